@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The start-up sequence shared by the program and the batch command: regional checks, the taxpayer,
+// the creation, opening, attachment and upgrade of the databases. Every failure has been shown to the
+// user when a step returns false, and the program must then end.
+namespace Arranque {
+
+// The 20 reference tables attached into the own database, in attachment order.
+const QStringList& tablasVinculadas();
+
+// The taxpayer CUIT text: the first argument after the program name, or empty.
+QString obtenerLineaComando(const QStringList& arguments);
+bool leoContribuyente();
+bool abroBases();
+bool vinculoTablas();
+
+struct Callbacks {
+    std::function<void(const QString&)> progress;   // caption of the step about to run
+    std::function<void(bool)> showUpdating;         // the upgrade label shown / hidden
+};
+
+// Steps 2 to 12 of the start-up; true when the program can go on.
+bool secuenciaInicio(const QStringList& arguments, const Callbacks& callbacks = {});
+
+// Closes the three sessions.
+void cierroBases();
+
+} // namespace Arranque

@@ -1,0 +1,150 @@
+#include "app/MDI.h"
+#include "ui_MDI.h"
+
+#include "app/Arranque.h"
+#include "app/Ayuda.h"
+#include "app/frmAcercaDe.h"
+#include "data/DbSession.h"
+#include "data/MessageService.h"
+#include "data/UiHelper.h"
+#include "data/general.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+// Calculator programs looked for, in order.
+const QStringList kCalculadoras = {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
+                                   QStringLiteral("galculator"),       QStringLiteral("mate-calc"),
+                                   QStringLiteral("qalculate-gtk"),    QStringLiteral("xcalc")};
+} // namespace
+
+MDI::MDI(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::MDI>()) {
+    ui->setupUi(this);
+    setCentralWidget(ui->areaTrabajo);
+    ui->areaTrabajo->setBackground(QColor(100, 118, 162));
+    ui->areaTrabajo->setMouseTracking(true);
+    ui->areaTrabajo->viewport()->setMouseTracking(true);
+    ui->areaTrabajo->viewport()->installEventFilter(this);
+
+    auto panel = [this](const QString& text, const QString& tip) {
+        auto* l = new QLabel(text, this);
+        l->setToolTip(tip);
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setAlignment(Qt::AlignCenter);
+        l->setMinimumWidth(70);
+        statusBar()->addPermanentWidget(l);
+        return l;
+    };
+    m_kana = panel(QStringLiteral("KANA"), QString());
+    m_kana->setEnabled(false);
+    m_ins = panel(QStringLiteral("INS"), QStringLiteral("Modo de inserción"));
+    m_hora = panel(QString(), QStringLiteral("Hora actual"));
+    m_fecha = panel(QString(), QStringLiteral("Fecha de hoy"));
+    actualizarReloj();
+    auto* reloj = new QTimer(this);
+    connect(reloj, &QTimer::timeout, this, &MDI::actualizarReloj);
+    reloj->start(1000);
+    qApp->installEventFilter(this);
+
+    connect(ui->mnuSalir, &QAction::triggered, this, &MDI::close);
+    connect(ui->mnuBienvenida, &QAction::triggered, this, &MDI::cambiarBienvenida);
+    connect(ui->mnuCalculadora, &QAction::triggered, this, &MDI::abrirCalculadora);
+    connect(ui->mnuContenido, &QAction::triggered, this, [this] { Ayuda::mostrar(this, 0); });
+    connect(ui->mnuAcercaDe, &QAction::triggered, this, [this] {
+        frmAcercaDe about(this);
+        about.comienzo = false;
+        about.exec();
+    });
+}
+
+MDI::~MDI() = default;
+
+QMdiArea* MDI::areaTrabajo() const { return ui->areaTrabajo; }
+
+bool MDI::iniciar(const QStringList& arguments) {
+    frmAcercaDe startup(this);
+    startup.comienzo = true;
+    startup.arguments = arguments;
+    startup.exec();
+    if (!startup.inicioCorrecto()) return false;
+    setWindowTitle(QStringLiteral("Agentes de Información Tolvanor"));
+    return true;
+}
+
+void MDI::continuarInicio() {
+    if (mostrarBienvenida) mostrarBienvenida(this);
+    QApplication::restoreOverrideCursor();
+    QApplication::processEvents();
+    bool activo = false;
+    try {
+        activo = UiHelper::LookupValue(general::ReferenceSession(), QStringLiteral("msgConfig"),
+                                       QStringLiteral("Activo"), QStringLiteral("True"), false)
+                     .toInt() != 0;
+    } catch (const DbError&) {
+    }
+    ui->mnuBienvenida->setChecked(activo);
+    if (abrirPantallaInicial) abrirPantallaInicial(this);
+}
+
+void MDI::mostrarVentana(QWidget* window) {
+    QMdiSubWindow* sub = ui->areaTrabajo->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+void MDI::cambiarBienvenida() {
+    try {
+        UiHelper::SetValue(general::ReferenceSession(), QStringLiteral("msgConfig"), QStringLiteral("Activo"),
+                           QStringLiteral("True"), ui->mnuBienvenida->isChecked() ? -1 : 0);
+    } catch (const DbError& e) {
+        msg().ShowError(e.description);
+    }
+}
+
+void MDI::abrirCalculadora() {
+    for (const QString& name : kCalculadoras) {
+        const QString path = QStandardPaths::findExecutable(name);
+        if (!path.isEmpty() && QProcess::startDetached(path, {})) return;
+    }
+    msg().ShowError(QStringLiteral("La calculadora de Windows no está disponible."));
+}
+
+void MDI::actualizarReloj() {
+    const QDateTime now = QDateTime::currentDateTime();
+    m_hora->setText(now.toString(QStringLiteral("HH:mm")));
+    m_fecha->setText(now.toString(QStringLiteral("dd/MM/yyyy")));
+    m_ins->setEnabled(m_insert);
+}
+
+bool MDI::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert &&
+        !static_cast<QKeyEvent*>(event)->isAutoRepeat() && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched) == QApplication::focusWidget()) {
+        m_insert = !m_insert;
+        m_ins->setEnabled(m_insert);
+    } else if (event->type() == QEvent::MouseMove && watched == ui->areaTrabajo->viewport()) {
+        msg().ShowStatusHint(this, QString());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MDI::terminar() {
+    if (m_terminado) return;
+    m_terminado = true;
+    if (cerrarSistema) cerrarSistema(this);
+    else Arranque::cierroBases();
+}
+
+void MDI::closeEvent(QCloseEvent* event) {
+    terminar();
+    event->accept();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QMdiArea;
+
+namespace Ui {
+class MDI;
+}
+
+// The main window: the frame that holds the working windows, its menu and its status bar.
+class MDI : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MDI(QWidget* parent = nullptr);
+    ~MDI() override;
+
+    // Runs the start-up screen; false when the program must end.
+    bool iniciar(const QStringList& arguments);
+    // What follows the start-up: welcome screen, menu state, first working screen.
+    void continuarInicio();
+    QMdiArea* areaTrabajo() const;
+    // Shows a working window inside the frame.
+    void mostrarVentana(QWidget* window);
+
+    // Hooks the other screens install (kept here so this window needs no knowledge of them).
+    static inline std::function<void(MDI*)> abrirPantallaInicial;   // first working screen
+    static inline std::function<bool(QWidget*)> mostrarBienvenida; // welcome screen when switched on
+    static inline std::function<void(QWidget*)> cerrarSistema;     // shutdown screen
+
+    // Runs the shutdown once, whatever closes the window.
+    void terminar();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void actualizarReloj();
+    void cambiarBienvenida();
+    void abrirCalculadora();
+
+    std::unique_ptr<Ui::MDI> ui;
+    QLabel* m_kana = nullptr;
+    QLabel* m_ins = nullptr;
+    QLabel* m_hora = nullptr;
+    QLabel* m_fecha = nullptr;
+    bool m_insert = true;
+    bool m_terminado = false;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QMap>
+#include <QStringList>
+
+#include <functional>
+
+// Subcommands of the batch command. Each one lives in a file of its own and registers itself.
+namespace Cli {
+
+struct Subcommand {
+    QString name;
+    QString summary;  // one line for the general help
+    QString help;     // full Spanish help of the subcommand
+    // Runs with the arguments after the subcommand's name; returns the exit status.
+    std::function<int(const QStringList&)> run;
+};
+
+bool registerSubcommand(const Subcommand& command);
+const QList<Subcommand>& subcommands();
+
+// Prints a line to standard output / standard error (UTF-8).
+void out(const QString& text);
+void err(const QString& text);
+
+// Options of the form --name value and bare flags --name.
+class Options {
+public:
+    explicit Options(const QStringList& args);
+    bool has(const QString& name) const;
+    QString value(const QString& name) const;
+    // The value as a whole number; false (and a message on stderr) when missing or not a number.
+    bool number(const QString& name, qint64& out, bool required = true) const;
+    QStringList positional() const { return m_positional; }
+    QString unknownOption(const QStringList& known) const;
+
+private:
+    QStringList m_flags;
+    QMap<QString, QString> m_values;
+    QStringList m_positional;
+};
+
+} // namespace Cli

@@ -1,0 +1,75 @@
+#include "app/Arranque.h"
+#include "cli/Cli.h"
+#include "cli/ConsoleMessageService.h"
+#include "data/ProgramPaths.h"
+#include "data/general.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLockFile>
+
+namespace {
+QString generalHelp() {
+    QString h = QStringLiteral(
+        "Uso: tolv2-cli <CUIT> <subcomando> [opciones]\n"
+        "     tolv2-cli --help | <subcomando> --help\n\n"
+        "Hace sin pantallas lo que hace el programa, para la presentación desde guiones.\n"
+        "Arranca como el programa: busca el CUIT en el archivo de contribuyentes (../kovo.db),\n"
+        "crea la base propia si falta, abre y vincula las bases y actualiza la base propia.\n"
+        "La carpeta del programa es la del ejecutable, o la que indique la variable TOLV2_HOME.\n\n"
+        "Sin subcomando, solo verifica el arranque y muestra el contribuyente.\n");
+    if (!Cli::subcommands().isEmpty()) {
+        h += QStringLiteral("\nSubcomandos:\n");
+        for (const Cli::Subcommand& c : Cli::subcommands())
+            h += QStringLiteral("  %1  %2\n").arg(c.name.leftJustified(14), c.summary);
+    }
+    h += QStringLiteral("\nEstado de salida: 0 si todo fue bien; distinto de 0 con el mensaje en la salida de errores.");
+    return h;
+}
+
+const Cli::Subcommand* findCommand(const QString& name) {
+    for (const Cli::Subcommand& c : Cli::subcommands())
+        if (c.name == name) return &c;
+    return nullptr;
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    ConsoleMessageService console;
+    MessageService::install(&console);
+    const QStringList args = QCoreApplication::arguments();
+
+    if (args.size() < 2 || args.at(1) == QLatin1String("--help") || args.at(1) == QLatin1String("-h")) {
+        Cli::out(generalHelp());
+        return args.size() < 2 ? 2 : 0;
+    }
+    if (const Cli::Subcommand* c = findCommand(args.at(1))) {
+        Cli::out(c->help);
+        return 0;
+    }
+    const QString subName = args.size() > 2 ? args.at(2) : QString();
+    const Cli::Subcommand* command = subName.isEmpty() ? nullptr : findCommand(subName);
+    if (!subName.isEmpty() && !command) {
+        Cli::err(QStringLiteral("Subcomando desconocido: %1. Vea tolv2-cli --help.").arg(subName));
+        return 2;
+    }
+    const QStringList rest = args.mid(3);
+    if (command && (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h")))) {
+        Cli::out(command->help);
+        return 0;
+    }
+
+    QLockFile lock(QDir(ProgramPaths::programDir()).filePath(QStringLiteral("tolv2.lock")));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        Cli::err(QStringLiteral("La aplicación ya está abierta."));
+        return 1;
+    }
+    if (!Arranque::secuenciaInicio(args.mid(0, 2))) return 1;
+    int status = 0;
+    if (command) status = command->run(rest);
+    else Cli::out(QStringLiteral("Contribuyente: %1").arg(general::RazonSocialContribuyente));
+    Arranque::cierroBases();
+    return status;
+}

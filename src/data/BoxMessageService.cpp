@@ -1,0 +1,56 @@
+#include "data/BoxMessageService.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QWidget>
+
+namespace {
+QWidget* owner() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) w = QApplication::activeWindow();
+    return w;
+}
+
+void show(QMessageBox::Icon icon, const QString& title, const QString& text, QObject* focus) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, owner());
+    box.exec();
+    if (auto* w = qobject_cast<QWidget*>(focus); w && w->isEnabled() && w->isVisible()) w->setFocus();
+}
+} // namespace
+
+void BoxMessageService::ShowWarning(const QString& text, QObject* focus) {
+    show(QMessageBox::Warning, QStringLiteral("Atención"), text, focus);
+}
+
+void BoxMessageService::ShowError(const QString& text, QObject* focus) {
+    show(QMessageBox::Critical, QStringLiteral("Atención"), text, focus);
+}
+
+void BoxMessageService::ShowInfo(const QString& text, QObject* focus) {
+    show(QMessageBox::Information, QStringLiteral("Atención"), text, focus);
+}
+
+void BoxMessageService::ShowPlain(const QString& text) {
+    show(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, nullptr);
+}
+
+bool BoxMessageService::AskYesNo(const QString& question, const QString& title, bool defaultNo) {
+    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::Yes | QMessageBox::No, owner());
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sí"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+    box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void BoxMessageService::ShowStatusHint(QObject* form, const QString& text) {
+    QWidget* w = qobject_cast<QWidget*>(form);
+    QMainWindow* main = w ? qobject_cast<QMainWindow*>(w->window()) : nullptr;
+    if (!main) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if ((main = qobject_cast<QMainWindow*>(top))) break;
+    }
+    if (main && main->statusBar()) main->statusBar()->showMessage(text);
+}

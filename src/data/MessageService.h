@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+// Modal messages of the program. The program installs the message-box implementation; tests install
+// a scripted one, so nothing ever blocks on a box nobody can answer.
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    // `focus` is the control that takes the focus after the message, or nullptr.
+    virtual void ShowWarning(const QString& text, QObject* focus = nullptr) = 0;
+    virtual void ShowError(const QString& text, QObject* focus = nullptr) = 0;
+    virtual void ShowInfo(const QString& text, QObject* focus = nullptr) = 0;
+    // A plain box with an OK button, for the few messages that are not titled "Atención".
+    virtual void ShowPlain(const QString& text) = 0;
+    // True for yes.
+    virtual bool AskYesNo(const QString& question, const QString& title = QStringLiteral("ATENCION !!!"),
+                          bool defaultNo = false) = 0;
+    virtual void ShowStatusHint(QObject* form, const QString& text) = 0;
+
+    // The one instance the program uses; set at start (never null once set).
+    static MessageService& instance();
+    static void install(MessageService* service);
+};
+
+inline MessageService& msg() { return MessageService::instance(); }

@@ -1,0 +1,16 @@
+#include "data/Settings.h"
+
+#include "data/ProgramPaths.h"
+
+#include <QSettings>
+
+namespace Settings {
+
+QString value(const QString& key, const QString& defaultValue) {
+    const QByteArray env = qgetenv("TOLV2_" + key.toUpper().toLatin1());
+    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
+    QSettings ini(ProgramPaths::programDir() + QStringLiteral("/tolv2.ini"), QSettings::IniFormat);
+    return ini.value(QStringLiteral("general/") + key, defaultValue).toString();
+}
+
+} // namespace Settings

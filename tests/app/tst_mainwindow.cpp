@@ -1,0 +1,56 @@
+#include "app/MDI.h"
+#include "data/ScriptedMessageService.h"
+#include "data/UiHelper.h"
+#include "data/general.h"
+#include "testsupport/TestEnv.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMdiArea>
+#include <QStatusBar>
+#include <QTest>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void showsWithItsMenuAndStatusPanels() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        ScopedScriptedMessages messages;
+        MDI w;
+        w.continuarInicio();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Agentes de Información Tolvanor"));
+        QStringList menus;
+        for (QAction* a : w.menuBar()->actions()) menus.append(a->text());
+        QCOMPARE(menus, (QStringList{"&Archivo", "&Ver", "Ay&uda"}));
+        auto* salir = w.findChild<QAction*>(QStringLiteral("mnuSalir"));
+        QCOMPARE(salir->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+        QCOMPARE(w.areaTrabajo()->background().color(), QColor(100, 118, 162));
+        QStringList panels;
+        for (QLabel* l : w.statusBar()->findChildren<QLabel*>()) panels.append(l->toolTip());
+        QVERIFY(panels.contains(QStringLiteral("Modo de inserción")));
+        QVERIFY(panels.contains(QStringLiteral("Hora actual")));
+        QVERIFY(panels.contains(QStringLiteral("Fecha de hoy")));
+
+        // The welcome switch follows MsgConfig and writes it back.
+        auto* bienvenida = w.findChild<QAction*>(QStringLiteral("mnuBienvenida"));
+        const bool before = bienvenida->isChecked();
+        bienvenida->trigger();
+        QCOMPARE(UiHelper::LookupValue(general::ReferenceSession(), "MsgConfig", "Activo", "True", 0).toInt() != 0,
+                 !before);
+        QVERIFY(messages->entries.isEmpty());
+
+        int closed = 0;
+        MDI::cerrarSistema = [&](QWidget*) { ++closed; };
+        salir->trigger();
+        w.close();
+        QCOMPARE(closed, 1);
+        MDI::cerrarSistema = nullptr;
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,116 @@
+#include "data/DbSession.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestDbSession : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    void missingFileIsAnErrorAndIsNotCreated() {
+        DbSession s(QStringLiteral("t1"));
+        const QString path = m_dir.filePath(QStringLiteral("nada.db"));
+        QCOMPARE(s.OpenDatabase(path, true, false), DbErrorNumber::FileNotFound);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!s.isOpen());
+    }
+
+    void fileHeldByAnotherProcessIsRefusedWithInUse() {
+        const QString path = newDatabase(QStringLiteral("otro.db"));
+        QProcess holder;
+        holder.start(QStringLiteral("sqlite3"), {path});
+        QVERIFY(holder.waitForStarted());
+        holder.write("BEGIN EXCLUSIVE;\nSELECT 'listo';\n");
+        QVERIFY(holder.waitForReadyRead(5000));
+
+        DbSession s(QStringLiteral("t2"));
+        QString error;
+        QCOMPARE(s.OpenDatabase(path, true, false, &error), DbErrorNumber::InUse);
+        QVERIFY(!error.isEmpty());
+        holder.closeWriteChannel();
+        holder.waitForFinished();
+        QCOMPARE(s.OpenDatabase(path, true, false), 0);
+    }
+
+    void exclusiveOpeningKeepsOtherProcessesOut() {
+        const QString path = newDatabase(QStringLiteral("propia.db"));
+        DbSession s(QStringLiteral("t3"));
+        QCOMPARE(s.OpenDatabase(path, true, false), 0);
+        QProcess reader;
+        reader.start(QStringLiteral("sqlite3"), {path, QStringLiteral("SELECT count(*) FROM t;")});
+        QVERIFY(reader.waitForFinished());
+        QVERIFY(reader.exitCode() != 0);
+        s.Close();
+        reader.start(QStringLiteral("sqlite3"), {path, QStringLiteral("SELECT count(*) FROM t;")});
+        QVERIFY(reader.waitForFinished());
+        QCOMPARE(reader.exitCode(), 0);
+    }
+
+    void nestedTransactionRollsBackOnlyItsOwnWork() {
+        DbSession s(QStringLiteral("t4"));
+        QCOMPARE(s.OpenDatabase(newDatabase(QStringLiteral("tx.db")), true, false), 0);
+        s.BeginTrans();
+        s.Execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        s.BeginTrans();
+        s.Execute(QStringLiteral("INSERT INTO t VALUES (2)"));
+        s.Rollback();
+        s.CommitTrans();
+        QSqlQuery q = s.query(QStringLiteral("SELECT group_concat(a) FROM t"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("1"));
+        QCOMPARE(s.transactionDepth(), 0);
+    }
+
+    void errorsCarryEngineStyleNumbers() {
+        DbSession s(QStringLiteral("t5"));
+        QCOMPARE(s.OpenDatabase(newDatabase(QStringLiteral("err.db")), false, false), 0);
+        s.Execute(QStringLiteral("CREATE TABLE k (a INTEGER PRIMARY KEY)"));
+        s.Execute(QStringLiteral("INSERT INTO k VALUES (1)"));
+        try {
+            s.Execute(QStringLiteral("INSERT INTO k VALUES (?)"), {1});
+            QFAIL("duplicate accepted");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, DbErrorNumber::DuplicateKey);
+        }
+        s.CreateQueryDef(QStringLiteral("v"), QStringLiteral("SELECT a FROM k"));
+        try {
+            s.CreateQueryDef(QStringLiteral("V"), QStringLiteral("SELECT a FROM k"));
+            QFAIL("second view accepted");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, DbErrorNumber::QueryExists);
+        }
+    }
+
+    void attachedTablesAreReachableAndListed() {
+        const QString other = newDatabase(QStringLiteral("ref.db"));
+        DbSession s(QStringLiteral("t6"));
+        QCOMPARE(s.OpenDatabase(newDatabase(QStringLiteral("main.db")), true, false), 0);
+        s.AttachTable(other, QStringLiteral("T"));
+        s.AttachTable(other, QStringLiteral("t")); // again: no error
+        QCOMPARE(s.attachedTables(), QStringList{QStringLiteral("T")});
+        QVERIFY(s.TableDefs().contains(QStringLiteral("T")));
+        try {
+            s.AttachTable(other, QStringLiteral("noexiste"));
+            QFAIL("missing table attached");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, DbErrorNumber::ObjectNotFound);
+        }
+    }
+
+private:
+    QString newDatabase(const QString& name) {
+        const QString path = m_dir.filePath(name);
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {path, QStringLiteral("CREATE TABLE t(a INTEGER);")});
+        p.waitForFinished();
+        return path;
+    }
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestDbSession)
+#include "tst_dbsession.moc"

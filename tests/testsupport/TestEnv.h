@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A throw-away program folder: a copy of the built reference database, the demo host file in its
+// parent folder, and no own database until the start-up creates it.
+class TestProgramDir {
+public:
+    TestProgramDir();
+    ~TestProgramDir();
+    bool isValid() const { return m_ok; }
+    QString programDir() const;
+    QString path(const QString& name) const;
+
+private:
+    QTemporaryDir m_root;
+    bool m_ok = false;
+};
+
+// Runs the start-up steps in a test folder for the given CUIT (sessions left open); false on failure.
+bool startProgramIn(const TestProgramDir& dir, const QString& cuit = QStringLiteral("30-71234567-1"));
+// Closes the sessions and resets the shared values.
+void stopProgram();
