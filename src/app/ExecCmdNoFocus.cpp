@@ -1,0 +1,44 @@
+#include "app/ExecCmdNoFocus.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+std::function<void(bool)> g_busy;
+}
+
+namespace ExecCmd {
+void setBusyHook(std::function<void(bool)> hook) { g_busy = std::move(hook); }
+} // namespace ExecCmd
+
+CmdResult ExecCmdNoFocus(const QString& program, const QStringList& arguments, const QString& workingDirectory) {
+    CmdResult result;
+    if (g_busy) g_busy(true);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    result.started = process.waitForStarted(10000);
+    if (result.started) {
+        // Look at the program once a second; in between the screen repaints but takes no input.
+        bool running = true;
+        do {
+            process.waitForFinished(0);
+            running = process.state() != QProcess::NotRunning;
+            QEventLoop pause;
+            QTimer::singleShot(1000, &pause, &QEventLoop::quit);
+            pause.exec(QEventLoop::ExcludeUserInputEvents);
+        } while (running);
+        result.crashed = process.exitStatus() == QProcess::CrashExit;
+        result.exitCode = process.exitCode();
+        result.errorOutput = QString::fromLocal8Bit(process.readAllStandardError());
+    } else {
+        result.errorOutput = process.errorString();
+    }
+    if (g_busy) g_busy(false);
+    return result;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Runs an external program without a window and waits for its end, polling once every 1000 ms while
+// the screen keeps repainting. The program gets an argument list: no shell ever reads it.
+struct CmdResult {
+    bool started = false;  // false when the program could not be started (missing, not executable)
+    bool crashed = false;
+    int exitCode = -1;
+    QString errorOutput;   // what the program wrote to its error output
+    bool ok() const { return started && !crashed && exitCode == 0; }
+};
+
+CmdResult ExecCmdNoFocus(const QString& program, const QStringList& arguments,
+                         const QString& workingDirectory = QString());
+
+namespace ExecCmd {
+// The screens install the hourglass pointer here (true while a command runs).
+void setBusyHook(std::function<void(bool)> hook);
+} // namespace ExecCmd
