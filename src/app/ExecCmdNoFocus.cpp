@@ -21,6 +21,8 @@ CmdResult ExecCmdNoFocus(const QString& program, const QStringList& arguments, c
     process.setArguments(arguments);
     if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
     process.setStandardInputFile(QProcess::nullDevice());
+    // Nobody reads the normal output; a chatty program must not fill memory with it.
+    process.setStandardOutputFile(QProcess::nullDevice());
     process.start();
     result.started = process.waitForStarted(10000);
     if (result.started) {

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
@@ -84,6 +85,8 @@ void MDI::continuarInicio() {
     if (mostrarBienvenida) mostrarBienvenida(this);
     QApplication::restoreOverrideCursor();
     QApplication::processEvents();
+    // The system may have asked the program to end while the welcome screen was up.
+    if (m_terminado) return;
     bool activo = false;
     try {
         activo = UiHelper::LookupValue(general::ReferenceSession(), QStringLiteral("msgConfig"),
@@ -142,6 +145,25 @@ void MDI::terminar() {
     m_terminado = true;
     if (cerrarSistema) cerrarSistema(this);
     else Arranque::cierroBases();
+}
+
+void MDI::solicitarCierre() {
+    if (m_terminado) return;
+    // A modal screen runs its own event loop: it is left first, and the window closes once every
+    // such loop has returned.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (++m_intentosCierre > 40) {
+            // A screen that does not let itself be left: every event loop is ended instead, and the
+            // shutdown runs when the application quits.
+            QCoreApplication::exit(0);
+            return;
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        else modal->close();
+        QTimer::singleShot(50, this, &MDI::solicitarCierre);
+        return;
+    }
+    close();
 }
 
 void MDI::closeEvent(QCloseEvent* event) {

@@ -34,6 +34,10 @@ public:
 
     // Runs the shutdown once, whatever closes the window.
     void terminar();
+    bool terminado() const { return m_terminado; }
+    // A termination request of the system or the session: the open modal screens are left and the
+    // window closes (running the shutdown).
+    void solicitarCierre();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -51,4 +55,5 @@ private:
     QLabel* m_fecha = nullptr;
     bool m_insert = true;
     bool m_terminado = false;
+    int m_intentosCierre = 0;
 };

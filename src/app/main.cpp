@@ -1,9 +1,14 @@
+#include "app/ExecCmdNoFocus.h"
 #include "app/MDI.h"
+#include "app/SenalTerminacion.h"
+#include "app/frmCerrando.h"
+#include "app/frmInicioMensaje.h"
 #include "data/BoxMessageService.h"
 #include "data/ProgramPaths.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QLockFile>
 #include <QMessageBox>
 
@@ -11,6 +16,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tolv2"));
     QApplication::setApplicationDisplayName(QStringLiteral("Agentes de Información Tolvanor"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tolv2.png")));
     BoxMessageService boxes;
     MessageService::install(&boxes);
 
@@ -22,9 +28,24 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    ExecCmd::setBusyHook([](bool busy) {
+        if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+        else QApplication::restoreOverrideCursor();
+    });
+    MDI::mostrarBienvenida = &frmInicioMensaje::Ejecutar;
+    MDI::cerrarSistema = &frmCerrando::Ejecutar;
+
     MDI window;
     if (!window.iniciar(QApplication::arguments())) return 1;
+
+    // Whatever ends the run (close box, "Salir", the system or the session) goes through the shutdown once.
+    SenalTerminacion senales;
+    QObject::connect(&senales, &SenalTerminacion::pedida, &window, &MDI::solicitarCierre);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.solicitarCierre(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, &MDI::terminar);
+
     window.showMaximized();
     window.continuarInicio();
+    if (window.terminado()) return 0;
     return QApplication::exec();
 }

@@ -1,3 +1,8 @@
 tolv_test(tst_arranque SOURCES app/tst_arranque.cpp)
 tolv_test(tst_mainwindow UI SOURCES app/tst_mainwindow.cpp)
 tolv_test(tst_execcmd SOURCES app/tst_execcmd.cpp)
+tolv_test(tst_entorno SOURCES app/tst_entorno.cpp)
+tolv_test(tst_compactacion SOURCES app/tst_compactacion.cpp)
+tolv_test(tst_bienvenida UI SOURCES app/tst_bienvenida.cpp)
+tolv_test(tst_cierre UI SOURCES app/tst_cierre.cpp)
+tolv_test(tst_fuentes UI SOURCES app/tst_fuentes.cpp)
