@@ -109,6 +109,8 @@ void MDI::cambiarBienvenida() {
         UiHelper::SetValue(general::ReferenceSession(), QStringLiteral("msgConfig"), QStringLiteral("Activo"),
                            QStringLiteral("True"), ui->mnuBienvenida->isChecked() ? -1 : 0);
     } catch (const DbError& e) {
+        // The mark keeps showing what is stored.
+        ui->mnuBienvenida->setChecked(!ui->mnuBienvenida->isChecked());
         msg().ShowError(e.description);
     }
 }

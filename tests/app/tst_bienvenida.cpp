@@ -28,6 +28,13 @@ void respondoBienvenida(bool tildar, bool* visto) {
     });
 }
 
+// The built program folder may have been run by hand with the screen switched off.
+bool arrancoConBienvenida(const TestProgramDir& dir) {
+    if (!startProgramIn(dir)) return false;
+    general::ReferenceSession().Execute(QStringLiteral("UPDATE MsgConfig SET Activo = -1"));
+    return true;
+}
+
 // One start of the main window after the start-up: whether the welcome screen came up, and the menu mark.
 QPair<bool, bool> arranco(bool tildar) {
     bool visto = false;
@@ -53,7 +60,7 @@ private slots:
 
     void screenShowsTheStoredMessage() {
         TestProgramDir dir;
-        QVERIFY(startProgramIn(dir));
+        QVERIFY(arrancoConBienvenida(dir));
         ScopedScriptedMessages messages;
         CMsgIni m;
         QVERIFY(m.Activo());
@@ -93,7 +100,7 @@ private slots:
     // The switch lives in the reference database and survives a restart, from the screen and the menu.
     void switchSurvivesRestarts() {
         TestProgramDir dir;
-        QVERIFY(startProgramIn(dir));
+        QVERIFY(arrancoConBienvenida(dir));
         ScopedScriptedMessages messages;
 
         QCOMPARE(arranco(false), qMakePair(true, true)); // left without ticking: stays on
