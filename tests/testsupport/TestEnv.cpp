@@ -10,7 +10,7 @@
 TestProgramDir::TestProgramDir() {
     if (!m_root.isValid()) return;
     QDir(m_root.path()).mkpath(QStringLiteral("programa/sistema/Fonts"));
-    m_ok = QFile::copy(QStringLiteral(TEST_PROGRAM_DIR "/Sistema.db"), programDir() + QStringLiteral("/Sistema.db")) &&
+    m_ok = QFile::copy(QStringLiteral(TEST_REFERENCE_DB), programDir() + QStringLiteral("/Sistema.db")) &&
            QFile::copy(QStringLiteral(TEST_HOST_DB), m_root.path() + QStringLiteral("/kovo.db"));
     QFile::setPermissions(programDir() + QStringLiteral("/Sistema.db"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
