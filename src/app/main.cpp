@@ -1,6 +1,7 @@
 #include "app/MDI.h"
 #include "data/BoxMessageService.h"
 #include "data/ProgramPaths.h"
+#include "entry/frmDatosFir.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    MDI::abrirPantallaInicial = [](MDI* w) { frmDatosFir::Ejecutar(w); };
     MDI window;
     if (!window.iniciar(QApplication::arguments())) return 1;
     window.showMaximized();
