@@ -136,7 +136,8 @@ int vaciar(const Cli::Options& o) {
     DeclarationKey k;
     int estado = 0;
     if (!leoExistente(o, k, &estado)) return estado;
-    const QString rama = o.has(QStringLiteral("rama")) ? o.value(QStringLiteral("rama")).toLower() : QStringLiteral("main");
+    const QString rama =
+        o.has(QStringLiteral("rama")) ? o.value(QStringLiteral("rama")).toLower() : QStringLiteral("main");
     if (rama != QLatin1String("main") && !Declaraciones::ramasDe(k.tipoDJ).contains(rama)) {
         Cli::err(QStringLiteral("La rama %1 no corresponde a esta declaración jurada (ramas: main, %2).")
                      .arg(rama, Declaraciones::ramasDe(k.tipoDJ).join(QStringLiteral(", "))));
@@ -165,7 +166,8 @@ int listar(const Cli::Options& o) {
     Cli::out(QStringLiteral("Servicio\tPresentación\tAño\tPeríodo\tTipo\tRectif\tTipo DJ\tGenerada"));
     while (q.next()) {
         QStringList campos;
-        for (int i = 0; i < 8; ++i) campos.append(q.value(i).toString());
+        for (int i = 0; i < 8; ++i)
+            campos.append(q.value(i).toString());
         Cli::out(campos.join(QLatin1Char('\t')));
     }
     return 0;
@@ -173,7 +175,8 @@ int listar(const Cli::Options& o) {
 
 int ejecuto(const QStringList& args) {
     if (args.isEmpty()) {
-        Cli::err(QStringLiteral("Falta la acción: alta, baja, copiar, vaciar o listar. Vea tolv2-cli declaracion --help."));
+        Cli::err(
+            QStringLiteral("Falta la acción: alta, baja, copiar, vaciar o listar. Vea tolv2-cli declaracion --help."));
         return 2;
     }
     const QString accion = args.first();
@@ -202,30 +205,29 @@ int ejecuto(const QStringList& args) {
 
 const bool registrado = Cli::registerSubcommand(
     {QStringLiteral("declaracion"), QStringLiteral("agrega, elimina, copia, vacía o lista declaraciones juradas"),
-     QStringLiteral(
-         "Uso: tolv2-cli <CUIT> declaracion <acción> [opciones]\n\n"
-         "Acciones:\n"
-         "  alta     agrega una declaración jurada (sin generar)\n"
-         "  baja     elimina una declaración jurada con todos sus clientes, domicilios, consumos y multas\n"
-         "  copiar   copia una declaración jurada en su siguiente rectificativa\n"
-         "  vaciar   elimina la información de una rama de la declaración jurada\n"
-         "  listar   lista las declaraciones juradas del contribuyente\n\n"
-         "La declaración jurada se nombra con:\n"
-         "  --servicio N       tipo de servicio: 1 Energia, 2 Agua, 3 Gas, 4 Telefonia por Red, 5 TV,\n"
-         "                     6 Telefonia Movil\n"
-         "  --presentacion N   tipo de presentación: 1 Semestral, 2 Trimestral, 3 Bimestral, 4 Anual,\n"
-         "                     5 Cuatrimestral (la única para Telefonia Movil)\n"
-         "  --anio N           año (1990 a 2500)\n"
-         "  --periodo N        período dentro del tipo de presentación\n"
-         "  --tipo N           tipo de declaración: 1 Original, 2 Rectificativa, 3 Multa\n"
-         "  --rectif N         número de rectificativa (1 a 99; solo para el tipo 2)\n\n"
-         "vaciar acepta además:\n"
-         "  --rama R           main (todas, por omisión), consu (clientes, domicilios y consumos),\n"
-         "                     liq (marcas de generación) o mul (multas)\n"
-         "listar acepta solo --servicio, para limitar la lista a un servicio.\n\n"
-         "Estado de salida: 0 si se hizo; 1 con el mensaje en la salida de errores si no se pudo\n"
-         "(dato faltante o incorrecto, la declaración ya existe o no existe, error de la base);\n"
-         "2 si las opciones son incorrectas."),
+     QStringLiteral("Uso: tolv2-cli <CUIT> declaracion <acción> [opciones]\n\n"
+                    "Acciones:\n"
+                    "  alta     agrega una declaración jurada (sin generar)\n"
+                    "  baja     elimina una declaración jurada con todos sus clientes, domicilios, consumos y multas\n"
+                    "  copiar   copia una declaración jurada en su siguiente rectificativa\n"
+                    "  vaciar   elimina la información de una rama de la declaración jurada\n"
+                    "  listar   lista las declaraciones juradas del contribuyente\n\n"
+                    "La declaración jurada se nombra con:\n"
+                    "  --servicio N       tipo de servicio: 1 Energia, 2 Agua, 3 Gas, 4 Telefonia por Red, 5 TV,\n"
+                    "                     6 Telefonia Movil\n"
+                    "  --presentacion N   tipo de presentación: 1 Semestral, 2 Trimestral, 3 Bimestral, 4 Anual,\n"
+                    "                     5 Cuatrimestral (la única para Telefonia Movil)\n"
+                    "  --anio N           año (1990 a 2500)\n"
+                    "  --periodo N        período dentro del tipo de presentación\n"
+                    "  --tipo N           tipo de declaración: 1 Original, 2 Rectificativa, 3 Multa\n"
+                    "  --rectif N         número de rectificativa (1 a 99; solo para el tipo 2)\n\n"
+                    "vaciar acepta además:\n"
+                    "  --rama R           main (todas, por omisión), consu (clientes, domicilios y consumos),\n"
+                    "                     liq (marcas de generación) o mul (multas)\n"
+                    "listar acepta solo --servicio, para limitar la lista a un servicio.\n\n"
+                    "Estado de salida: 0 si se hizo; 1 con el mensaje en la salida de errores si no se pudo\n"
+                    "(dato faltante o incorrecto, la declaración ya existe o no existe, error de la base);\n"
+                    "2 si las opciones son incorrectas."),
      ejecuto});
 
 } // namespace

@@ -6,9 +6,8 @@
 
 namespace {
 
-const QStringList kOpciones = {QStringLiteral("nombre"),         QStringLiteral("tipo-doc"),
-                               QStringLiteral("nro-doc"),        QStringLiteral("caracteristica"),
-                               QStringLiteral("telefono"),       QStringLiteral("email")};
+const QStringList kOpciones = {QStringLiteral("nombre"),         QStringLiteral("tipo-doc"), QStringLiteral("nro-doc"),
+                               QStringLiteral("caracteristica"), QStringLiteral("telefono"), QStringLiteral("email")};
 
 void muestro(const Firmante::Datos& d) {
     const std::optional<Firmante::TipoDocumento> tipo = Firmante::leoTipoDocumento(d.tipoDocumento.toInt());
@@ -35,7 +34,8 @@ int ejecuto(const QStringList& args) {
         return 1;
     }
     bool algunaOpcion = false;
-    for (const QString& op : kOpciones) algunaOpcion = algunaOpcion || o.has(op);
+    for (const QString& op : kOpciones)
+        algunaOpcion = algunaOpcion || o.has(op);
     if (!algunaOpcion) {
         if (!guardado) {
             msg().ShowWarning(Firmante::kAvisoSinFirmante);
@@ -83,21 +83,20 @@ int ejecuto(const QStringList& args) {
 
 const bool registrado = Cli::registerSubcommand(
     {QStringLiteral("firmante"), QStringLiteral("muestra o guarda los datos del firmante (responsable)"),
-     QStringLiteral(
-         "Uso: tolv2-cli <CUIT> firmante [opciones]\n\n"
-         "Sin opciones muestra el firmante guardado del contribuyente. Con opciones guarda el firmante;\n"
-         "las opciones que no se den conservan el valor guardado.\n\n"
-         "Opciones:\n"
-         "  --nombre TEXTO          nombre y apellido (hasta 30 caracteres)\n"
-         "  --tipo-doc N            tipo de documento (idTipoDocumento de DocumentoFirmante:\n"
-         "                          1 DNI, 2 LE, 3 LC, 4 CI, 5 CUIT, 6 CUIL, 7 CDI, 8 Pasaporte)\n"
-         "  --nro-doc TEXTO         número de documento: hasta 8 dígitos, o la clave 99-99999999-9\n"
-         "                          para los tipos CUIT, CUIL y CDI\n"
-         "  --caracteristica N      característica telefónica (hasta 5 dígitos)\n"
-         "  --telefono N            número de teléfono (hasta 10 dígitos)\n"
-         "  --email TEXTO           correo electrónico (vacío para ninguno)\n\n"
-         "Estado de salida: 0 si se guardó o mostró; 1 con el mensaje en la salida de errores si un dato\n"
-         "es incorrecto o no hay firmante; 2 si las opciones son incorrectas."),
+     QStringLiteral("Uso: tolv2-cli <CUIT> firmante [opciones]\n\n"
+                    "Sin opciones muestra el firmante guardado del contribuyente. Con opciones guarda el firmante;\n"
+                    "las opciones que no se den conservan el valor guardado.\n\n"
+                    "Opciones:\n"
+                    "  --nombre TEXTO          nombre y apellido (hasta 30 caracteres)\n"
+                    "  --tipo-doc N            tipo de documento (idTipoDocumento de DocumentoFirmante:\n"
+                    "                          1 DNI, 2 LE, 3 LC, 4 CI, 5 CUIT, 6 CUIL, 7 CDI, 8 Pasaporte)\n"
+                    "  --nro-doc TEXTO         número de documento: hasta 8 dígitos, o la clave 99-99999999-9\n"
+                    "                          para los tipos CUIT, CUIL y CDI\n"
+                    "  --caracteristica N      característica telefónica (hasta 5 dígitos)\n"
+                    "  --telefono N            número de teléfono (hasta 10 dígitos)\n"
+                    "  --email TEXTO           correo electrónico (vacío para ninguno)\n\n"
+                    "Estado de salida: 0 si se guardó o mostró; 1 con el mensaje en la salida de errores si un dato\n"
+                    "es incorrecto o no hay firmante; 2 si las opciones son incorrectas."),
      ejecuto});
 
 } // namespace

@@ -10,9 +10,12 @@
 namespace Declaraciones {
 
 namespace {
-const QStringList kColumnasClave = {QStringLiteral("cuit"),         QStringLiteral("Dj_TipoDj"),
-                                    QStringLiteral("Dj_NroRectif"), QStringLiteral("Dj_Anio"),
-                                    QStringLiteral("Dj_Periodo"),   QStringLiteral("Dj_TipoServ"),
+const QStringList kColumnasClave = {QStringLiteral("cuit"),
+                                    QStringLiteral("Dj_TipoDj"),
+                                    QStringLiteral("Dj_NroRectif"),
+                                    QStringLiteral("Dj_Anio"),
+                                    QStringLiteral("Dj_Periodo"),
+                                    QStringLiteral("Dj_TipoServ"),
                                     QStringLiteral("Dj_TipoPresentacion")};
 const QString kListaClave =
     QStringLiteral(";cuit;Dj_TipoDj;Dj_NroRectif;Dj_Anio;Dj_Periodo;Dj_TipoServ;dj_TipoPresentacion;");
@@ -29,15 +32,17 @@ QString entre(const QString& nombre) {
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
-const QString kCriterioClave = QStringLiteral(
-    "cuit=? and Dj_TipoDj=? and Dj_NroRectif=? and Dj_Anio=? and Dj_Periodo=? and Dj_TipoServ=? and "
-    "Dj_TipoPresentacion=?");
+const QString kCriterioClave =
+    QStringLiteral("cuit=? and Dj_TipoDj=? and Dj_NroRectif=? and Dj_Anio=? and Dj_Periodo=? and Dj_TipoServ=? and "
+                   "Dj_TipoPresentacion=?");
 
 QVariantList valoresClave(double cuit, const DeclarationKey& k) {
     return {cuit, k.tipoDJ, k.nroRectif, k.anio, k.periodo, k.tipoServ, k.tipoPresentacion};
 }
 
-bool vacio(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }
+bool vacio(const QVariant& v) {
+    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
+}
 } // namespace
 
 Veredicto validoDatos(const DatosAlta& d) {
@@ -86,8 +91,10 @@ bool agregoDeclaracion(const DeclarationKey& clave) {
             v);
         return true;
     } catch (const DbError& e) {
-        if (e.number == DbErrorNumber::DuplicateKey) msg().ShowWarning(QStringLiteral("La declaración jurada ya existe."));
-        else msg().ShowError(e.description);
+        if (e.number == DbErrorNumber::DuplicateKey)
+            msg().ShowWarning(QStringLiteral("La declaración jurada ya existe."));
+        else
+            msg().ShowError(e.description);
         return false;
     }
 }
@@ -143,9 +150,9 @@ bool ramaLlena(const QString& clave) {
     const QString k = clave.toLower();
     if (k == QLatin1String("consu")) return UiHelper::RecordExists(s, QStringLiteral("CLIENTE"), filtro);
     if (k == QLatin1String("liq")) {
-        const QString g = UiHelper::LookupValue(s, QStringLiteral("DDJJ"), QStringLiteral("Dj_generada"), filtro,
-                                                QString())
-                              .toString();
+        const QString g =
+            UiHelper::LookupValue(s, QStringLiteral("DDJJ"), QStringLiteral("Dj_generada"), filtro, QString())
+                .toString();
         return !g.isEmpty() && g != QLatin1String("No");
     }
     if (k == QLatin1String("mul")) return UiHelper::RecordExists(s, QStringLiteral("LiqMulta"), filtro);
@@ -190,10 +197,14 @@ bool borroRama(const QString& clave) {
 QString ordenLista(int estado) {
     const QString dir = UiHelper::SortDirection(estado);
     switch (qAbs(estado)) {
-    case 2: return QStringLiteral("Dj_Periodo ") + dir + QStringLiteral(",Dj_Anio,descrip, Dj_TipoDj,Dj_Generada");
-    case 3: return QStringLiteral("Dj_TipoDj ") + dir + QStringLiteral(",Dj_Anio,Dj_Periodo,descrip, Dj_Generada");
-    case 4: return QStringLiteral("Dj_Generada ") + dir + QStringLiteral(",Dj_Anio,Dj_Periodo,descrip, Dj_TipoDj");
-    default: return QStringLiteral("Dj_Anio ") + dir + QStringLiteral(",Dj_Periodo ,descrip,Dj_TipoDj,Dj_Generada");
+    case 2:
+        return QStringLiteral("Dj_Periodo ") + dir + QStringLiteral(",Dj_Anio,descrip, Dj_TipoDj,Dj_Generada");
+    case 3:
+        return QStringLiteral("Dj_TipoDj ") + dir + QStringLiteral(",Dj_Anio,Dj_Periodo,descrip, Dj_Generada");
+    case 4:
+        return QStringLiteral("Dj_Generada ") + dir + QStringLiteral(",Dj_Anio,Dj_Periodo,descrip, Dj_TipoDj");
+    default:
+        return QStringLiteral("Dj_Anio ") + dir + QStringLiteral(",Dj_Periodo ,descrip,Dj_TipoDj,Dj_Generada");
     }
 }
 
@@ -216,12 +227,14 @@ bool chequeoDestino(const DeclarationKey& origen) {
     const DeclarationKey d = destinoCopia(origen);
     try {
         // The presentation type is left out: one rectification number per period, whatever its presentation.
-        if (UiHelper::RecordExists(general::OwnSession(), QStringLiteral("DDJJ"),
-                                   QStringLiteral("cuit=? and Dj_Anio=? and Dj_Periodo=? and Dj_TipoDj=? and "
-                                                  "Dj_NroRectif=? and Dj_TipoServ=?"),
-                                   {general::CuitContribuyente, d.anio, d.periodo, d.tipoDJ, d.nroRectif, d.tipoServ})) {
-            msg().ShowWarning(QStringLiteral("La declaración jurada destino ya existe. Si usted desea sobreescribirla por ") +
-                              QStringLiteral("favor primero elimine la misma a través de las opciones del formulario anterior."));
+        if (UiHelper::RecordExists(
+                general::OwnSession(), QStringLiteral("DDJJ"),
+                QStringLiteral("cuit=? and Dj_Anio=? and Dj_Periodo=? and Dj_TipoDj=? and "
+                               "Dj_NroRectif=? and Dj_TipoServ=?"),
+                {general::CuitContribuyente, d.anio, d.periodo, d.tipoDJ, d.nroRectif, d.tipoServ})) {
+            msg().ShowWarning(
+                QStringLiteral("La declaración jurada destino ya existe. Si usted desea sobreescribirla por ") +
+                QStringLiteral("favor primero elimine la misma a través de las opciones del formulario anterior."));
             return false;
         }
         return true;
@@ -245,7 +258,8 @@ bool copioDeclaracion(const DeclarationKey& origen, qint64 nroDestino, const QSt
             const QStringList columnas = s.tableColumns(tabla);
             if (!tieneClave(columnas)) continue;
             QStringList resto;
-            for (const QString& c : UiHelper::FieldList(columnas, kListaClave).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            for (const QString& c :
+                 UiHelper::FieldList(columnas, kListaClave).split(QLatin1Char(','), Qt::SkipEmptyParts))
                 resto.append(entre(c));
             QString destinoCols = kColumnasClave.join(QLatin1Char(','));
             QString origenCols = QStringLiteral("?,?,?,?,?,?,?");

@@ -16,8 +16,8 @@ struct DatosAlta {
     QVariant servicio;     // IdTipoServ
     QVariant presentacion; // IdPresentacion
     QString anio;
-    QVariant periodo;      // IdPeriodo
-    QVariant tipo;         // IdTipoDJ
+    QVariant periodo; // IdPeriodo
+    QVariant tipo;    // IdTipoDJ
     QString nroRectif;
 };
 

@@ -8,7 +8,7 @@
 #include "declarations/Declaraciones.h"
 
 #include <QApplication>
-#include <QKeyEvent>
+#include <QTimer>
 
 frmCopiarDDJJ::frmCopiarDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmCopiarDDJJ>()) {
     ui->setupUi(this);
@@ -76,5 +76,6 @@ void frmCopiarDDJJ::accion(const QString& acc) {
     ui->sbEstado->showMessage(QStringLiteral("Se realizó correctamente la copia de la declaración jurada"));
     UiHelper::ApplyFormMode(this, 1);
     msg().ShowInfo(QStringLiteral("La copia se realizó con éxito."), ui->cmdMant_2);
-    UiHelper::FocusControl(ui->cmdMant_2);
+    // After the box has given the focus back, so that Enter closes the screen.
+    QTimer::singleShot(0, ui->cmdMant_2, [this] { UiHelper::FocusControl(ui->cmdMant_2); });
 }

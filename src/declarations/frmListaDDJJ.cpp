@@ -1,6 +1,7 @@
 #include "declarations/frmListaDDJJ.h"
 #include "ui_frmListaDDJJ.h"
 
+#include "app/Ayuda.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
 #include "data/UiHelper.h"
@@ -11,6 +12,8 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QSqlError>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -28,8 +31,8 @@ public:
         return QSqlQueryModel::data(index, role);
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        static const QStringList titulos = {QStringLiteral("Año"), QStringLiteral("Período"),
-                                            QStringLiteral("Tipo DJ"), QStringLiteral("Generada")};
+        static const QStringList titulos = {QStringLiteral("Año"), QStringLiteral("Período"), QStringLiteral("Tipo DJ"),
+                                            QStringLiteral("Generada")};
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < titulos.size())
             return titulos.at(section);
         return QSqlQueryModel::headerData(section, orientation, role);
@@ -49,7 +52,9 @@ QIcon icono(const QString& nombre, QStyle* estilo) {
     return QIcon(p);
 }
 
-QString cuitTexto() { return general::plainNumber(general::CuitContribuyente); }
+QString cuitTexto() {
+    return general::plainNumber(general::CuitContribuyente);
+}
 } // namespace
 
 frmListaDDJJ::frmListaDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmListaDDJJ>()) {
@@ -96,7 +101,9 @@ frmListaDDJJ::frmListaDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_uniq
             n->setData(0, kRolImagen, QStringLiteral("cerrada"));
         }
     });
-    resize(760, 420);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [this] { Ayuda::mostrar(this, focusWidget() == ui->cmdMant_2 ? 17 : 8); });
+    resize(880, 460);
 }
 
 frmListaDDJJ::~frmListaDDJJ() = default;
@@ -143,10 +150,16 @@ void frmListaDDJJ::ponerModo(int modo) {
 
 void frmListaDDJJ::definoGrilla() {
     QTableView* g = ui->grdDatos;
-    for (int c = 0; c < m_modelo->columnCount(); ++c) g->setColumnHidden(c, c >= kColumnasVisibles);
+    for (int c = 0; c < m_modelo->columnCount(); ++c)
+        g->setColumnHidden(c, c >= kColumnasVisibles);
     // Widths in twips of the original layout, at 15 twips a pixel and a little wider for today's fonts.
     const int anchos[kColumnasVisibles] = {600, 800, 1000, 850};
-    for (int c = 0; c < kColumnasVisibles; ++c) g->setColumnWidth(c, anchos[c] * 3 / 2 / 15 + 20);
+    int total = 0;
+    for (int c = 0; c < kColumnasVisibles; ++c) {
+        g->setColumnWidth(c, anchos[c] * 3 / 2 / 15 + 20);
+        total += g->columnWidth(c);
+    }
+    g->setMinimumWidth(total + g->frameWidth() * 2 + g->verticalScrollBar()->sizeHint().width());
 }
 
 QString frmListaDDJJ::criterioClave(const DeclarationKey& k) const {
@@ -192,7 +205,8 @@ void frmListaDDJJ::cargoLista(bool mantenerSeleccion, const QString& criterio) {
         QStringLiteral(" and CAST(d.Dj_TipoDj AS INTEGER) = t.idTipoDj order by ") + m_textoOrden;
     m_programando = true;
     m_modelo->setQuery(sql, general::OwnSession().database());
-    while (m_modelo->canFetchMore()) m_modelo->fetchMore();
+    while (m_modelo->canFetchMore())
+        m_modelo->fetchMore();
     m_programando = false;
     if (m_modelo->lastError().isValid()) throw DbSession::errorFrom(m_modelo->lastError());
     definoGrilla();
@@ -234,7 +248,7 @@ void frmListaDDJJ::pintoNodo(QTreeWidgetItem* nodo) {
     QString imagen;
     try {
         imagen = Declaraciones::ramaLlena(nodo->data(0, kRolClave).toString()) ? QStringLiteral("lleno")
-                                                                                  : QStringLiteral("vacio");
+                                                                               : QStringLiteral("vacio");
     } catch (const DbError&) {
         imagen = QStringLiteral("vacio");
     }
@@ -257,7 +271,8 @@ void frmListaDDJJ::armoArbol() {
         t->scrollToItem(hijo);
     }
     raiz->setExpanded(true);
-    t->setVisible(UiHelper::ModeListContains(UiHelper::GetTagValue(UiHelper::tagOf(t), QStringLiteral("VISIBLE")), m_modo));
+    t->setVisible(
+        UiHelper::ModeListContains(UiHelper::GetTagValue(UiHelper::tagOf(t), QStringLiteral("VISIBLE")), m_modo));
 }
 
 void frmListaDDJJ::angostoPresentacion() {
@@ -335,12 +350,24 @@ bool frmListaDDJJ::validoDatos() {
     if (v.ok) return true;
     QWidget* foco = nullptr;
     switch (v.foco) {
-    case Declaraciones::Campo::Presentacion: foco = ui->cboPresentacion; break;
-    case Declaraciones::Campo::Anio: foco = ui->txtAnio; break;
-    case Declaraciones::Campo::Periodo: foco = ui->cboperiodo; break;
-    case Declaraciones::Campo::Tipo: foco = ui->cboSecuencia; break;
-    case Declaraciones::Campo::NroRectif: foco = ui->txtNroRec; break;
-    default: foco = ui->cboTipoServicio; break;
+    case Declaraciones::Campo::Presentacion:
+        foco = ui->cboPresentacion;
+        break;
+    case Declaraciones::Campo::Anio:
+        foco = ui->txtAnio;
+        break;
+    case Declaraciones::Campo::Periodo:
+        foco = ui->cboperiodo;
+        break;
+    case Declaraciones::Campo::Tipo:
+        foco = ui->cboSecuencia;
+        break;
+    case Declaraciones::Campo::NroRectif:
+        foco = ui->txtNroRec;
+        break;
+    default:
+        foco = ui->cboTipoServicio;
+        break;
     }
     msg().ShowWarning(v.mensaje, foco);
     UiHelper::FocusControl(foco);

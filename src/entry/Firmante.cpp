@@ -10,8 +10,12 @@
 namespace Firmante {
 
 namespace {
-bool siNo(const QVariant& v) { return v.toInt() != 0; }
-bool soloDigitos(const QString& s) { return general::soloDigitos(s) == s; }
+bool siNo(const QVariant& v) {
+    return v.toInt() != 0;
+}
+bool soloDigitos(const QString& s) {
+    return general::soloDigitos(s) == s;
+}
 } // namespace
 
 std::optional<TipoDocumento> leoTipoDocumento(int id) {

@@ -1,6 +1,7 @@
 #include "entry/frmDatosFir.h"
 #include "ui_frmDatosFir.h"
 
+#include "app/Ayuda.h"
 #include "app/MDI.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QShortcut>
 
 frmDatosFir::frmDatosFir(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmDatosFir>()) {
     ui->setupUi(this);
@@ -24,7 +26,8 @@ frmDatosFir::frmDatosFir(QWidget* parent) : QDialog(parent), ui(std::make_unique
         p.setColor(QPalette::WindowText, p.color(QPalette::ToolTipText));
         l->setPalette(p);
     }
-    m_filtroDoc = FiltroTeclas::instalar(ui->txtNroDoc, FiltroTeclas::Modo::Numerico, Firmante::kMaxDigitosDocumento, 0);
+    m_filtroDoc =
+        FiltroTeclas::instalar(ui->txtNroDoc, FiltroTeclas::Modo::Numerico, Firmante::kMaxDigitosDocumento, 0);
     m_filtroDoc->setSoloDigitos(true);
     FiltroTeclas::instalar(ui->txtCarac, FiltroTeclas::Modo::Numerico, 5, 0)->setSoloDigitos(true);
     FiltroTeclas::instalar(ui->txtNro, FiltroTeclas::Modo::Numerico, 10, 0)->setSoloDigitos(true);
@@ -35,11 +38,14 @@ frmDatosFir::frmDatosFir(QWidget* parent) : QDialog(parent), ui(std::make_unique
         connect(b, &QPushButton::clicked, this,
                 [this, b] { accion(UiHelper::GetTagValue(UiHelper::tagOf(b), QStringLiteral("ACC"))); });
     }
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [this] { Ayuda::mostrar(this, 7); });
     connect(ui->cboTipoDoc, &QComboBox::currentIndexChanged, this, [this] { configuroTipoDocumento(); });
 
     try {
-        UiHelper::FillCombo(general::ReferenceSession(), QStringLiteral("select * from DocumentoFirmante order by descrip"),
-                            ui->cboTipoDoc, QStringLiteral("descrip"), QStringLiteral("idTipoDocumento"));
+        UiHelper::FillCombo(general::ReferenceSession(),
+                            QStringLiteral("select * from DocumentoFirmante order by descrip"), ui->cboTipoDoc,
+                            QStringLiteral("descrip"), QStringLiteral("idTipoDocumento"));
         configuroTipoDocumento();
         cargoDatosContri();
         cargoDatosFirmante();
@@ -135,10 +141,14 @@ void frmDatosFir::cargoDatosFirmante() {
         return;
     }
     const int i = UiHelper::FindComboItem(d->tipoDocumento, ui->cboTipoDoc);
-    if (i != ui->cboTipoDoc->currentIndex()) ui->cboTipoDoc->setCurrentIndex(i);
-    else configuroTipoDocumento();
-    if (d->usaCuit) ui->txtDocCUIT->setCuit(d->docCuit);
-    else ui->txtNroDoc->setText(d->nroDocumento);
+    if (i != ui->cboTipoDoc->currentIndex())
+        ui->cboTipoDoc->setCurrentIndex(i);
+    else
+        configuroTipoDocumento();
+    if (d->usaCuit)
+        ui->txtDocCUIT->setCuit(d->docCuit);
+    else
+        ui->txtNroDoc->setText(d->nroDocumento);
     ui->txtNombre->setText(d->nombre);
     ui->txtCarac->setText(d->caracteristica);
     ui->txtNro->setText(d->telefono);
@@ -163,14 +173,22 @@ Firmante::Datos frmDatosFir::datosPantalla() const {
 
 QWidget* frmDatosFir::campo(Firmante::Campo c) const {
     switch (c) {
-    case Firmante::Campo::Nombre: return ui->txtNombre;
-    case Firmante::Campo::TipoDocumento: return ui->cboTipoDoc;
-    case Firmante::Campo::NroDocumento: return ui->txtNroDoc->isVisible() ? ui->txtNroDoc : ui->txtDocCUIT;
-    case Firmante::Campo::DocCuit: return ui->txtDocCUIT;
-    case Firmante::Campo::Caracteristica: return ui->txtCarac;
-    case Firmante::Campo::Telefono: return ui->txtNro;
-    case Firmante::Campo::Email: return ui->txtmail;
-    default: return nullptr;
+    case Firmante::Campo::Nombre:
+        return ui->txtNombre;
+    case Firmante::Campo::TipoDocumento:
+        return ui->cboTipoDoc;
+    case Firmante::Campo::NroDocumento:
+        return ui->txtNroDoc->isVisible() ? ui->txtNroDoc : ui->txtDocCUIT;
+    case Firmante::Campo::DocCuit:
+        return ui->txtDocCUIT;
+    case Firmante::Campo::Caracteristica:
+        return ui->txtCarac;
+    case Firmante::Campo::Telefono:
+        return ui->txtNro;
+    case Firmante::Campo::Email:
+        return ui->txtmail;
+    default:
+        return nullptr;
     }
 }
 
@@ -183,7 +201,9 @@ bool frmDatosFir::validoFirmante() {
     return false;
 }
 
-bool frmDatosFir::guardoFirmante() { return Firmante::guardoFirmante(datosPantalla()); }
+bool frmDatosFir::guardoFirmante() {
+    return Firmante::guardoFirmante(datosPantalla());
+}
 
 void frmDatosFir::ponerEstado(int estado) {
     m_estado = estado;

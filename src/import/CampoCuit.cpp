@@ -7,6 +7,7 @@
 
 CampoCuit::CampoCuit(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(13);
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("99-99999999-99")) + 12);
     // Pasted or cut text is brought back to the CUIT layout.
     connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
         const QString d = general::soloDigitos(t).left(11);
@@ -14,11 +15,17 @@ CampoCuit::CampoCuit(QWidget* parent) : QLineEdit(parent) {
     });
 }
 
-void CampoCuit::setCuit(const QString& cuit) { setText(Validacion::formatoCuit(cuit)); }
+void CampoCuit::setCuit(const QString& cuit) {
+    setText(Validacion::formatoCuit(cuit));
+}
 
-QString CampoCuit::digitos() const { return general::soloDigitos(text()); }
+QString CampoCuit::digitos() const {
+    return general::soloDigitos(text());
+}
 
-bool CampoCuit::correcto() const { return Validacion::cuitAceptado(text(), m_tipos); }
+bool CampoCuit::correcto() const {
+    return Validacion::cuitAceptado(text(), m_tipos);
+}
 
 void CampoCuit::ponerDigitos(const QString& d, int k) {
     setText(Validacion::formatoCuit(d));
@@ -35,8 +42,10 @@ void CampoCuit::keyPressEvent(QKeyEvent* event) {
     const bool digito = t.size() == 1 && t.at(0) >= QLatin1Char('0') && t.at(0) <= QLatin1Char('9');
     if (!borrar && !digito) {
         // Navigation and dialog keys go on; any other character is dropped.
-        if (t.isEmpty() || t.at(0).unicode() < 32) QLineEdit::keyPressEvent(event);
-        else event->accept();
+        if (t.isEmpty() || t.at(0).unicode() < 32)
+            QLineEdit::keyPressEvent(event);
+        else
+            event->accept();
         return;
     }
     const QString actual = text();

@@ -10,9 +10,13 @@ CampoEmail::CampoEmail(QWidget* parent) : QLineEdit(parent) {
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\\s]*")), this));
 }
 
-bool CampoEmail::correcto() const { return Validacion::emailValido(texto()); }
+bool CampoEmail::correcto() const {
+    return Validacion::emailValido(texto());
+}
 
-QString CampoEmail::textoError() { return QStringLiteral("La dirección de correo electrónico ingresada es incorrecta."); }
+QString CampoEmail::textoError() {
+    return QStringLiteral("La dirección de correo electrónico ingresada es incorrecta.");
+}
 
 void CampoEmail::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);

@@ -1,9 +1,9 @@
 #include "import/Validacion.h"
 
 #include "data/DbSession.h"
+#include "data/Regional.h"
 #include "data/UiHelper.h"
 #include "data/general.h"
-#include "data/Regional.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -23,12 +23,22 @@ bool permitido(quint16 c, bool conPesos) {
     if (c == 36) return conPesos;
     if ((c >= 38 && c <= 41) || (c >= 44 && c <= 59) || (c >= 64 && c <= 90)) return true;
     switch (c) {
-    case 193: case 201: case 205: case 209: case 211: case 218: case 220: return true;
-    default: return false;
+    case 193:
+    case 201:
+    case 205:
+    case 209:
+    case 211:
+    case 218:
+    case 220:
+        return true;
+    default:
+        return false;
     }
 }
 
-bool esDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool esDigito(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 const int kPesos[11] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2, 1};
 const char* const kPrefijos[] = {"20", "23", "24", "27", "30", "33", "34"};
@@ -42,8 +52,10 @@ quint16 Caracter_Valido(quint16& codigo) {
 bool Texto_Valido(const QString& texto) {
     // Only blanks are trimmed, so a leading blank shifts the tested part of the text.
     int desde = 0, hasta = texto.size();
-    while (desde < hasta && texto.at(desde) == QLatin1Char(' ')) ++desde;
-    while (hasta > desde && texto.at(hasta - 1) == QLatin1Char(' ')) --hasta;
+    while (desde < hasta && texto.at(desde) == QLatin1Char(' '))
+        ++desde;
+    while (hasta > desde && texto.at(hasta - 1) == QLatin1Char(' '))
+        --hasta;
     const int n = hasta - desde;
     for (int i = 0; i < n; ++i) {
         const char16_t u = texto.at(i).unicode();
@@ -71,11 +83,15 @@ void Filtrar_Numerico(CampoNumerico& campo, quint16& codigo, int maxEnteros, int
         c = ch;
     } else {
         if (s == t.size()) {
-            if (!retroceso) c = t + ch;
-            else c = t.size() < 2 ? QString() : t.left(t.size() - 1);
+            if (!retroceso)
+                c = t + ch;
+            else
+                c = t.size() < 2 ? QString() : t.left(t.size() - 1);
         } else if (s > 0 && s < t.size()) {
-            if (retroceso) c = t.left(s - 1) + t.mid(s + l);
-            else c = t.left(s) + ch + t.mid(s + l);
+            if (retroceso)
+                c = t.left(s - 1) + t.mid(s + l);
+            else
+                c = t.left(s) + ch + t.mid(s + l);
         } else {
             c = retroceso ? t : ch + t;
         }
@@ -90,8 +106,10 @@ void Filtrar_Numerico(CampoNumerico& campo, quint16& codigo, int maxEnteros, int
     bool invalido = false;
     for (QChar x : c) {
         if (numericos.contains(x)) {
-            if (marcas == 0) ++enteros;
-            else ++decimales;
+            if (marcas == 0)
+                ++enteros;
+            else
+                ++decimales;
         } else if (x == marca) {
             ++marcas;
         } else {
@@ -109,8 +127,10 @@ void Filtrar_Numerico(CampoNumerico& campo, quint16& codigo, int maxEnteros, int
 
 bool Verificar_Cuit(const QString& texto) {
     QString s = texto;
-    while (s.startsWith(QLatin1Char(' '))) s.remove(0, 1);
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    while (s.startsWith(QLatin1Char(' ')))
+        s.remove(0, 1);
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
     bool prefijo = false;
     for (const char* p : kPrefijos)
         if (s.left(2) == QLatin1String(p)) prefijo = true;
@@ -123,7 +143,9 @@ bool Verificar_Cuit(const QString& texto) {
     return suma % 11 == 0;
 }
 
-bool Cuit_Valido(const QString& cuit) { return Verificar_Cuit(UiHelper::StripCuit(cuit)); }
+bool Cuit_Valido(const QString& cuit) {
+    return Verificar_Cuit(UiHelper::StripCuit(cuit));
+}
 
 double valorNumerico(const QString& texto) {
     QString s;

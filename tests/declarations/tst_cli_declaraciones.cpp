@@ -24,7 +24,8 @@ private:
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(TEST_PROGRAM_DIR "/tolv2-cli"), QStringList{"30-71234567-1"} + args);
         if (!p.waitForFinished(120000)) return {};
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
 
 private slots:
@@ -53,7 +54,8 @@ private slots:
         QVERIFY(s.out.contains("20-12345678-6"));
         QVERIFY(s.out.contains("ana@empresa.com.ar"));
 
-        const QStringList clave = {"--servicio", "1", "--presentacion", "1", "--anio", "2024", "--periodo", "2", "--tipo", "1"};
+        const QStringList clave = {"--servicio", "1", "--presentacion", "1", "--anio", "2024",
+                                   "--periodo",  "2", "--tipo",         "1"};
         s = corro(QStringList{"declaracion", "alta"} + clave.mid(0, 6));
         QCOMPARE(s.estado, 1);
         QVERIFY(s.err.contains("Debe Seleccionar el Periodo de la Declaración Jurada que desea presentar."));
@@ -77,7 +79,8 @@ private slots:
 
         QStringList rectif = clave;
         rectif[9] = "2";
-        rectif << "--rectif" << "1";
+        rectif << "--rectif"
+               << "1";
         s = corro(QStringList{"declaracion", "vaciar"} + rectif);
         QCOMPARE(s.estado, 0);
         s = corro(QStringList{"declaracion", "vaciar"} + rectif + QStringList{"--rama", "mul"});

@@ -43,7 +43,8 @@ void conDatos(const DeclarationKey& k, double claveDoc = 20123456786.0) {
     for (int tipo : {1, 2})
         fila("Domicilio", k,
              {{"Djc_claveDoc", claveDoc}, {"Djd_TipoDomicilio", tipo}, {"Djd_NroDomicilio", 1}, {"t_Calle", "MITRE"}});
-    fila("Consumo", k, {{"Djc_claveDoc", claveDoc}, {"Djd_TipoDomicilio", 1}, {"Djd_NroDomicilio", 1}, {"Djs_Monto", 125.5}});
+    fila("Consumo", k,
+         {{"Djc_claveDoc", claveDoc}, {"Djd_TipoDomicilio", 1}, {"Djd_NroDomicilio", 1}, {"Djs_Monto", 125.5}});
     fila("liqMulta", k, {{"Tipo", 1}, {"importe", 300.0}});
 }
 } // namespace
@@ -51,7 +52,10 @@ void conDatos(const DeclarationKey& k, double claveDoc = 20123456786.0) {
 class TestDeclaraciones : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QVERIFY(m_dir.isValid()); QVERIFY(startProgramIn(m_dir)); }
+    void init() {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(startProgramIn(m_dir));
+    }
     void cleanup() {
         stopProgram();
         QFile::remove(m_dir.path("TOLV2.db"));
@@ -68,7 +72,8 @@ private slots:
         QTest::addColumn<int>("foco");
         const QVariant no;
         QTest::newRow("1 no service, nothing else either")
-            << no << no << "" << no << no << "" << "Debe Seleccionar el Tipo de Servicio." << int(Campo::Periodo);
+            << no << no << "" << no << no << ""
+            << "Debe Seleccionar el Tipo de Servicio." << int(Campo::Periodo);
         QTest::newRow("2 no presentation") << QVariant(1) << no << "" << no << no << ""
                                            << "Debe Seleccionar el Tipo de Presentación." << int(Campo::Presentacion);
         QTest::newRow("3 no year") << QVariant(1) << QVariant(1) << "" << no << no << ""
@@ -91,12 +96,15 @@ private slots:
         QTest::newRow("7 rectification number 0")
             << QVariant(1) << QVariant(1) << "2024" << QVariant(2) << QVariant(2) << "0"
             << "Debe Ingresar el Número de Rectificativa." << int(Campo::NroRectif);
-        QTest::newRow("rectification accepted") << QVariant(1) << QVariant(1) << "2024" << QVariant(2) << QVariant(2)
-                                                << "3" << "" << int(Campo::Ninguno);
+        QTest::newRow("rectification accepted")
+            << QVariant(1) << QVariant(1) << "2024" << QVariant(2) << QVariant(2) << "3"
+            << "" << int(Campo::Ninguno);
         QTest::newRow("original needs no number")
-            << QVariant(1) << QVariant(1) << "2024" << QVariant(2) << QVariant(1) << "" << "" << int(Campo::Ninguno);
-        QTest::newRow("four-monthly in 2006") << QVariant(6) << QVariant(5) << "2006" << QVariant(1) << QVariant(1)
-                                              << "" << "" << int(Campo::Ninguno);
+            << QVariant(1) << QVariant(1) << "2024" << QVariant(2) << QVariant(1) << ""
+            << "" << int(Campo::Ninguno);
+        QTest::newRow("four-monthly in 2006")
+            << QVariant(6) << QVariant(5) << "2006" << QVariant(1) << QVariant(1) << ""
+            << "" << int(Campo::Ninguno);
     }
     void validoDatosEnOrden() {
         QFETCH(QVariant, servicio);
@@ -163,13 +171,16 @@ private slots:
         QVERIFY(copioDeclaracion(original, 1, exclusionCopia()));
         const DeclarationKey r1 = clave("2", 1, 2024, 2);
         QCOMPARE(destinoCopia(original), r1);
-        for (const QString& t : kTablas) QCOMPARE(filas(t, r1), filas(t, original));
+        for (const QString& t : kTablas)
+            QCOMPARE(filas(t, r1), filas(t, original));
         QSqlQuery q = general::OwnSession().query("select Dj_Generada, Dj_FechaGenerada, Dj_Hora, Dj_FechaVencimiento "
-                                                  "from ddjj where " + criterio(r1));
+                                                  "from ddjj where " +
+                                                  criterio(r1));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("No"));
         QVERIFY(q.value(1).isNull() && q.value(2).isNull() && q.value(3).isNull());
-        QCOMPARE(UiHelper::LookupValue(general::OwnSession(), "Consumo", "Djs_Monto", criterio(r1), 0).toDouble(), 125.5);
+        QCOMPARE(UiHelper::LookupValue(general::OwnSession(), "Consumo", "Djs_Monto", criterio(r1), 0).toDouble(),
+                 125.5);
         // The source keeps its marks.
         QCOMPARE(UiHelper::LookupValue(general::OwnSession(), "ddjj", "Dj_Generada", criterio(original), {}).toString(),
                  QStringLiteral("Si"));
@@ -181,9 +192,10 @@ private slots:
 
         // The same source again: its destination is there.
         QVERIFY(!chequeoDestino(original));
-        QCOMPARE(m->last(), QStringLiteral("La declaración jurada destino ya existe. Si usted desea sobreescribirla por "
-                                           "favor primero elimine la misma a través de las opciones del formulario "
-                                           "anterior."));
+        QCOMPARE(m->last(),
+                 QStringLiteral("La declaración jurada destino ya existe. Si usted desea sobreescribirla por "
+                                "favor primero elimine la misma a través de las opciones del formulario "
+                                "anterior."));
         // Whatever the presentation type of the destination.
         QVERIFY(!chequeoDestino(clave("1", 0, 2024, 2, 1, 3)));
     }
@@ -232,11 +244,13 @@ private slots:
         QVERIFY(borroRama("main"));
         general::setDeclaracionActual(k);
         QVERIFY(!ramaLlena("consu"));
-        for (const char* t : {"Cliente", "Consumo", "Domicilio"}) QCOMPARE(filas(t, k), 0);
+        for (const char* t : {"Cliente", "Consumo", "Domicilio"})
+            QCOMPARE(filas(t, k), 0);
         // The fines are not a branch of a consumption declaration; the other declaration is untouched.
         QCOMPARE(filas("liqMulta", k), 1);
         QCOMPARE(filas("ddjj", k), 1);
-        for (const QString& t : kTablas) QVERIFY(filas(t, otra) > 0);
+        for (const QString& t : kTablas)
+            QVERIFY(filas(t, otra) > 0);
 
         const DeclarationKey multa = clave("3", 0, 2024, 1);
         conDatos(multa);

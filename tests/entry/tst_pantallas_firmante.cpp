@@ -13,9 +13,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,7 +34,9 @@ template <class T> T* hijo(QWidget* w, const char* nombre) {
     return c;
 }
 
-void elegir(QComboBox* c, const QVariant& dato) { c->setCurrentIndex(UiHelper::FindComboItem(dato, c)); }
+void elegir(QComboBox* c, const QVariant& dato) {
+    c->setCurrentIndex(UiHelper::FindComboItem(dato, c));
+}
 
 // Types text that may hold characters beyond ASCII, which QTest::keyClicks does not take.
 void teclear(QWidget* w, const QString& texto) {
@@ -201,7 +203,8 @@ private:
         QVERIFY(!tree->isVisible());
         QVERIFY(!hijo<QPushButton>(lista, "cmdMant_1")->isVisible());
         lista->accion("A");
-        QCOMPARE(m.last(), QStringLiteral("Primero debe Seleccionar el Tipo de Servicio, luego presionar el boton Agregar. "));
+        QCOMPARE(m.last(),
+                 QStringLiteral("Primero debe Seleccionar el Tipo de Servicio, luego presionar el boton Agregar. "));
 
         auto* servicio = hijo<QComboBox>(lista, "cboTipoServicio");
         elegir(servicio, 1);
@@ -274,7 +277,8 @@ private:
         QCOMPARE(general::DeclaracionActual.anio, 2024);
         QCOMPARE(grilla->currentIndex().row(), 1);
         QCOMPARE(lista->modelo()->data(lista->modelo()->index(1, 3)).toString(), QStringLiteral("Si"));
-        QCOMPARE(tree->topLevelItem(0)->child(1)->data(0, frmListaDDJJ::kRolImagen).toString(), QStringLiteral("lleno"));
+        QCOMPARE(tree->topLevelItem(0)->child(1)->data(0, frmListaDDJJ::kRolImagen).toString(),
+                 QStringLiteral("lleno"));
 
         // Sorting by year descending keeps the selected declaration.
         QTest::mouseClick(grilla->horizontalHeader()->viewport(), Qt::LeftButton, {},

@@ -139,7 +139,8 @@ private slots:
         QTest::newRow("too short") << "2012345678" << false << false;
         QTest::newRow("empty") << "" << false << false;
         for (int d = 0; d <= 9; ++d)
-            QTest::addRow("remainder 1 refused, last digit %d", d) << QStringLiteral("2010000005%1").arg(d) << false << false;
+            QTest::addRow("remainder 1 refused, last digit %d", d)
+                << QStringLiteral("2010000005%1").arg(d) << false << false;
     }
     void cuit() {
         QFETCH(QString, texto);
@@ -163,13 +164,20 @@ private slots:
     void formato_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("formateado");
-        QTest::newRow("one digit") << "2" << "2";
-        QTest::newRow("prefix") << "20" << "20";
-        QTest::newRow("body begun") << "201" << "20-1";
-        QTest::newRow("body full") << "2012345678" << "20-12345678";
-        QTest::newRow("whole") << "20123456786" << "20-12345678-6";
-        QTest::newRow("extra digits dropped") << "201234567861" << "20-12345678-6";
-        QTest::newRow("other characters dropped") << "20-1234a" << "20-1234";
+        QTest::newRow("one digit") << "2"
+                                   << "2";
+        QTest::newRow("prefix") << "20"
+                                << "20";
+        QTest::newRow("body begun") << "201"
+                                    << "20-1";
+        QTest::newRow("body full") << "2012345678"
+                                   << "20-12345678";
+        QTest::newRow("whole") << "20123456786"
+                               << "20-12345678-6";
+        QTest::newRow("extra digits dropped") << "201234567861"
+                                              << "20-12345678-6";
+        QTest::newRow("other characters dropped") << "20-1234a"
+                                                  << "20-1234";
     }
     void formato() {
         QFETCH(QString, texto);
