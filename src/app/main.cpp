@@ -5,6 +5,7 @@
 #include "app/frmInicioMensaje.h"
 #include "data/BoxMessageService.h"
 #include "data/ProgramPaths.h"
+#include "entry/frmDatosFir.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
     });
     MDI::mostrarBienvenida = &frmInicioMensaje::Ejecutar;
     MDI::cerrarSistema = &frmCerrando::Ejecutar;
+    MDI::abrirPantallaInicial = [](MDI* w) { frmDatosFir::Ejecutar(w); };
 
     MDI window;
     if (!window.iniciar(QApplication::arguments())) return 1;

@@ -1,0 +1,479 @@
+#include "declarations/frmListaDDJJ.h"
+#include "ui_frmListaDDJJ.h"
+
+#include "app/Ayuda.h"
+#include "data/DbSession.h"
+#include "data/MessageService.h"
+#include "data/UiHelper.h"
+#include "data/UiHelperForms.h"
+#include "declarations/Declaraciones.h"
+#include "declarations/frmCopiarDDJJ.h"
+#include "import/FiltroTeclas.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSqlError>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QStyle>
+
+namespace {
+// The four visible columns come first in the list query; every other column is hidden.
+constexpr int kColumnasVisibles = 4;
+
+class ModeloLista : public QSqlQueryModel {
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+        return QSqlQueryModel::data(index, role);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        static const QStringList titulos = {QStringLiteral("Año"), QStringLiteral("Período"), QStringLiteral("Tipo DJ"),
+                                            QStringLiteral("Generada")};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < titulos.size())
+            return titulos.at(section);
+        return QSqlQueryModel::headerData(section, orientation, role);
+    }
+};
+
+QIcon icono(const QString& nombre, QStyle* estilo) {
+    if (nombre == QLatin1String("cerrada")) return estilo->standardIcon(QStyle::SP_DirClosedIcon);
+    if (nombre == QLatin1String("abierta")) return estilo->standardIcon(QStyle::SP_DirOpenIcon);
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(40, 60, 120), 1.5));
+    g.setBrush(nombre == QLatin1String("lleno") ? QBrush(QColor(60, 140, 60)) : QBrush(Qt::white));
+    g.drawRoundedRect(QRectF(2.5, 1.5, 11, 13), 2, 2);
+    return QIcon(p);
+}
+
+QString cuitTexto() {
+    return general::plainNumber(general::CuitContribuyente);
+}
+} // namespace
+
+frmListaDDJJ::frmListaDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmListaDDJJ>()) {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmListaDDJJ"));
+    ui->txtAnio->setObjectName(QStringLiteral("txtAño"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    m_modelo = new ModeloLista(this);
+    ui->grdDatos->setModel(m_modelo);
+    ui->grdDatos->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->grdDatos->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->grdDatos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->grdDatos->verticalHeader()->hide();
+    ui->grdDatos->horizontalHeader()->setSectionsClickable(true);
+    FiltroTeclas::instalar(ui->txtAnio, FiltroTeclas::Modo::Numerico, 4, 0)->setSoloDigitos(true);
+    FiltroTeclas::instalar(ui->txtNroRec, FiltroTeclas::Modo::Numerico, 2, 0)->setSoloDigitos(true);
+    ui->lblInfoRec->hide();
+    ui->txtNroRec->hide();
+
+    const auto botones = findChildren<QPushButton*>();
+    for (QPushButton* b : botones) {
+        if (!b->objectName().startsWith(QLatin1String("cmdMant_"))) continue;
+        connect(b, &QPushButton::clicked, this,
+                [this, b] { accion(UiHelper::GetTagValue(UiHelper::tagOf(b), QStringLiteral("ACC"))); });
+    }
+    connect(ui->grdDatos->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!m_programando) muestroSeleccion();
+    });
+    connect(ui->grdDatos->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmListaDDJJ::alOrdenar);
+    connect(ui->cboTipoServicio, &QComboBox::currentIndexChanged, this, &frmListaDDJJ::alElegirServicio);
+    connect(ui->cboPresentacion, &QComboBox::currentIndexChanged, this, &frmListaDDJJ::alElegirPresentacion);
+    connect(ui->cboSecuencia, &QComboBox::currentIndexChanged, this, &frmListaDDJJ::alElegirTipo);
+    connect(ui->txtAnio, &QLineEdit::editingFinished, this, &frmListaDDJJ::alDejarAnio);
+    connect(ui->tvwDatos, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* n) { abroNodo(n); });
+    connect(ui->tvwDatos, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* n) {
+        if (n->data(0, kRolClave).toString() == QLatin1String("main")) {
+            n->setIcon(0, icono(QStringLiteral("abierta"), style()));
+            n->setData(0, kRolImagen, QStringLiteral("abierta"));
+        }
+    });
+    connect(ui->tvwDatos, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* n) {
+        if (n->data(0, kRolClave).toString() == QLatin1String("main")) {
+            n->setIcon(0, icono(QStringLiteral("cerrada"), style()));
+            n->setData(0, kRolImagen, QStringLiteral("cerrada"));
+        }
+    });
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [this] { Ayuda::mostrar(this, focusWidget() == ui->cmdMant_2 ? 17 : 8); });
+    resize(880, 460);
+}
+
+frmListaDDJJ::~frmListaDDJJ() = default;
+
+void frmListaDDJJ::Ejecutar(QWidget* parent) {
+    frmListaDDJJ form(parent);
+    if (!form.inicializar()) return;
+    form.exec();
+}
+
+bool frmListaDDJJ::inicializar() {
+    try {
+        setWindowTitle(QStringLiteral("Datos de la Declaración Jurada") + QStringLiteral(" C.U.I.T. ") + cuitTexto() +
+                       QStringLiteral("  "));
+        DbSession& ref = general::ReferenceSession();
+        UiHelper::FillCombo(ref, QStringLiteral("select * from TipoDDJJ order by IdTipoDJ"), ui->cboSecuencia,
+                            QStringLiteral("descrip"), QStringLiteral("IdTipoDJ"));
+        UiHelper::FillCombo(ref, QStringLiteral("select * from TipoServicio order by IdTipoServ"), ui->cboTipoServicio,
+                            QStringLiteral("descrip"), QStringLiteral("IdTipoServ"));
+        UiHelper::FillCombo(ref, QStringLiteral("select * from Periodo order by IdPeriodo"), ui->cboperiodo,
+                            QStringLiteral("descrip"), QStringLiteral("IdPeriodo"));
+        UiHelper::FillCombo(ref, QStringLiteral("select * from TipoPresentacion order by IdPresentacion"),
+                            ui->cboPresentacion, QStringLiteral("descrip"), QStringLiteral("IdPresentacion"));
+        m_orden = 1;
+        m_textoOrden = Declaraciones::ordenLista(1);
+        ponerModo(4);
+        m_servicio = Declaraciones::ObtengoPrimerServicio();
+        cargoLista(false);
+        // The opening selection is over; with no declaration to show, the user's first choice must count.
+        AperturaLista = false;
+        UiHelper::MarkSortColumn(ui->grdDatos, 1, 0);
+        general::ubicoFormulario(this, 2, 2);
+        return true;
+    } catch (const DbError& e) {
+        msg().ShowError(e.description);
+        return false;
+    }
+}
+
+void frmListaDDJJ::ponerModo(int modo) {
+    m_modo = modo;
+    UiHelper::ApplyFormMode(this, modo);
+}
+
+void frmListaDDJJ::definoGrilla() {
+    QTableView* g = ui->grdDatos;
+    for (int c = 0; c < m_modelo->columnCount(); ++c)
+        g->setColumnHidden(c, c >= kColumnasVisibles);
+    // Widths in twips of the original layout, at 15 twips a pixel and a little wider for today's fonts.
+    const int anchos[kColumnasVisibles] = {600, 800, 1000, 850};
+    int total = 0;
+    for (int c = 0; c < kColumnasVisibles; ++c) {
+        g->setColumnWidth(c, anchos[c] * 3 / 2 / 15 + 20);
+        total += g->columnWidth(c);
+    }
+    g->setMinimumWidth(total + g->frameWidth() * 2 + g->verticalScrollBar()->sizeHint().width());
+}
+
+QString frmListaDDJJ::criterioClave(const DeclarationKey& k) const {
+    return QStringLiteral("cuit=%1 and Dj_TipoDj='%2' and Dj_NroRectif=%3 and Dj_Anio=%4 and Dj_Periodo=%5 and "
+                          "Dj_TipoServ=%6 and Dj_TipoPresentacion=%7")
+        .arg(cuitTexto(), QString(k.tipoDJ).replace(QLatin1Char('\''), QStringLiteral("''")))
+        .arg(k.nroRectif)
+        .arg(k.anio)
+        .arg(k.periodo)
+        .arg(k.tipoServ)
+        .arg(k.tipoPresentacion);
+}
+
+int frmListaDDJJ::filaActual() const {
+    const QModelIndex i = ui->grdDatos->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+DeclarationKey frmListaDDJJ::claveFila(int fila) const {
+    const QSqlRecord r = m_modelo->record(fila);
+    DeclarationKey k;
+    k.tipoDJ = r.value(QStringLiteral("Dj_TipoDj")).toString();
+    k.nroRectif = r.value(QStringLiteral("Dj_NroRectif")).toLongLong();
+    k.anio = r.value(QStringLiteral("Dj_Anio")).toLongLong();
+    k.periodo = r.value(QStringLiteral("Dj_Periodo")).toLongLong();
+    k.tipoServ = r.value(QStringLiteral("Dj_TipoServ")).toLongLong();
+    k.tipoPresentacion = r.value(QStringLiteral("Dj_TipoPresentacion")).toLongLong();
+    return k;
+}
+
+// The key alone finds the row again: the other columns (the generation mark) may have changed meanwhile.
+QString frmListaDDJJ::criterioActual() const {
+    const int fila = filaActual();
+    return fila < 0 ? QString() : criterioClave(claveFila(fila));
+}
+
+void frmListaDDJJ::cargoLista(bool mantenerSeleccion, const QString& criterio) {
+    const QString buscado = mantenerSeleccion ? (criterio.isEmpty() ? criterioActual() : criterio) : QString();
+    const QString sql =
+        QStringLiteral("select d.Dj_Anio, d.Dj_Periodo, t.descrip, d.Dj_Generada, d.*, t.* from ddjj d, tipoddjj t "
+                       "where d.cuit = ") +
+        cuitTexto() + QStringLiteral(" and d.Dj_TipoServ=") + QString::number(m_servicio) +
+        QStringLiteral(" and CAST(d.Dj_TipoDj AS INTEGER) = t.idTipoDj order by ") + m_textoOrden;
+    m_programando = true;
+    m_modelo->setQuery(sql, general::OwnSession().database());
+    while (m_modelo->canFetchMore())
+        m_modelo->fetchMore();
+    m_programando = false;
+    if (m_modelo->lastError().isValid()) throw DbSession::errorFrom(m_modelo->lastError());
+    definoGrilla();
+    const int filas = m_modelo->rowCount();
+    ponerModo(filas > 0 ? 6 : 5);
+    int fila = buscado.isEmpty() ? -1 : UiHelper::FindRow(m_modelo, buscado);
+    if (fila < 0 && filas > 0) fila = 0;
+    m_programando = true;
+    if (fila >= 0) ui->grdDatos->setCurrentIndex(m_modelo->index(fila, 0));
+    m_programando = false;
+    muestroSeleccion();
+}
+
+void frmListaDDJJ::muestroSeleccion() {
+    const int fila = filaActual();
+    if (fila < 0 || !(m_modo == 4 || m_modo == 5 || m_modo == 6)) {
+        ui->tvwDatos->clear();
+        UiHelper::ClearContainer(this, QStringLiteral("fmeDatos"));
+        return;
+    }
+    const DeclarationKey k = claveFila(fila);
+    ui->cboTipoServicio->setEnabled(true);
+    m_programando = true;
+    ui->cboTipoServicio->setCurrentIndex(UiHelper::FindComboItem(k.tipoServ, ui->cboTipoServicio));
+    ui->txtAnio->setText(QString::number(k.anio));
+    ui->cboPresentacion->setCurrentIndex(UiHelper::FindComboItem(k.tipoPresentacion, ui->cboPresentacion));
+    ui->cboperiodo->setCurrentIndex(UiHelper::FindComboItem(k.periodo, ui->cboperiodo));
+    ui->cboSecuencia->setCurrentIndex(UiHelper::FindComboItem(k.tipoDJ, ui->cboSecuencia));
+    m_programando = false;
+    const bool rectificativa = k.tipoDJ == QLatin1String("2");
+    ui->lblInfoRec->setVisible(rectificativa);
+    ui->txtNroRec->setVisible(rectificativa);
+    ui->txtNroRec->setText(rectificativa ? QString::number(k.nroRectif) : QString());
+    general::setDeclaracionActual(k);
+    armoArbol();
+}
+
+void frmListaDDJJ::pintoNodo(QTreeWidgetItem* nodo) {
+    QString imagen;
+    try {
+        imagen = Declaraciones::ramaLlena(nodo->data(0, kRolClave).toString()) ? QStringLiteral("lleno")
+                                                                               : QStringLiteral("vacio");
+    } catch (const DbError&) {
+        imagen = QStringLiteral("vacio");
+    }
+    nodo->setIcon(0, icono(imagen, style()));
+    nodo->setData(0, kRolImagen, imagen);
+}
+
+void frmListaDDJJ::armoArbol() {
+    QTreeWidget* t = ui->tvwDatos;
+    t->hide();
+    t->clear();
+    auto* raiz = new QTreeWidgetItem(t, {Declaraciones::textoRama(QStringLiteral("main"))});
+    raiz->setData(0, kRolClave, QStringLiteral("main"));
+    raiz->setData(0, kRolImagen, QStringLiteral("cerrada"));
+    raiz->setIcon(0, icono(QStringLiteral("cerrada"), style()));
+    for (const QString& rama : Declaraciones::ramasDe(general::DeclaracionActual.tipoDJ)) {
+        auto* hijo = new QTreeWidgetItem(raiz, {Declaraciones::textoRama(rama)});
+        hijo->setData(0, kRolClave, rama);
+        pintoNodo(hijo);
+        t->scrollToItem(hijo);
+    }
+    raiz->setExpanded(true);
+    t->setVisible(
+        UiHelper::ModeListContains(UiHelper::GetTagValue(UiHelper::tagOf(t), QStringLiteral("VISIBLE")), m_modo));
+}
+
+void frmListaDDJJ::angostoPresentacion() {
+    const QString sql = ui->cboTipoServicio->currentIndex() == 5
+                            ? QStringLiteral("select * from TipoPresentacion where idPresentacion=") +
+                                  QStringLiteral("5") + QStringLiteral(" ")
+                            : QStringLiteral("select * from TipoPresentacion  order by IdPresentacion");
+    UiHelper::FillCombo(general::ReferenceSession(), sql, ui->cboPresentacion, QStringLiteral("descrip"),
+                        QStringLiteral("IdPresentacion"));
+}
+
+void frmListaDDJJ::alElegirServicio() {
+    if (ui->cboTipoServicio->currentIndex() < 0) return;
+    try {
+        // A service shown for the selected row only narrows the presentation list; the list stays as it is.
+        if (AperturaLista || m_programando) {
+            angostoPresentacion();
+            AperturaLista = false;
+            return;
+        }
+        m_servicio = UiHelper::ComboData(ui->cboTipoServicio).toLongLong();
+        angostoPresentacion();
+        cargoLista(false);
+    } catch (const DbError& e) {
+        msg().ShowError(e.description);
+    }
+}
+
+void frmListaDDJJ::alElegirPresentacion() {
+    if (ui->cboPresentacion->currentText().isEmpty()) return;
+    try {
+        UiHelper::FillCombo(general::ReferenceSession(),
+                            QStringLiteral("select distinct * from Periodo where idPresentacion=?  order by IdPeriodo"),
+                            ui->cboperiodo, QStringLiteral("descrip"), QStringLiteral("IdPeriodo"),
+                            {UiHelper::ComboData(ui->cboPresentacion)});
+    } catch (const DbError& e) {
+        msg().ShowError(e.description);
+    }
+}
+
+void frmListaDDJJ::alElegirTipo() {
+    const bool rectificativa = ui->cboSecuencia->currentIndex() == 1;
+    if (rectificativa) ui->txtNroRec->clear();
+    ui->lblInfoRec->setVisible(rectificativa);
+    ui->txtNroRec->setVisible(rectificativa);
+}
+
+void frmListaDDJJ::alDejarAnio() {
+    const QString anio = ui->txtAnio->text().trimmed();
+    if (anio.isEmpty() || ui->cboTipoServicio->currentIndex() != 5 || anio.toInt() >= 2006) return;
+    msg().ShowError(QStringLiteral("El año debe ser mayor o igual a 2006"), ui->txtAnio);
+    UiHelper::FocusControl(ui->txtAnio);
+}
+
+void frmListaDDJJ::alOrdenar(int columna) {
+    if (columna >= kColumnasVisibles) return;
+    m_orden = UiHelper::MarkSortColumn(ui->grdDatos, columna + 1, m_orden);
+    m_textoOrden = Declaraciones::ordenLista(m_orden);
+    try {
+        cargoLista(true);
+    } catch (const DbError& e) {
+        msg().ShowError(e.description);
+    }
+}
+
+bool frmListaDDJJ::validoDatos() {
+    Declaraciones::DatosAlta d;
+    d.servicio = UiHelper::ComboData(ui->cboTipoServicio);
+    d.presentacion = UiHelper::ComboData(ui->cboPresentacion);
+    d.anio = ui->txtAnio->text();
+    d.periodo = UiHelper::ComboData(ui->cboperiodo);
+    d.tipo = UiHelper::ComboData(ui->cboSecuencia);
+    d.nroRectif = ui->txtNroRec->text();
+    const Declaraciones::Veredicto v = Declaraciones::validoDatos(d);
+    if (v.ok) return true;
+    QWidget* foco = nullptr;
+    switch (v.foco) {
+    case Declaraciones::Campo::Presentacion:
+        foco = ui->cboPresentacion;
+        break;
+    case Declaraciones::Campo::Anio:
+        foco = ui->txtAnio;
+        break;
+    case Declaraciones::Campo::Periodo:
+        foco = ui->cboperiodo;
+        break;
+    case Declaraciones::Campo::Tipo:
+        foco = ui->cboSecuencia;
+        break;
+    case Declaraciones::Campo::NroRectif:
+        foco = ui->txtNroRec;
+        break;
+    default:
+        foco = ui->cboTipoServicio;
+        break;
+    }
+    msg().ShowWarning(v.mensaje, foco);
+    UiHelper::FocusControl(foco);
+    return false;
+}
+
+bool frmListaDDJJ::agregoDeclaracion() {
+    Declaraciones::DatosAlta d;
+    d.servicio = UiHelper::ComboData(ui->cboTipoServicio);
+    d.presentacion = UiHelper::ComboData(ui->cboPresentacion);
+    d.anio = ui->txtAnio->text();
+    d.periodo = UiHelper::ComboData(ui->cboperiodo);
+    d.tipo = UiHelper::ComboData(ui->cboSecuencia);
+    d.nroRectif = ui->txtNroRec->text();
+    const DeclarationKey clave = Declaraciones::claveAlta(d);
+    if (!Declaraciones::agregoDeclaracion(clave)) return false;
+    m_servicio = clave.tipoServ;
+    ponerModo(4);
+    muestroSeleccion();
+    cargoLista(true, criterioClave(clave));
+    return true;
+}
+
+void frmListaDDJJ::accion(const QString& acc) {
+    try {
+        if (acc == QLatin1String("S")) {
+            reject();
+            return;
+        }
+        if (acc == QLatin1String("A")) {
+            if (ui->cboTipoServicio->currentIndex() < 0) {
+                msg().ShowPlain(
+                    QStringLiteral("Primero debe Seleccionar el Tipo de Servicio, luego presionar el boton Agregar. "));
+            } else {
+                ponerModo(8);
+                ui->tvwDatos->clear();
+                UiHelper::ClearContainer(this, QStringLiteral("fmeDatos"));
+                UiHelper::FocusControl(ui->cboPresentacion);
+            }
+        } else if (acc == QLatin1String("O")) {
+            if (validoDatos()) agregoDeclaracion();
+        } else if (acc == QLatin1String("C")) {
+            cargoLista(false);
+        } else if (acc == QLatin1String("E")) {
+            const int fila = filaActual();
+            if (fila >= 0 &&
+                msg().AskYesNo(QStringLiteral("Está seguro de eliminar la Declaración Jurada actual?"),
+                               QStringLiteral("ATENCION !!!")) &&
+                Declaraciones::eliminoDeclaracion(general::CuitContribuyente, claveFila(fila))) {
+                msg().ShowPlain(QStringLiteral("La Declaración Jurada ha sido eliminada. "));
+                cargoLista(false);
+            }
+        } else if (acc == QLatin1String("T")) {
+            QTreeWidgetItem* nodo = ui->tvwDatos->currentItem();
+            if (nodo && msg().AskYesNo(QStringLiteral("Está usted seguro de eliminar la información contenida en ") +
+                                           QStringLiteral("la rama dependiente del objeto seleccionado?"),
+                                       QStringLiteral("ATENCION !!!"))) {
+                const QString clave = nodo->data(0, kRolClave).toString();
+                Declaraciones::borroRama(clave);
+                cargoLista(true);
+            }
+        } else if (acc == QLatin1String("R")) {
+            if (general::DeclaracionActual.tipoDJ == QLatin1String("3")) {
+                msg().ShowPlain(QStringLiteral("No se puede realizar una copia de la Multa. "));
+            } else if (general::DeclaracionActual.isValid() &&
+                       frmCopiarDDJJ::Ejecutar(this, QStringLiteral("Copia de declaración jurada"),
+                                               ui->cboSecuencia->currentText())) {
+                cargoLista(true);
+            }
+        }
+        // A failed add keeps what the user typed.
+        UiHelper::ApplyFormMode(this, m_modo);
+        if (m_modo != 8) muestroSeleccion();
+    } catch (const DbError& e) {
+        msg().ShowError(e.description);
+    }
+}
+
+void frmListaDDJJ::abroNodo(QTreeWidgetItem* nodo) {
+    if (!nodo || nodo->childCount() > 0) return;
+    const QString clave = nodo->data(0, kRolClave).toString().toLower();
+    const DeclarationKey& k = general::DeclaracionActual;
+    const QString periodoAnio = QString::number(k.periodo) + QLatin1Char('-') + QString::number(k.anio);
+    std::function<void(QWidget*, const QString&)> abrir;
+    QString titulo;
+    if (clave == QLatin1String("consu")) {
+        abrir = abrirClientes;
+        titulo = QStringLiteral("Detalle de Consumos          ") + QStringLiteral("  C.U.I.T. ") + cuitTexto() +
+                 QStringLiteral("        ") + periodoAnio;
+    } else if (clave == QLatin1String("liq")) {
+        abrir = abrirPresentacion;
+        titulo = QStringLiteral("Declaración Jurada          ") + QStringLiteral("  C.U.I.T. ") + cuitTexto() +
+                 QStringLiteral("             ") + periodoAnio;
+    } else if (clave == QLatin1String("mul")) {
+        abrir = abrirMultas;
+        titulo = nodo->text(0) + QStringLiteral("   C.U.I.T. ") + cuitTexto() + QStringLiteral("   ") + periodoAnio;
+    } else {
+        msg().ShowInfo(QStringLiteral("Función no implementada aún"));
+        return;
+    }
+    if (!abrir) return;
+    abrir(this, titulo);
+    // The work screen may have filled the branch or generated the declaration: show it.
+    try {
+        cargoLista(true);
+    } catch (const DbError& e) {
+        msg().ShowError(e.description);
+    }
+}

@@ -1,0 +1,233 @@
+#include "entry/frmDatosFir.h"
+#include "ui_frmDatosFir.h"
+
+#include "app/Ayuda.h"
+#include "app/MDI.h"
+#include "data/DbSession.h"
+#include "data/MessageService.h"
+#include "data/UiHelper.h"
+#include "data/UiHelperForms.h"
+#include "data/general.h"
+#include "declarations/frmListaDDJJ.h"
+#include "import/FiltroTeclas.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QShortcut>
+
+frmDatosFir::frmDatosFir(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmDatosFir>()) {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmDatosFir"));
+    setWindowIcon(QIcon(QStringLiteral(":/tolv2.png")));
+    for (QLabel* l : {ui->lblDatoAgente, ui->lblDatoCuit}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, p.color(QPalette::ToolTipBase));
+        p.setColor(QPalette::WindowText, p.color(QPalette::ToolTipText));
+        l->setPalette(p);
+    }
+    m_filtroDoc =
+        FiltroTeclas::instalar(ui->txtNroDoc, FiltroTeclas::Modo::Numerico, Firmante::kMaxDigitosDocumento, 0);
+    m_filtroDoc->setSoloDigitos(true);
+    FiltroTeclas::instalar(ui->txtCarac, FiltroTeclas::Modo::Numerico, 5, 0)->setSoloDigitos(true);
+    FiltroTeclas::instalar(ui->txtNro, FiltroTeclas::Modo::Numerico, 10, 0)->setSoloDigitos(true);
+    ui->txtDocCUIT->setTextoError(QStringLiteral("El número de documento ingresado es incorrecto."));
+
+    for (QPushButton* b : {ui->cmdMant_1, ui->cmdMant_4, ui->cmdMant_5, ui->cmdDeposito}) {
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this,
+                [this, b] { accion(UiHelper::GetTagValue(UiHelper::tagOf(b), QStringLiteral("ACC"))); });
+    }
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [this] { Ayuda::mostrar(this, 7); });
+    connect(ui->cboTipoDoc, &QComboBox::currentIndexChanged, this, [this] { configuroTipoDocumento(); });
+
+    try {
+        UiHelper::FillCombo(general::ReferenceSession(),
+                            QStringLiteral("select * from DocumentoFirmante order by descrip"), ui->cboTipoDoc,
+                            QStringLiteral("descrip"), QStringLiteral("idTipoDocumento"));
+        configuroTipoDocumento();
+        cargoDatosContri();
+        cargoDatosFirmante();
+        ponerEstado(0);
+    } catch (const DbError& e) {
+        m_falloCarga = true;
+        msg().ShowError(e.description);
+    }
+    setMinimumSize(563, 296);
+    adjustSize();
+}
+
+frmDatosFir::~frmDatosFir() = default;
+
+frmDatosFir* frmDatosFir::Ejecutar(MDI* principal) {
+    auto* form = new frmDatosFir();
+    if (form->cargaFallida()) {
+        form->hide();
+        QApplication::processEvents();
+        delete form;
+        return nullptr;
+    }
+    QApplication::restoreOverrideCursor();
+    QApplication::processEvents();
+    if (!principal) {
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+        general::ubicoFormulario(form, 2, 3);
+        return form;
+    }
+    principal->mostrarVentana(form);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
+        // A fixed child window without a close box: it stays while the program runs.
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        sub->adjustSize();
+        sub->setFixedSize(sub->size());
+        const QSize libre = principal->areaTrabajo()->viewport()->size() - sub->size();
+        sub->move(qMax(0, libre.width() / 2), qMax(0, libre.height() / 3));
+        sub->show();
+    }
+    return form;
+}
+
+void frmDatosFir::cargoDatosContri() {
+    ui->lblDatoAgente->setText(general::RazonSocialContribuyente);
+    ui->lblDatoCuit->setText(general::DatoCuit);
+}
+
+void frmDatosFir::configuroTipoDocumento() {
+    ui->txtNroDoc->clear();
+    ui->txtDocCUIT->clear();
+    m_tipo.reset();
+    const bool editando = m_estado == 1;
+    if (ui->cboTipoDoc->currentIndex() < 0) {
+        for (QWidget* w : {static_cast<QWidget*>(ui->txtNroDoc), static_cast<QWidget*>(ui->txtDocCUIT)}) {
+            w->setEnabled(false);
+            w->setVisible(false);
+        }
+        ui->lblNroDoc->setEnabled(false);
+        return;
+    }
+    try {
+        m_tipo = Firmante::leoTipoDocumento(UiHelper::ComboData(ui->cboTipoDoc).toInt());
+    } catch (const DbError& e) {
+        msg().ShowError(e.description);
+        hide();
+        return;
+    }
+    if (!m_tipo) return;
+    ui->lblNroDoc->setEnabled(true);
+    const bool cuit = m_tipo->controlCUIT;
+    ui->txtNroDoc->setVisible(!cuit);
+    ui->txtNroDoc->setEnabled(!cuit && editando);
+    ui->txtDocCUIT->setVisible(cuit);
+    ui->txtDocCUIT->setEnabled(cuit && editando);
+    ui->lblNroDoc->setBuddy(cuit ? static_cast<QWidget*>(ui->txtDocCUIT) : ui->txtNroDoc);
+    if (cuit) {
+        ui->txtDocCUIT->setTipos(m_tipo->tipos);
+    } else {
+        // Digits only, at most eight of them, fewer when the document type allows fewer.
+        const int largo = m_tipo->largoMaximo > 0 ? m_tipo->largoMaximo : Firmante::kMaxDigitosDocumento;
+        ui->txtNroDoc->setMaxLength(qMin(largo, Firmante::kMaxDigitosDocumento));
+    }
+}
+
+void frmDatosFir::cargoDatosFirmante() {
+    const std::optional<Firmante::Datos> d = Firmante::cargoFirmante();
+    if (!d) {
+        UiHelper::ClearContainer(this, QStringLiteral(";fmeFirmante;"));
+        ui->fmeNotas->setVisible(true);
+        ui->lblNotas->setText(Firmante::kAvisoSinFirmante);
+        ui->fmeLiquidacion->setVisible(false);
+        return;
+    }
+    const int i = UiHelper::FindComboItem(d->tipoDocumento, ui->cboTipoDoc);
+    if (i != ui->cboTipoDoc->currentIndex())
+        ui->cboTipoDoc->setCurrentIndex(i);
+    else
+        configuroTipoDocumento();
+    if (d->usaCuit)
+        ui->txtDocCUIT->setCuit(d->docCuit);
+    else
+        ui->txtNroDoc->setText(d->nroDocumento);
+    ui->txtNombre->setText(d->nombre);
+    ui->txtCarac->setText(d->caracteristica);
+    ui->txtNro->setText(d->telefono);
+    ui->txtmail->setText(d->email);
+    ui->fmeNotas->setVisible(false);
+    ui->lblNotas->clear();
+    ui->fmeLiquidacion->setVisible(true);
+}
+
+Firmante::Datos frmDatosFir::datosPantalla() const {
+    Firmante::Datos d;
+    d.nombre = ui->txtNombre->text();
+    d.tipoDocumento = UiHelper::ComboData(ui->cboTipoDoc);
+    d.usaCuit = m_tipo && m_tipo->controlCUIT;
+    d.nroDocumento = ui->txtNroDoc->text();
+    d.docCuit = ui->txtDocCUIT->text();
+    d.caracteristica = ui->txtCarac->text();
+    d.telefono = ui->txtNro->text();
+    d.email = ui->txtmail->texto();
+    return d;
+}
+
+QWidget* frmDatosFir::campo(Firmante::Campo c) const {
+    switch (c) {
+    case Firmante::Campo::Nombre:
+        return ui->txtNombre;
+    case Firmante::Campo::TipoDocumento:
+        return ui->cboTipoDoc;
+    case Firmante::Campo::NroDocumento:
+        return ui->txtNroDoc->isVisible() ? ui->txtNroDoc : ui->txtDocCUIT;
+    case Firmante::Campo::DocCuit:
+        return ui->txtDocCUIT;
+    case Firmante::Campo::Caracteristica:
+        return ui->txtCarac;
+    case Firmante::Campo::Telefono:
+        return ui->txtNro;
+    case Firmante::Campo::Email:
+        return ui->txtmail;
+    default:
+        return nullptr;
+    }
+}
+
+bool frmDatosFir::validoFirmante() {
+    const Firmante::Veredicto v = Firmante::validoFirmante(datosPantalla(), m_tipo);
+    if (v.ok) return true;
+    QWidget* foco = campo(v.campo);
+    msg().ShowWarning(v.mensaje, foco);
+    UiHelper::FocusControl(foco);
+    return false;
+}
+
+bool frmDatosFir::guardoFirmante() {
+    return Firmante::guardoFirmante(datosPantalla());
+}
+
+void frmDatosFir::ponerEstado(int estado) {
+    m_estado = estado;
+    UiHelper::ApplyFormMode(this, estado);
+    // The number field the document type does not use stays off whatever the mode says.
+    const bool cuit = m_tipo && m_tipo->controlCUIT;
+    ui->txtNroDoc->setEnabled(estado == 1 && m_tipo && !cuit);
+    ui->txtDocCUIT->setEnabled(estado == 1 && cuit);
+}
+
+void frmDatosFir::accion(const QString& acc) {
+    if (acc == QLatin1String("M")) {
+        ponerEstado(1);
+        UiHelper::FocusControl(ui->txtNombre);
+    } else if (acc == QLatin1String("C")) {
+        cargoDatosFirmante();
+        ponerEstado(0);
+    } else if (acc == QLatin1String("O")) {
+        if (validoFirmante() && guardoFirmante()) {
+            cargoDatosFirmante();
+            ponerEstado(0);
+        }
+    } else if (acc == QLatin1String("D")) {
+        frmListaDDJJ::AperturaLista = true;
+        frmListaDDJJ::Ejecutar(this);
+    }
+}

@@ -1,0 +1,3 @@
+tolv_test(tst_declaraciones SOURCES declarations/tst_declaraciones.cpp)
+tolv_test(tst_cli_declaraciones SOURCES declarations/tst_cli_declaraciones.cpp)
+add_dependencies(tst_cli_declaraciones tolv2-cli)

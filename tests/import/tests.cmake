@@ -1,0 +1,1 @@
+tolv_test(tst_validacion SOURCES import/tst_validacion.cpp)
