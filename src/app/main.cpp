@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QScreen>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -46,6 +47,8 @@ int main(int argc, char* argv[]) {
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.solicitarCierre(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, &MDI::terminar);
 
+    // Without a window manager (a bare X server) "maximised" means nothing: take the screen explicitly.
+    if (QScreen* screen = window.screen()) window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     window.continuarInicio();
     if (window.terminado()) return 0;
