@@ -14,9 +14,24 @@ QString N(const QVariant& v, int ancho, int decimales = 0) {
 QString T(const QVariant& v, int ancho) { return cadenaSAD(v, QStringLiteral("TEXTO"), ancho, 0); }
 } // namespace
 
+Fila::Fila(const QSqlRecord& registro) : m_registro(registro) {
+    for (int i = 0; i < registro.count(); ++i) m_indices.insert(registro.fieldName(i).toLower(), i);
+}
+
+Fila::Fila(const QSqlQuery& consulta) : m_consulta(&consulta) {
+    const QSqlRecord r = consulta.record();
+    for (int i = 0; i < r.count(); ++i) m_indices.insert(r.fieldName(i).toLower(), i);
+}
+
+QVariant Fila::value(const QString& columna) const {
+    const int i = m_indices.value(columna.toLower(), -1);
+    if (i < 0) return QVariant();
+    return m_consulta ? m_consulta->value(i) : m_registro.value(i);
+}
+
 RegistrosDDJJ::RegistrosDDJJ(const DbSession& dbase) : m_dbase(dbase) {}
 
-QString RegistrosDDJJ::registro01(const QSqlRecord& f) {
+QString RegistrosDDJJ::registro01(const Fila& f) {
     return QStringLiteral("01") + cadenaSAD(general::CuitContribuyente, QStringLiteral("CUIT"), 11, 0) +
            T(general::RazonSocialContribuyente, 50) + T(f.value(QStringLiteral("Fir_ApelliyNombre")), 30) +
            N(f.value(QStringLiteral("Fir_TipoDocume")), 1) + T(f.value(QStringLiteral("Fir_NroDocume")), 13) +
@@ -24,14 +39,14 @@ QString RegistrosDDJJ::registro01(const QSqlRecord& f) {
            T(f.value(QStringLiteral("Fir_Email")), 50);
 }
 
-QString RegistrosDDJJ::registro02(const QSqlRecord& f) {
+QString RegistrosDDJJ::registro02(const Fila& f) {
     return QStringLiteral("02") + T(f.value(QStringLiteral("Dj_TipoDJ")), 1) + N(f.value(QStringLiteral("Dj_NroRectif")), 2) +
            N(f.value(QStringLiteral("Dj_Anio")), 4) + N(f.value(QStringLiteral("Dj_Periodo")), 1) +
            N(f.value(QStringLiteral("Dj_TipoServ")), 1) + N(1, 2) +
            N(general::DeclaracionActual.tipoPresentacion, 1);
 }
 
-QString RegistrosDDJJ::registro03(const QSqlRecord& f) {
+QString RegistrosDDJJ::registro03(const Fila& f) {
     QString r = QStringLiteral("03") + T(f.value(QStringLiteral("Djc_NombreyApellido")), 50);
     const QVariant tipoClave = f.value(QStringLiteral("Djc_TipoClaveDoc"));
     const QVariant clave = f.value(QStringLiteral("Djc_ClaveDoc"));
@@ -52,7 +67,7 @@ QString RegistrosDDJJ::registro03(const QSqlRecord& f) {
     return r + N(f.value(QStringLiteral("Djc_CategIva")), 2);
 }
 
-QString RegistrosDDJJ::registro04(const QSqlRecord& f) {
+QString RegistrosDDJJ::registro04(const Fila& f) {
     return QStringLiteral("04") + N(f.value(QStringLiteral("Djc_ClaveDoc")), 11) +
            N(f.value(QStringLiteral("Djd_NroDomicilio")), 4) + N(f.value(QStringLiteral("Djs_TipoPrestacion")), 2) +
            N(f.value(QStringLiteral("Djs_Monto")), 10, 2) + N(f.value(QStringLiteral("Djs_Facturacion")), 1) +
@@ -61,7 +76,7 @@ QString RegistrosDDJJ::registro04(const QSqlRecord& f) {
            N(f.value(QStringLiteral("Djs_NroCelular")), 13);
 }
 
-QString RegistrosDDJJ::registro05(const QSqlRecord& f) {
+QString RegistrosDDJJ::registro05(const Fila& f) {
     const QVariant sinNumero = f.value(QStringLiteral("b_Sin_Numero"));
     const bool marcado = !sinNumero.isNull() && sinNumero.toLongLong() != 0;
     return QStringLiteral("05") + N(f.value(QStringLiteral("Djc_ClaveDoc")), 11) +
@@ -84,7 +99,7 @@ QString RegistrosDDJJ::registro90(int tipo, qint64 cantidad) {
 }
 
 void RegistrosDDJJ::recorro(const QString& tabla, const QString& criterio, int tipo,
-                            QString (*armo)(const QSqlRecord&), const Salida& salida) {
+                            QString (*armo)(const Fila&), const Salida& salida) {
     // The count first, for the progress; then the rows one by one.
     qint64 total = 0;
     {
@@ -93,10 +108,11 @@ void RegistrosDDJJ::recorro(const QString& tabla, const QString& criterio, int t
     }
     if (total == 0) return;
     QSqlQuery q = m_dbase.query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(tabla, criterio));
+    const Fila fila(q);
     qint64 hechos = 0;
     int ultimo = -1;
     while (q.next()) {
-        salida(armo(q.record()));
+        salida(armo(fila));
         ++contador[tipo];
         ++hechos;
         const int pct = static_cast<int>(hechos * 100 / total);

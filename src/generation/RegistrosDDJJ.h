@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 
@@ -7,6 +9,19 @@
 #include <functional>
 
 class DbSession;
+
+// One row seen by column name: a query's current row (columns found once per query) or a fixed record.
+class Fila {
+public:
+    explicit Fila(const QSqlRecord& registro);
+    explicit Fila(const QSqlQuery& consulta);
+    QVariant value(const QString& columna) const;
+
+private:
+    QHash<QString, int> m_indices; // lower-case column name -> position
+    QSqlRecord m_registro;
+    const QSqlQuery* m_consulta = nullptr;
+};
 
 // The fixed-width records of a sworn declaration. Each writer reads its table row by row (forward only)
 // and hands every record, without its line end, to the sink as soon as it is built, so a declaration
@@ -33,15 +48,15 @@ public:
     void REG_90(const Salida& salida, int desde = 1, int hasta = 5);
 
     // One record from one row (the columns are found by name).
-    static QString registro01(const QSqlRecord& fila);
-    static QString registro02(const QSqlRecord& fila);
-    static QString registro03(const QSqlRecord& fila);
-    static QString registro04(const QSqlRecord& fila);
-    static QString registro05(const QSqlRecord& fila);
+    static QString registro01(const Fila& fila);
+    static QString registro02(const Fila& fila);
+    static QString registro03(const Fila& fila);
+    static QString registro04(const Fila& fila);
+    static QString registro05(const Fila& fila);
     static QString registro90(int tipo, qint64 cantidad);
 
 private:
-    void recorro(const QString& tabla, const QString& criterio, int tipo, QString (*armo)(const QSqlRecord&),
+    void recorro(const QString& tabla, const QString& criterio, int tipo, QString (*armo)(const Fila&),
                  const Salida& salida);
 
     const DbSession& m_dbase;

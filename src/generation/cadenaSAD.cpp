@@ -52,9 +52,16 @@ bool leoNumero(const QVariant& value, double& out) {
     // A text written with a point as decimal mark (12.5) is read as the comma-convention 12,5.
     const int point = t.indexOf(QLatin1Char('.'));
     if (point >= 0) t[point] = QLatin1Char(',');
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(,\\d*)?|,\\d+)$"));
-    if (!number.match(t).hasMatch()) return false;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    // [+-]digits[,digits] with at least one digit.
+    int i = (t.at(0) == QLatin1Char('+') || t.at(0) == QLatin1Char('-')) ? 1 : 0;
+    int digitos = 0, comas = 0;
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c.unicode() >= '0' && c.unicode() <= '9') ++digitos;
+        else if (c == QLatin1Char(',') && ++comas == 1) t[i] = QLatin1Char('.');
+        else return false;
+    }
+    if (digitos == 0) return false;
     bool ok = false;
     out = t.toDouble(&ok);
     return ok && std::isfinite(out);
@@ -156,7 +163,9 @@ QString numeroFijo(double value, int width, int decimals) {
     while (intPart.size() > 1 && intPart.startsWith(QLatin1Char('0'))) intPart.remove(0, 1);
     if (intPart.isEmpty()) intPart = QStringLiteral("0");
     const QString digits = intPart.rightJustified(width, QLatin1Char('0')) + frac;
-    const bool zero = !QString(intPart + frac).contains(QRegularExpression(QStringLiteral("[1-9]")));
+    bool zero = true;
+    for (QChar c : digits)
+        if (c != QLatin1Char('0')) zero = false;
     return value < 0 && !zero ? QLatin1Char('-') + digits : digits;
 }
 } // namespace

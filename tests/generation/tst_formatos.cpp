@@ -74,7 +74,7 @@ private slots:
         QSqlField forma(QStringLiteral("Djc_TipoCargaDoc"), QMetaType(QMetaType::Int));
         forma.setValue(2);
         fila.append(forma);
-        QCOMPARE(SAD::aLatin1(RegistrosDDJJ::registro03(fila)).size(), 78);
+        QCOMPARE(SAD::aLatin1(RegistrosDDJJ::registro03(Fila(fila))).size(), 78);
     }
 
     void formateoValor_data() {
