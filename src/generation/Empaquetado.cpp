@@ -130,6 +130,7 @@ QString armoSalida(const Pedido& p) {
         msg().ShowError(QStringLiteral("No se pudo renombrar el archivo generado como ") + destino);
         return QString();
     }
+    if (p.alTerminar) p.alTerminar();
     msg().ShowPlain(QStringLiteral("La Declaración Jurada ha sido generada con éxito."));
     return destino;
 }

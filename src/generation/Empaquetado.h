@@ -37,6 +37,8 @@ struct Pedido {
     QString nomArch;        // the data file's name in `trabajo`
     // Builds the control document once the data file's size is known.
     std::function<QDomDocument(qint64 tamanio)> control;
+    // Runs right before the success message (the screen hides its status and progress).
+    std::function<void()> alTerminar;
 };
 
 // Finishes a generation: control document, packing, digest name, delivery into the destination

@@ -23,6 +23,13 @@ FrmRutaXml::FrmRutaXml(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
             [this](const QModelIndex& actual) {
                 if (actual.isValid()) m_ruta = QDir::cleanPath(m_modelo->filePath(actual));
             });
+    // The folders are read in the background: keep the chosen one in view as its parents fill in.
+    connect(m_modelo, &QFileSystemModel::directoryLoaded, this, [this](const QString& cargada) {
+        if (m_enVista) return;
+        if (QDir::cleanPath(cargada) == m_ruta) m_enVista = true;
+        const QString ruta = m_ruta;
+        elijoCarpeta(ruta);
+    });
     connect(ui->cmdMant_4, &QPushButton::clicked, this, &FrmRutaXml::accion);
     connect(ui->cmdMant_5, &QPushButton::clicked, this, &FrmRutaXml::accion);
     general::ubicoFormulario(this, 2, 2);
@@ -32,12 +39,16 @@ FrmRutaXml::FrmRutaXml(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
 FrmRutaXml::~FrmRutaXml() = default;
 
 void FrmRutaXml::elijoCarpeta(const QString& carpeta) {
+    if (QDir::cleanPath(carpeta) != m_ruta) m_enVista = false;
     m_ruta = QDir::cleanPath(carpeta);
+    // Reading starts from the chosen folder, so its branch is there to open.
+    if (!m_enVista) m_modelo->setRootPath(m_ruta);
     const QModelIndex i = m_modelo->index(m_ruta);
     if (!i.isValid()) return;
+    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) ui->Dir1->expand(p);
     ui->Dir1->expand(i);
     ui->Dir1->setCurrentIndex(i);
-    ui->Dir1->scrollTo(i);
+    ui->Dir1->scrollTo(i, QAbstractItemView::PositionAtCenter);
 }
 
 void FrmRutaXml::accion() {

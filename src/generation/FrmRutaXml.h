@@ -36,4 +36,5 @@ private:
     QString m_nombre;
     QString m_ruta;
     bool m_aceptado = false;
+    bool m_enVista = false; // the chosen folder's branch has been read and opened
 };

@@ -99,6 +99,10 @@ QString GeneradorDDJJ::GenerarXmlTOLV(const QString& ruta, const QString& nombre
         docxmlcontrol = GenerarXmlControl();
         return docxmlcontrol;
     };
+    pedido.alTerminar = [this] {
+        if (estado) estado(QString());
+        if (progreso) progreso(-1);
+    };
     const QString archivo = Empaquetado::armoSalida(pedido);
     if (estado) estado(QString());
     return archivo;

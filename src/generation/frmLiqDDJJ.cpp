@@ -24,6 +24,7 @@ frmLiqDDJJ::frmLiqDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     setWindowIcon(QIcon(QStringLiteral(":/tolv2.png")));
     general::ubicoFormulario(this, 2, 3);
     ui->barraProg->setVisible(false);
+    ui->StatusBar1->setSizeGripEnabled(false);
     connect(ui->cmdMant_0, &QPushButton::clicked, this, &frmLiqDDJJ::accion);
     connect(ui->cmdMant_6, &QPushButton::clicked, this, &frmLiqDDJJ::accion);
     connect(ui->cmdRest, &QToolButton::clicked, this, &frmLiqDDJJ::restauro);

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
+#include <QFileSystemModel>
 
 namespace {
 template <typename T> T* hijo(QWidget* w, const char* nombre) { return w->findChild<T*>(QString::fromLatin1(nombre)); }
@@ -158,6 +160,11 @@ private slots:
         QVERIFY(viejo.open(QIODevice::WriteOnly));
         viejo.close();
         d.show();
+        // The tree opens on the chosen folder and shows it.
+        auto* arbol = hijo<QTreeView>(&d, "Dir1");
+        QTRY_VERIFY(arbol->isExpanded(arbol->currentIndex().parent()));
+        QTRY_VERIFY(arbol->viewport()->rect().intersects(arbol->visualRect(arbol->currentIndex())));
+        QCOMPARE(QDir::cleanPath(static_cast<QFileSystemModel*>(arbol->model())->filePath(arbol->currentIndex())), porDefecto);
         messages->queueAnswer(false);
         hijo<QPushButton>(&d, "cmdMant_4")->click();
         QVERIFY(d.isVisible());
