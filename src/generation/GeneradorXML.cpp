@@ -10,7 +10,6 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTextStream>
 
 #include <cmath>
 
@@ -163,18 +162,17 @@ void agregoDatosAplicativo(QDomDocument& documento, QDomElement& raiz) {
 }
 
 bool guardoDocumento(const QDomDocument& documento, const QString& path, QString* error) {
+    // ISO-8859-1 as the declaration says; a character outside it goes as a character reference, so the
+    // document stays exact (a name with "Ő" is not turned into "?").
+    QByteArray bytes;
+    const QList<uint> texto = documento.toString(-1).toUcs4();
+    bytes.reserve(texto.size());
+    for (const uint c : texto) {
+        if (c < 256) bytes.append(static_cast<char>(c));
+        else bytes.append("&#x" + QByteArray::number(c, 16).toUpper() + ';');
+    }
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    {
-        QTextStream ts(&f);
-        // The stream takes the encoding from the document's declaration (ISO-8859-1).
-        documento.save(ts, -1, QDomNode::EncodingFromDocument);
-        ts.flush();
-    }
-    if (!f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error) *error = f.errorString();
         return false;
     }

@@ -125,7 +125,7 @@ private slots:
         TestProgramDir dir;
         QVERIFY(startProgramIn(dir));
         general::setDeclaracionActual(DatosPrueba::clave(3, 2));
-        general::RazonSocialContribuyente = QStringLiteral("Compañía Eléctrica S.A.");
+        general::RazonSocialContribuyente = QStringLiteral("Compañía Eléctrica S.A. Őrs");
         GeneradorDDJJ g(general::OwnSession());
         LiqDDJJ::obtenerDescripPresentacion(g.descripPresentacion);
         g.fechaVence = QStringLiteral("15/08/2025");
@@ -135,7 +135,7 @@ private slots:
         QVERIFY(GeneradorXML::guardoDocumento(g.GenerarXmlControl(), path));
         const QByteArray bytes = leo(path);
         QVERIFY(bytes.startsWith("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
-        QVERIFY(bytes.contains("Compa\xF1\xED" "a El\xE9" "ctrica S.A."));
+        QVERIFY(bytes.contains("Compa\xF1\xED" "a El\xE9" "ctrica S.A. &#x150;rs"));
 
         QDomDocument doc;
         QVERIFY(doc.setContent(bytes));
@@ -150,7 +150,7 @@ private slots:
             "DATOS-CONTROL/NUMERO-COMPROBANTE=", "DATOS-CONTROL/FECHA-CARGA=", "DATOS-CONTROL/HORA-CARGA=",
             "DATOS-CONTROL/MARCA-TRANSFERIDO=NO", "DATOS-CONTROL/FECHA-TRANSFERIDO=0",
             "DATOS-APLICATIVO/APLICATIVO=TOLV2", "DATOS-APLICATIVO/VERSION=2.0", "DATOS-APLICATIVO/RELEASE=3",
-            "DATOS-WEB/N-CUIT=30712345671", "DATOS-WEB/C-RAZON-SOCIAL=Compañía Eléctrica S.A.", "DATOS-WEB/ANIO=2025",
+            "DATOS-WEB/N-CUIT=30712345671", "DATOS-WEB/C-RAZON-SOCIAL=Compañía Eléctrica S.A. Őrs", "DATOS-WEB/ANIO=2025",
             "DATOS-WEB/PERIODO=2", "DATOS-WEB/N-RECTIF=00", "DATOS-WEB/C-FORMUL=201B", "DATOS-WEB/C-CONCEP=001",
             "DATOS-WEB/C-TIPO-MULTA=0", "DATOS-WEB/C-DESCRIP-MULTA=", "DATOS-WEB/I-A-PAGAR=0000000000000000",
             "DATOS-WEB/TIPO-SERVICIO=3", "DATOS-WEB/TIPO-REGIMEN=01", "DATOS-WEB/TIPO-PRESENTACION=1",
