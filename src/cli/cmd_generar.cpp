@@ -33,10 +33,10 @@ const QString kAyuda = QStringLiteral(
 
 int generar(const QStringList& args) {
     const Cli::Options o(args);
-    const QString desconocida = o.unknownOption({QStringLiteral("servicio"), QStringLiteral("presentacion"),
-                                                 QStringLiteral("anio"), QStringLiteral("periodo"), QStringLiteral("tipo"),
-                                                 QStringLiteral("rectif"), QStringLiteral("vencimiento"),
-                                                 QStringLiteral("destino"), QStringLiteral("sobreescribir")});
+    const QString desconocida =
+        o.unknownOption({QStringLiteral("servicio"), QStringLiteral("presentacion"), QStringLiteral("anio"),
+                         QStringLiteral("periodo"), QStringLiteral("tipo"), QStringLiteral("rectif"),
+                         QStringLiteral("vencimiento"), QStringLiteral("destino"), QStringLiteral("sobreescribir")});
     if (!desconocida.isEmpty()) {
         Cli::err(QStringLiteral("Opción desconocida: --%1. Vea tolv2-cli generar --help.").arg(desconocida));
         return 2;
@@ -73,8 +73,10 @@ int generar(const QStringList& args) {
         const QString fechaVence = o.value(QStringLiteral("vencimiento"));
         const LiqDDJJ::Verificacion v = LiqDDJJ::verificoGeneracion(fechaVence);
         if (!v.ok) {
-            if (v.error) msg().ShowError(v.mensaje);
-            else msg().ShowInfo(v.mensaje);
+            if (v.error)
+                msg().ShowError(v.mensaje);
+            else
+                msg().ShowInfo(v.mensaje);
             return 1;
         }
         QString descrip = QStringLiteral(" ");

@@ -90,7 +90,8 @@ QString armoSalida(const Pedido& p) {
     }
     QString archzip;
     if (!compactoArchivo(p.trabajo, p.nomArch, control, archzip, error)) {
-        msg().ShowError(error + QLatin1Char('\n') + QStringLiteral("No se generó el archivo de la Declaración Jurada."));
+        msg().ShowError(error + QLatin1Char('\n') +
+                        QStringLiteral("No se generó el archivo de la Declaración Jurada."));
         return QString();
     }
 

@@ -30,11 +30,11 @@ bool compactoArchivo(const QString& trabajo, const QString& nomArch, const QStri
                      QString& error);
 
 struct Pedido {
-    QString ruta;           // destination folder
-    QString nombreSalida;   // descriptive base name (ends in a space for a declaration)
-    QString extension;      // ".txt" or ".xml": the data file's name is nombreSalida + extension
-    QString trabajo;        // private work folder holding the data file
-    QString nomArch;        // the data file's name in `trabajo`
+    QString ruta;         // destination folder
+    QString nombreSalida; // descriptive base name (ends in a space for a declaration)
+    QString extension;    // ".txt" or ".xml": the data file's name is nombreSalida + extension
+    QString trabajo;      // private work folder holding the data file
+    QString nomArch;      // the data file's name in `trabajo`
     // Builds the control document once the data file's size is known.
     std::function<QDomDocument(qint64 tamanio)> control;
     // Runs right before the success message (the screen hides its status and progress).

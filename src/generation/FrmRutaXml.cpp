@@ -18,11 +18,11 @@ FrmRutaXml::FrmRutaXml(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     m_modelo->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_modelo->setRootPath(QDir::rootPath());
     ui->Dir1->setModel(m_modelo);
-    for (int c = 1; c < m_modelo->columnCount(); ++c) ui->Dir1->hideColumn(c);
-    connect(ui->Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& actual) {
-                if (actual.isValid()) m_ruta = QDir::cleanPath(m_modelo->filePath(actual));
-            });
+    for (int c = 1; c < m_modelo->columnCount(); ++c)
+        ui->Dir1->hideColumn(c);
+    connect(ui->Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& actual) {
+        if (actual.isValid()) m_ruta = QDir::cleanPath(m_modelo->filePath(actual));
+    });
     // The folders are read in the background: keep the chosen one in view as its parents fill in.
     connect(m_modelo, &QFileSystemModel::directoryLoaded, this, [this](const QString& cargada) {
         if (m_enVista) return;
@@ -45,7 +45,8 @@ void FrmRutaXml::elijoCarpeta(const QString& carpeta) {
     if (!m_enVista) m_modelo->setRootPath(m_ruta);
     const QModelIndex i = m_modelo->index(m_ruta);
     if (!i.isValid()) return;
-    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) ui->Dir1->expand(p);
+    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
+        ui->Dir1->expand(p);
     ui->Dir1->expand(i);
     ui->Dir1->setCurrentIndex(i);
     ui->Dir1->scrollTo(i, QAbstractItemView::PositionAtCenter);
@@ -64,8 +65,8 @@ void FrmRutaXml::accion() {
 
 void FrmRutaXml::acepto() {
     if (!Empaquetado::archivosAnteriores(m_ruta, m_nombre).isEmpty()) {
-        Empaquetado::SobreescribirSalida = msg().AskYesNo(Empaquetado::preguntaSobreescribir(),
-                                                          QStringLiteral("ATENCION !!!"), false);
+        Empaquetado::SobreescribirSalida =
+            msg().AskYesNo(Empaquetado::preguntaSobreescribir(), QStringLiteral("ATENCION !!!"), false);
         if (!Empaquetado::SobreescribirSalida) return;
     }
     m_aceptado = true;

@@ -15,14 +15,15 @@
 namespace {
 // Records go out through one buffer of this size, so a million rows cost a few thousand writes.
 constexpr qsizetype kBuffer = 1 << 16;
-}
+} // namespace
 
 GeneradorDDJJ::GeneradorDDJJ(const DbSession& dbase) : registros(dbase), m_dbase(dbase) {}
 
 bool GeneradorDDJJ::escriboRegistros(const QString& archivo) {
     QFile f(archivo);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        msg().ShowError(QStringLiteral("No se pudo crear el archivo ") + archivo + QStringLiteral(": ") + f.errorString());
+        msg().ShowError(QStringLiteral("No se pudo crear el archivo ") + archivo + QStringLiteral(": ") +
+                        f.errorString());
         return false;
     }
     QByteArray buffer;

@@ -15,12 +15,12 @@ class GeneradorDDJJ {
 public:
     explicit GeneradorDDJJ(const DbSession& dbase);
 
-    std::function<void(int)> progreso;               // progress bar value; -1 hides it
-    std::function<void(const QString&)> estado;      // first panel of the status bar
+    std::function<void(int)> progreso;          // progress bar value; -1 hides it
+    std::function<void(const QString&)> estado; // first panel of the status bar
 
     QString descripPresentacion = QStringLiteral(" ");
-    QString fechaVence;       // the due date exactly as the user gave it (dd/mm/yyyy)
-    qint64 tamanio = 0;       // size of the record file
+    QString fechaVence; // the due date exactly as the user gave it (dd/mm/yyyy)
+    qint64 tamanio = 0; // size of the record file
     QDomDocument docxmlcontrol;
     RegistrosDDJJ registros;
 

@@ -23,10 +23,14 @@ constexpr auto kAplicativo = "TOLV2";
 constexpr auto kVersion = "2.0";
 constexpr auto kRelease = "3";
 
-bool esFecha(const QString& text) { return SAD::leoFecha(text).isValid(); }
+bool esFecha(const QString& text) {
+    return SAD::leoFecha(text).isValid();
+}
 } // namespace
 
-void inicializoGenerador(const DbSession& dbase) { g_dbase = &dbase; }
+void inicializoGenerador(const DbSession& dbase) {
+    g_dbase = &dbase;
+}
 
 QDomDocument nuevoDocumento(const QString& tipoXml) {
     QDomDocument doc;
@@ -38,8 +42,7 @@ QDomDocument nuevoDocumento(const QString& tipoXml) {
     return doc;
 }
 
-QDomElement agregoElemento(QDomDocument& documento, QDomElement& padre, const QString& nombre,
-                           const QString& texto) {
+QDomElement agregoElemento(QDomDocument& documento, QDomElement& padre, const QString& nombre, const QString& texto) {
     QDomElement e = documento.createElement(nombre);
     if (!texto.isEmpty()) e.appendChild(documento.createTextNode(texto));
     padre.appendChild(e);
@@ -57,9 +60,12 @@ QDomElement agregoNodo(QDomDocument& documento, QDomElement& padre, const QStrin
             const QVariant valor = q.value(i);
             QVariant texto;
             double n = 0;
-            if (valor.isNull()) texto = QStringLiteral("0");
-            else if (SAD::leoNumero(valor, n) && n < 0) texto = general::plainNumber(std::fabs(n));
-            else texto = valor;
+            if (valor.isNull())
+                texto = QStringLiteral("0");
+            else if (SAD::leoNumero(valor, n) && n < 0)
+                texto = general::plainNumber(std::fabs(n));
+            else
+                texto = valor;
             QString formato = QStringLiteral("0");
             const QString nombreNodo = leoFormatoCampo(columnas.fieldName(i), formato, valor);
             QString formateado = formateoValor(texto, formato);
@@ -168,8 +174,10 @@ bool guardoDocumento(const QDomDocument& documento, const QString& path, QString
     const QList<uint> texto = documento.toString(-1).toUcs4();
     bytes.reserve(texto.size());
     for (const uint c : texto) {
-        if (c < 256) bytes.append(static_cast<char>(c));
-        else bytes.append("&#x" + QByteArray::number(c, 16).toUpper() + ';');
+        if (c < 256)
+            bytes.append(static_cast<char>(c));
+        else
+            bytes.append("&#x" + QByteArray::number(c, 16).toUpper() + ';');
     }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {

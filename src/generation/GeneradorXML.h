@@ -33,8 +33,7 @@ QString formateoValor(const QVariant& valor, const QString& formato);
 void agregoDatosControl(QDomDocument& documento, QDomElement& raiz);
 void agregoDatosAplicativo(QDomDocument& documento, QDomElement& raiz);
 // A child element with a text (no text node for an empty value).
-QDomElement agregoElemento(QDomDocument& documento, QDomElement& padre, const QString& nombre,
-                           const QString& texto);
+QDomElement agregoElemento(QDomDocument& documento, QDomElement& padre, const QString& nombre, const QString& texto);
 
 // Writes the document in the encoding its declaration names; false with the reason in `error`.
 bool guardoDocumento(const QDomDocument& documento, const QString& path, QString* error = nullptr);

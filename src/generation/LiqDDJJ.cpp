@@ -50,9 +50,10 @@ Verificacion verificoGeneracion(const QString& fechaVence) {
 
 bool VerificarLong() {
     // The key written as plain digits must be 11 characters long for a fiscal key.
-    return sinFilas(QStringLiteral("SELECT 1 FROM Cliente WHERE ") + general::FiltroDeclaracion +
-                    QStringLiteral(" AND Djc_TipoCargaDoc IN (2, 3) AND length(CAST(CAST(Djc_claveDoc AS INTEGER) AS TEXT)) "
-                                   "<> 11 LIMIT 1"));
+    return sinFilas(
+        QStringLiteral("SELECT 1 FROM Cliente WHERE ") + general::FiltroDeclaracion +
+        QStringLiteral(" AND Djc_TipoCargaDoc IN (2, 3) AND length(CAST(CAST(Djc_claveDoc AS INTEGER) AS TEXT)) "
+                       "<> 11 LIMIT 1"));
 }
 
 bool VerificarGuion() {
@@ -85,8 +86,8 @@ void obtenerDescripPresentacion(QString& descripcion) {
         QSqlQuery q = general::ReferenceSession().query(
             QStringLiteral("SELECT DescripBreve FROM tipoPresentacion WHERE idPresentacion = ?"),
             {general::DeclaracionActual.tipoPresentacion});
-        descripcion = q.next() ? q.value(0).toString()
-                               : QStringLiteral("Ocurrio un error al obtener el tipo de presentación");
+        descripcion =
+            q.next() ? q.value(0).toString() : QStringLiteral("Ocurrio un error al obtener el tipo de presentación");
     } catch (const DbError& e) {
         msg().ShowError(e.description);
     }
@@ -94,7 +95,8 @@ void obtenerDescripPresentacion(QString& descripcion) {
 
 bool obtenerVencimiento(qint64 anio, qint64 periodo, qint64 tipoPres, QDate& fecha) {
     QSqlQuery q = general::ReferenceSession().query(
-        QStringLiteral("SELECT v_fechavencimiento FROM vencimientos WHERE v_anio = ? AND v_periodo = ? AND v_tipopres = ?"),
+        QStringLiteral(
+            "SELECT v_fechavencimiento FROM vencimientos WHERE v_anio = ? AND v_periodo = ? AND v_tipopres = ?"),
         {anio, periodo, tipoPres});
     if (!q.next()) return false;
     fecha = QDate::fromString(q.value(0).toString().left(10), QStringLiteral("yyyy-MM-dd"));
@@ -107,8 +109,8 @@ QString nombreSalida(const QString& descripPresentacion) {
                 QStringLiteral("PERIODO ") + QString::number(k.anio) +
                 QStringLiteral("%1").arg(k.periodo, 2, 10, QLatin1Char('0')) + QStringLiteral(" - ") +
                 QStringLiteral("SERVICIO ") + obtenerTipoServicio(k.tipoServ) + QStringLiteral(" - ") +
-                QStringLiteral("PRESENTACION ") + descripPresentacion + QStringLiteral(" - ") + QStringLiteral("TIPODJ ") +
-                obtenerTipoDj();
+                QStringLiteral("PRESENTACION ") + descripPresentacion + QStringLiteral(" - ") +
+                QStringLiteral("TIPODJ ") + obtenerTipoDj();
     if (k.nroRectif != 0) n += QStringLiteral(" - ") + QStringLiteral("RECT ") + QString::number(k.nroRectif);
     return n + QLatin1Char(' ');
 }
@@ -134,7 +136,8 @@ QString avisoSinDatos() {
 }
 
 QString carpetaPorDefecto() {
-    const QString carpeta = ProgramPaths::inProgramDir(general::soloDigitos(general::plainNumber(general::CuitContribuyente)));
+    const QString carpeta =
+        ProgramPaths::inProgramDir(general::soloDigitos(general::plainNumber(general::CuitContribuyente)));
     QDir().mkpath(carpeta);
     return carpeta;
 }

@@ -11,16 +11,20 @@ namespace {
 QString N(const QVariant& v, int ancho, int decimales = 0) {
     return cadenaSAD(v, QStringLiteral("NUMERO"), ancho, decimales);
 }
-QString T(const QVariant& v, int ancho) { return cadenaSAD(v, QStringLiteral("TEXTO"), ancho, 0); }
+QString T(const QVariant& v, int ancho) {
+    return cadenaSAD(v, QStringLiteral("TEXTO"), ancho, 0);
+}
 } // namespace
 
 Fila::Fila(const QSqlRecord& registro) : m_registro(registro) {
-    for (int i = 0; i < registro.count(); ++i) m_indices.insert(registro.fieldName(i).toLower(), i);
+    for (int i = 0; i < registro.count(); ++i)
+        m_indices.insert(registro.fieldName(i).toLower(), i);
 }
 
 Fila::Fila(const QSqlQuery& consulta) : m_consulta(&consulta) {
     const QSqlRecord r = consulta.record();
-    for (int i = 0; i < r.count(); ++i) m_indices.insert(r.fieldName(i).toLower(), i);
+    for (int i = 0; i < r.count(); ++i)
+        m_indices.insert(r.fieldName(i).toLower(), i);
 }
 
 QVariant Fila::value(const QString& columna) const {
@@ -40,9 +44,9 @@ QString RegistrosDDJJ::registro01(const Fila& f) {
 }
 
 QString RegistrosDDJJ::registro02(const Fila& f) {
-    return QStringLiteral("02") + T(f.value(QStringLiteral("Dj_TipoDJ")), 1) + N(f.value(QStringLiteral("Dj_NroRectif")), 2) +
-           N(f.value(QStringLiteral("Dj_Anio")), 4) + N(f.value(QStringLiteral("Dj_Periodo")), 1) +
-           N(f.value(QStringLiteral("Dj_TipoServ")), 1) + N(1, 2) +
+    return QStringLiteral("02") + T(f.value(QStringLiteral("Dj_TipoDJ")), 1) +
+           N(f.value(QStringLiteral("Dj_NroRectif")), 2) + N(f.value(QStringLiteral("Dj_Anio")), 4) +
+           N(f.value(QStringLiteral("Dj_Periodo")), 1) + N(f.value(QStringLiteral("Dj_TipoServ")), 1) + N(1, 2) +
            N(general::DeclaracionActual.tipoPresentacion, 1);
 }
 
@@ -58,8 +62,8 @@ QString RegistrosDDJJ::registro03(const Fila& f) {
         r += N(0, 1) + N(0, 11) + N(tipoClave, 1) + N(clave, 11);
         break;
     case 3: // both
-        r += N(f.value(QStringLiteral("Djc_TipoDoc")), 1) + N(f.value(QStringLiteral("Djc_Doc")), 11) + N(tipoClave, 1) +
-             N(clave, 11);
+        r += N(f.value(QStringLiteral("Djc_TipoDoc")), 1) + N(f.value(QStringLiteral("Djc_Doc")), 11) +
+             N(tipoClave, 1) + N(clave, 11);
         break;
     default:
         break;
@@ -98,8 +102,8 @@ QString RegistrosDDJJ::registro90(int tipo, qint64 cantidad) {
     return QStringLiteral("90") + N(tipo, 2) + N(cantidad, 7);
 }
 
-void RegistrosDDJJ::recorro(const QString& tabla, const QString& criterio, int tipo,
-                            QString (*armo)(const Fila&), const Salida& salida) {
+void RegistrosDDJJ::recorro(const QString& tabla, const QString& criterio, int tipo, QString (*armo)(const Fila&),
+                            const Salida& salida) {
     // The count first, for the progress; then the rows one by one.
     qint64 total = 0;
     {
@@ -123,8 +127,9 @@ void RegistrosDDJJ::recorro(const QString& tabla, const QString& criterio, int t
 }
 
 void RegistrosDDJJ::REG_01(const Salida& salida) {
-    recorro(QStringLiteral("DatosFirmante"), QStringLiteral("cuit = ") + general::plainNumber(general::CuitContribuyente), 1,
-            &RegistrosDDJJ::registro01, salida);
+    recorro(QStringLiteral("DatosFirmante"),
+            QStringLiteral("cuit = ") + general::plainNumber(general::CuitContribuyente), 1, &RegistrosDDJJ::registro01,
+            salida);
 }
 
 void RegistrosDDJJ::REG_02(const Salida& salida) {

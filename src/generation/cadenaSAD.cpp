@@ -57,9 +57,12 @@ bool leoNumero(const QVariant& value, double& out) {
     int digitos = 0, comas = 0;
     for (; i < t.size(); ++i) {
         const QChar c = t.at(i);
-        if (c.unicode() >= '0' && c.unicode() <= '9') ++digitos;
-        else if (c == QLatin1Char(',') && ++comas == 1) t[i] = QLatin1Char('.');
-        else return false;
+        if (c.unicode() >= '0' && c.unicode() <= '9')
+            ++digitos;
+        else if (c == QLatin1Char(',') && ++comas == 1)
+            t[i] = QLatin1Char('.');
+        else
+            return false;
     }
     if (digitos == 0) return false;
     bool ok = false;
@@ -159,8 +162,10 @@ QString numeroFijo(double value, int width, int decimals) {
             frac = digits.right(decimals);
         }
     }
-    while (frac.size() < decimals) frac.append(QLatin1Char('0'));
-    while (intPart.size() > 1 && intPart.startsWith(QLatin1Char('0'))) intPart.remove(0, 1);
+    while (frac.size() < decimals)
+        frac.append(QLatin1Char('0'));
+    while (intPart.size() > 1 && intPart.startsWith(QLatin1Char('0')))
+        intPart.remove(0, 1);
     if (intPart.isEmpty()) intPart = QStringLiteral("0");
     const QString digits = intPart.rightJustified(width, QLatin1Char('0')) + frac;
     bool zero = true;

@@ -80,9 +80,8 @@ void frmLiqDDJJ::cargoDatosDDJJ() {
         ui->txtFechaGene->setText(Regional::formatDate(QDate::currentDate()));
         m_modo = 1;
     } else {
-        ui->txtFechaGene->setText(
-            Regional::formatDate(QDate::fromString(q.value(QStringLiteral("Dj_FechaGenerada")).toString().left(10),
-                                                   QStringLiteral("yyyy-MM-dd"))));
+        ui->txtFechaGene->setText(Regional::formatDate(QDate::fromString(
+            q.value(QStringLiteral("Dj_FechaGenerada")).toString().left(10), QStringLiteral("yyyy-MM-dd"))));
     }
     const QString guardada = q.value(QStringLiteral("Dj_FechaVencimiento")).toString();
     if (!guardada.isEmpty())
@@ -121,8 +120,10 @@ void frmLiqDDJJ::restauro() {
 void frmLiqDDJJ::accion() {
     auto* boton = qobject_cast<QWidget*>(sender());
     const QString acc = UiHelper::GetTagValue(UiHelper::tagOf(boton), QStringLiteral("ACC"));
-    if (acc == QLatin1String("G")) genero();
-    else if (acc == QLatin1String("S")) reject();
+    if (acc == QLatin1String("G"))
+        genero();
+    else if (acc == QLatin1String("S"))
+        reject();
 }
 
 QString frmLiqDDJJ::genero() {
@@ -132,8 +133,10 @@ QString frmLiqDDJJ::genero() {
         const LiqDDJJ::Verificacion v = LiqDDJJ::verificoGeneracion(fechaVence);
         if (!v.ok) {
             QObject* foco = v.focoFechaVence ? ui->txtFechaVence : nullptr;
-            if (v.error) msg().ShowError(v.mensaje, foco);
-            else msg().ShowInfo(v.mensaje, foco);
+            if (v.error)
+                msg().ShowError(v.mensaje, foco);
+            else
+                msg().ShowInfo(v.mensaje, foco);
             if (foco) UiHelper::FocusControl(ui->txtFechaVence);
             return QString();
         }
@@ -141,8 +144,10 @@ QString frmLiqDDJJ::genero() {
 
         FrmRutaXml destino(this);
         destino.setDevolverNombreXML(nombre);
-        if (mostrarDestino) mostrarDestino(destino);
-        else destino.exec();
+        if (mostrarDestino)
+            mostrarDestino(destino);
+        else
+            destino.exec();
         if (!destino.CerroAceptando()) return QString();
         const QString ruta = destino.DevolverRuta();
 
@@ -156,8 +161,10 @@ QString frmLiqDDJJ::genero() {
             if (p >= 0) ui->barraProg->setValue(p);
         };
         generador.estado = [this](const QString& texto) {
-            if (texto.isEmpty()) ui->StatusBar1->clearMessage();
-            else ui->StatusBar1->showMessage(texto);
+            if (texto.isEmpty())
+                ui->StatusBar1->clearMessage();
+            else
+                ui->StatusBar1->showMessage(texto);
         };
         ui->barraProg->setVisible(true);
         m_archivo = generador.GenerarXmlTOLV(ruta, nombre);

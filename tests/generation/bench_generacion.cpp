@@ -52,21 +52,26 @@ int main(int argc, char* argv[]) {
     s.BeginTrans();
     {
         QSqlQuery cli(s.database()), con(s.database()), dom(s.database());
-        cli.prepare(QStringLiteral("INSERT INTO Cliente (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, "
-                                   "Dj_TipoPresentacion, Djc_claveDoc, Djc_TipoCargaDoc, Djc_tipoClaveDoc, Djc_NombreyApellido, "
-                                   "Djc_CategIva) VALUES (?,?,?,?,?,?,?,?,2,1,?,5)"));
-        con.prepare(QStringLiteral("INSERT INTO Consumo (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, "
-                                   "Dj_TipoPresentacion, Djc_claveDoc, Djd_TipoDomicilio, Djd_NroDomicilio, "
-                                   "Djs_TipoPrestacion, Djs_Monto, Djs_Facturacion, Djs_Medida, Djs_Consumo) "
-                                   "VALUES (?,?,?,?,?,?,?,?,1,1,1,?,1,1,?)"));
-        dom.prepare(QStringLiteral("INSERT INTO Domicilio (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, "
-                                   "Dj_TipoPresentacion, Djc_claveDoc, Djd_TipoDomicilio, Djd_NroDomicilio, t_Calle, "
-                                   "n_Numero, n_Localidad, n_Partido, n_CPostal, n_Provincia) "
-                                   "VALUES (?,?,?,?,?,?,?,?,?,1,?,?,'La Plata',555,1900,2)"));
+        cli.prepare(QStringLiteral(
+            "INSERT INTO Cliente (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, "
+            "Dj_TipoPresentacion, Djc_claveDoc, Djc_TipoCargaDoc, Djc_tipoClaveDoc, Djc_NombreyApellido, "
+            "Djc_CategIva) VALUES (?,?,?,?,?,?,?,?,2,1,?,5)"));
+        con.prepare(
+            QStringLiteral("INSERT INTO Consumo (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, "
+                           "Dj_TipoPresentacion, Djc_claveDoc, Djd_TipoDomicilio, Djd_NroDomicilio, "
+                           "Djs_TipoPrestacion, Djs_Monto, Djs_Facturacion, Djs_Medida, Djs_Consumo) "
+                           "VALUES (?,?,?,?,?,?,?,?,1,1,1,?,1,1,?)"));
+        dom.prepare(
+            QStringLiteral("INSERT INTO Domicilio (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, "
+                           "Dj_TipoPresentacion, Djc_claveDoc, Djd_TipoDomicilio, Djd_NroDomicilio, t_Calle, "
+                           "n_Numero, n_Localidad, n_Partido, n_CPostal, n_Provincia) "
+                           "VALUES (?,?,?,?,?,?,?,?,?,1,?,?,'La Plata',555,1900,2)"));
         auto ato = [&](QSqlQuery& q, const QVariantList& resto) {
             int i = 0;
-            for (const QVariant& v : clave) q.bindValue(i++, v);
-            for (const QVariant& v : resto) q.bindValue(i++, v);
+            for (const QVariant& v : clave)
+                q.bindValue(i++, v);
+            for (const QVariant& v : resto)
+                q.bindValue(i++, v);
             if (!q.exec()) std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
         };
         for (qint64 n = 0; n < clientes; ++n) {
@@ -91,7 +96,8 @@ int main(int argc, char* argv[]) {
     if (!g.escriboRegistros(ruta.filePath(QStringLiteral("DJTOLV2.txt")))) return 1;
     const double segundos = t.elapsed() / 1000.0;
     qint64 registros = 0;
-    for (qint64 c : g.registros.contador) registros += c;
+    for (qint64 c : g.registros.contador)
+        registros += c;
     registros += 5;
     std::printf("Registros: %lld en %.2f s = %.0f registros/s (%.0f clientes/s), archivo de %.1f MB\n",
                 static_cast<long long>(registros), segundos, registros / segundos, clientes / segundos,

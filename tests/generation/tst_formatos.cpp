@@ -66,7 +66,8 @@ private slots:
         const QString nombre = QStringLiteral("Őz €uro 😀 Łódź ñ");
         const QByteArray b = SAD::aLatin1(::cadenaSAD(nombre, QStringLiteral("TEXTO"), 20, 0));
         QCOMPARE(b.size(), 20);
-        QCOMPARE(b, QByteArray("OZ ?URO ? ?\xD3" "DZ \xD1    "));
+        QCOMPARE(b, QByteArray("OZ ?URO ? ?\xD3"
+                               "DZ \xD1    "));
         QSqlRecord fila;
         QSqlField nombreCampo(QStringLiteral("Djc_NombreyApellido"), QMetaType(QMetaType::QString));
         nombreCampo.setValue(QStringLiteral("😀😀 Œuvre ☃"));
@@ -81,17 +82,28 @@ private slots:
         QTest::addColumn<QVariant>("valor");
         QTest::addColumn<QString>("formato");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("décimos") << QVariant(1234.5) << "00000000000000.0" << "000000000012345";
-        QTest::newRow("décimos en texto") << QVariant("1234,5") << "00000000000000.0" << "000000000012345";
-        QTest::newRow("redondeo antes de partir") << QVariant(1234.96) << "00000000000000.0" << "000000000012350";
-        QTest::newRow("fecha numérica") << QVariant("0") << "YYYYMMDD" << "00000000";
-        QTest::newRow("fecha") << QVariant("2026-08-15") << "YYYYMMDD" << "20260815";
-        QTest::newRow("dos dígitos") << QVariant(3) << "00" << "03";
-        QTest::newRow("sin formato") << QVariant("3.7") << "" << "3.7";
-        QTest::newRow("parte entera") << QVariant(3.7) << "0" << "3";
-        QTest::newRow("relleno") << QVariant(12) << "0000" << "0012";
-        QTest::newRow("cuit") << QVariant("20-12345678-6") << "CUIT" << "20123456786";
-        QTest::newRow("texto") << QVariant("Deberes formales") << "0" << "Deberes formales";
+        QTest::newRow("décimos") << QVariant(1234.5) << "00000000000000.0"
+                                 << "000000000012345";
+        QTest::newRow("décimos en texto") << QVariant("1234,5") << "00000000000000.0"
+                                          << "000000000012345";
+        QTest::newRow("redondeo antes de partir") << QVariant(1234.96) << "00000000000000.0"
+                                                  << "000000000012350";
+        QTest::newRow("fecha numérica") << QVariant("0") << "YYYYMMDD"
+                                        << "00000000";
+        QTest::newRow("fecha") << QVariant("2026-08-15") << "YYYYMMDD"
+                               << "20260815";
+        QTest::newRow("dos dígitos") << QVariant(3) << "00"
+                                     << "03";
+        QTest::newRow("sin formato") << QVariant("3.7") << ""
+                                     << "3.7";
+        QTest::newRow("parte entera") << QVariant(3.7) << "0"
+                                      << "3";
+        QTest::newRow("relleno") << QVariant(12) << "0000"
+                                 << "0012";
+        QTest::newRow("cuit") << QVariant("20-12345678-6") << "CUIT"
+                              << "20123456786";
+        QTest::newRow("texto") << QVariant("Deberes formales") << "0"
+                               << "Deberes formales";
     }
     void formateoValor() {
         QFETCH(QVariant, valor);
@@ -105,13 +117,20 @@ private slots:
         QTest::addColumn<QVariant>("valor");
         QTest::addColumn<QString>("nodo");
         QTest::addColumn<QString>("formato");
-        QTest::newRow("sin código") << "'N-CUIT'" << QVariant("20123456786") << "N-CUIT" << "";
-        QTest::newRow("fecha") << "'F-VENCIM/'" << QVariant() << "F-VENCIM" << "YYYYMMDD";
-        QTest::newRow("cuit") << "'N-CUIT/C'" << QVariant("20-12345678-6") << "N-CUIT" << "CUIT";
-        QTest::newRow("décimos") << "'I-A-PAGAR/L15D1'" << QVariant(1234.5) << "I-A-PAGAR" << "00000000000000.0";
-        QTest::newRow("un dígito") << "'PERIODO/L01D0'" << QVariant(2) << "PERIODO" << "0";
-        QTest::newRow("nulo") << "'N-RECTIF/L02D0'" << QVariant() << "N-RECTIF" << "00";
-        QTest::newRow("texto") << "'C-RAZON-SOCIAL/L50D0'" << QVariant("Empresa") << "C-RAZON-SOCIAL" << "0";
+        QTest::newRow("sin código") << "'N-CUIT'" << QVariant("20123456786") << "N-CUIT"
+                                    << "";
+        QTest::newRow("fecha") << "'F-VENCIM/'" << QVariant() << "F-VENCIM"
+                               << "YYYYMMDD";
+        QTest::newRow("cuit") << "'N-CUIT/C'" << QVariant("20-12345678-6") << "N-CUIT"
+                              << "CUIT";
+        QTest::newRow("décimos") << "'I-A-PAGAR/L15D1'" << QVariant(1234.5) << "I-A-PAGAR"
+                                 << "00000000000000.0";
+        QTest::newRow("un dígito") << "'PERIODO/L01D0'" << QVariant(2) << "PERIODO"
+                                   << "0";
+        QTest::newRow("nulo") << "'N-RECTIF/L02D0'" << QVariant() << "N-RECTIF"
+                              << "00";
+        QTest::newRow("texto") << "'C-RAZON-SOCIAL/L50D0'" << QVariant("Empresa") << "C-RAZON-SOCIAL"
+                               << "0";
     }
     void leoFormatoCampo() {
         QFETCH(QString, columna);
@@ -133,9 +152,10 @@ private slots:
         QDomElement raiz = doc.documentElement();
         const QDomElement web = GeneradorXML::agregoNodo(
             doc, raiz, QStringLiteral("DATOS-WEB"),
-            QStringLiteral("SELECT -1234.5 AS \"'attIMPORTE/L15D1'\", 'Deberes formales' AS \"'C-DESCRIP-MULTA/L20D0'\", "
-                           "2 AS \"'N-RECTIF/L02D0'\", NULL AS \"'F-VENCIM/'\", '20-12345678-6' AS \"'N-CUIT/C'\", "
-                           "-7 AS \"'SALDO'\""));
+            QStringLiteral(
+                "SELECT -1234.5 AS \"'attIMPORTE/L15D1'\", 'Deberes formales' AS \"'C-DESCRIP-MULTA/L20D0'\", "
+                "2 AS \"'N-RECTIF/L02D0'\", NULL AS \"'F-VENCIM/'\", '20-12345678-6' AS \"'N-CUIT/C'\", "
+                "-7 AS \"'SALDO'\""));
         QCOMPARE(web.attribute(QStringLiteral("IMPORTE")), QStringLiteral("000000000012345"));
         QStringList hijos;
         for (QDomElement e = web.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())

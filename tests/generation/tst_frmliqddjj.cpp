@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,10 +19,11 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
-#include <QFileSystemModel>
 
 namespace {
-template <typename T> T* hijo(QWidget* w, const char* nombre) { return w->findChild<T*>(QString::fromLatin1(nombre)); }
+template <typename T> T* hijo(QWidget* w, const char* nombre) {
+    return w->findChild<T*>(QString::fromLatin1(nombre));
+}
 
 QString columna(const char* nombre) {
     return UiHelper::LookupValue(general::OwnSession(), QStringLiteral("ddjj"), QString::fromLatin1(nombre),
@@ -140,7 +142,8 @@ private slots:
         messages->clear();
         messages->queueAnswer(false);
         QVERIFY(w.genero().isEmpty());
-        QCOMPARE(messages->texts(), QStringList{"Ya se generó un archivo de salida para esta DDJJ.\n¿Desea sobreescribirlo?"});
+        QCOMPARE(messages->texts(),
+                 QStringList{"Ya se generó un archivo de salida para esta DDJJ.\n¿Desea sobreescribirlo?"});
         QCOMPARE(QDir(ruta.path()).entryList(QDir::Files), QStringList{QFileInfo(archivo).fileName()});
     }
 
@@ -164,7 +167,8 @@ private slots:
         auto* arbol = hijo<QTreeView>(&d, "Dir1");
         QTRY_VERIFY(arbol->isExpanded(arbol->currentIndex().parent()));
         QTRY_VERIFY(arbol->viewport()->rect().intersects(arbol->visualRect(arbol->currentIndex())));
-        QCOMPARE(QDir::cleanPath(static_cast<QFileSystemModel*>(arbol->model())->filePath(arbol->currentIndex())), porDefecto);
+        QCOMPARE(QDir::cleanPath(static_cast<QFileSystemModel*>(arbol->model())->filePath(arbol->currentIndex())),
+                 porDefecto);
         messages->queueAnswer(false);
         hijo<QPushButton>(&d, "cmdMant_4")->click();
         QVERIFY(d.isVisible());

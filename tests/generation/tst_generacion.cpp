@@ -41,9 +41,11 @@ struct LineaComandos {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TOLV2_HOME"), programDir);
         env.remove(QStringLiteral("TOLV2_ZIP"));
-        for (auto it = entorno.cbegin(); it != entorno.cend(); ++it) env.insert(it.key(), it.value());
+        for (auto it = entorno.cbegin(); it != entorno.cend(); ++it)
+            env.insert(it.key(), it.value());
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(TEST_PROGRAM_DIR "/tolv2-cli"), QStringList{QStringLiteral("30-71234567-1"), QStringLiteral("generar")} + args);
+        p.start(QStringLiteral(TEST_PROGRAM_DIR "/tolv2-cli"),
+                QStringList{QStringLiteral("30-71234567-1"), QStringLiteral("generar")} + args);
         p.waitForFinished(120000);
         salida = QString::fromUtf8(p.readAllStandardOutput());
         errores = QString::fromUtf8(p.readAllStandardError());
@@ -52,8 +54,8 @@ struct LineaComandos {
     }
 };
 
-const QStringList kArgs = {"--servicio", "1", "--presentacion", "1", "--anio", "2025", "--periodo", "2",
-                           "--tipo", "1", "--vencimiento", "15/08/2025"};
+const QStringList kArgs = {"--servicio", "1", "--presentacion", "1", "--anio",        "2025",
+                           "--periodo",  "2", "--tipo",         "1", "--vencimiento", "15/08/2025"};
 
 QString generada() {
     return UiHelper::LookupValue(general::OwnSession(), QStringLiteral("ddjj"), QStringLiteral("Dj_Generada"),
@@ -117,8 +119,8 @@ private slots:
         QCOMPARE(lineas.size(), 8); // seven records and the empty rest after the last CR LF
         QVERIFY(lineas[0].startsWith("0130712345671DISTRIBUIDORA DEL SUR S.A."));
         QCOMPARE(lineas[0].size(), 173);
-        QCOMPARE(lineas.mid(2, 5), (QList<QByteArray>{"90010000001\r", "90020000001\r", "90030000000\r", "90040000000\r",
-                                                      "90050000000\r"}));
+        QCOMPARE(lineas.mid(2, 5), (QList<QByteArray>{"90010000001\r", "90020000001\r", "90030000000\r",
+                                                      "90040000000\r", "90050000000\r"}));
     }
 
     void controlDocument() {
@@ -135,7 +137,9 @@ private slots:
         QVERIFY(GeneradorXML::guardoDocumento(g.GenerarXmlControl(), path));
         const QByteArray bytes = leo(path);
         QVERIFY(bytes.startsWith("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
-        QVERIFY(bytes.contains("Compa\xF1\xED" "a El\xE9" "ctrica S.A. &#x150;rs"));
+        QVERIFY(bytes.contains("Compa\xF1\xED"
+                               "a El\xE9"
+                               "ctrica S.A. &#x150;rs"));
 
         QDomDocument doc;
         QVERIFY(doc.setContent(bytes));
@@ -146,26 +150,46 @@ private slots:
         for (QDomElement s = raiz.firstChildElement(); !s.isNull(); s = s.nextSiblingElement())
             for (QDomElement e = s.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
                 textos << s.tagName() + QLatin1Char('/') + e.tagName() + QLatin1Char('=') + e.text();
-        const QStringList esperado = {
-            "DATOS-CONTROL/NUMERO-COMPROBANTE=", "DATOS-CONTROL/FECHA-CARGA=", "DATOS-CONTROL/HORA-CARGA=",
-            "DATOS-CONTROL/MARCA-TRANSFERIDO=NO", "DATOS-CONTROL/FECHA-TRANSFERIDO=0",
-            "DATOS-APLICATIVO/APLICATIVO=TOLV2", "DATOS-APLICATIVO/VERSION=2.0", "DATOS-APLICATIVO/RELEASE=3",
-            "DATOS-WEB/N-CUIT=30712345671", "DATOS-WEB/C-RAZON-SOCIAL=Compañía Eléctrica S.A. Őrs", "DATOS-WEB/ANIO=2025",
-            "DATOS-WEB/PERIODO=2", "DATOS-WEB/N-RECTIF=00", "DATOS-WEB/C-FORMUL=201B", "DATOS-WEB/C-CONCEP=001",
-            "DATOS-WEB/C-TIPO-MULTA=0", "DATOS-WEB/C-DESCRIP-MULTA=", "DATOS-WEB/I-A-PAGAR=0000000000000000",
-            "DATOS-WEB/TIPO-SERVICIO=3", "DATOS-WEB/TIPO-REGIMEN=01", "DATOS-WEB/TIPO-PRESENTACION=1",
-            "DATOS-WEB/C-DESCRIP-PRESENT=SEMESTRAL                     ", "DATOS-WEB/F-VENCIM=15/08/2025",
-            "DATOS-WEB/TAMANIO=1234"};
+        const QStringList esperado = {"DATOS-CONTROL/NUMERO-COMPROBANTE=",
+                                      "DATOS-CONTROL/FECHA-CARGA=",
+                                      "DATOS-CONTROL/HORA-CARGA=",
+                                      "DATOS-CONTROL/MARCA-TRANSFERIDO=NO",
+                                      "DATOS-CONTROL/FECHA-TRANSFERIDO=0",
+                                      "DATOS-APLICATIVO/APLICATIVO=TOLV2",
+                                      "DATOS-APLICATIVO/VERSION=2.0",
+                                      "DATOS-APLICATIVO/RELEASE=3",
+                                      "DATOS-WEB/N-CUIT=30712345671",
+                                      "DATOS-WEB/C-RAZON-SOCIAL=Compañía Eléctrica S.A. Őrs",
+                                      "DATOS-WEB/ANIO=2025",
+                                      "DATOS-WEB/PERIODO=2",
+                                      "DATOS-WEB/N-RECTIF=00",
+                                      "DATOS-WEB/C-FORMUL=201B",
+                                      "DATOS-WEB/C-CONCEP=001",
+                                      "DATOS-WEB/C-TIPO-MULTA=0",
+                                      "DATOS-WEB/C-DESCRIP-MULTA=",
+                                      "DATOS-WEB/I-A-PAGAR=0000000000000000",
+                                      "DATOS-WEB/TIPO-SERVICIO=3",
+                                      "DATOS-WEB/TIPO-REGIMEN=01",
+                                      "DATOS-WEB/TIPO-PRESENTACION=1",
+                                      "DATOS-WEB/C-DESCRIP-PRESENT=SEMESTRAL                     ",
+                                      "DATOS-WEB/F-VENCIM=15/08/2025",
+                                      "DATOS-WEB/TAMANIO=1234"};
         QCOMPARE(textos, esperado);
-        QVERIFY(raiz.firstChildElement(QStringLiteral("DATOS-WEB")).firstChildElement(QStringLiteral("C-DESCRIP-MULTA")).firstChild().isNull());
+        QVERIFY(raiz.firstChildElement(QStringLiteral("DATOS-WEB"))
+                    .firstChildElement(QStringLiteral("C-DESCRIP-MULTA"))
+                    .firstChild()
+                    .isNull());
     }
 
     void checksRunInOrderAndStopAtTheFirst_data() {
         QTest::addColumn<QStringList>("cambios");
         QTest::addColumn<QString>("mensaje");
-        const QString largo = QStringLiteral("Existen Nros de Clave Fiscal inválidos. No se podra realizar la generación de la Declaracion jurada.");
-        const QString guion = QStringLiteral("Existen Nros de de Clave Fiscal o Documento que contienen un guion (-). No se podra realizar la generación de la Declaracion jurada.");
-        const QString monto = QStringLiteral("El Monto Facturado y/o la Cantidad Consumida no pueden ser menor a cero. Verifique. No se podra realizar la generación de la Declaracion jurada.");
+        const QString largo = QStringLiteral(
+            "Existen Nros de Clave Fiscal inválidos. No se podra realizar la generación de la Declaracion jurada.");
+        const QString guion = QStringLiteral("Existen Nros de de Clave Fiscal o Documento que contienen un guion (-). "
+                                             "No se podra realizar la generación de la Declaracion jurada.");
+        const QString monto = QStringLiteral("El Monto Facturado y/o la Cantidad Consumida no pueden ser menor a cero. "
+                                             "Verifique. No se podra realizar la generación de la Declaracion jurada.");
         const QString kClave2 = QStringLiteral("UPDATE Cliente SET Djc_claveDoc = 12345678 WHERE Djc_TipoCargaDoc = 2");
         const QString kDocNeg = QStringLiteral("UPDATE Cliente SET Djc_Doc = -98765432 WHERE Djc_TipoCargaDoc = 3");
         const QString kMonto = QStringLiteral("UPDATE Consumo SET Djs_Monto = -1 WHERE Djs_TipoPrestacion = 1");
@@ -187,10 +211,12 @@ private slots:
         DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
         // A bad customer of another declaration does not count.
         DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave(2));
-        for (const QString& c : cambios) DatosPrueba::ejecuto(c + QStringLiteral(" AND Dj_TipoServ = 2"));
+        for (const QString& c : cambios)
+            DatosPrueba::ejecuto(c + QStringLiteral(" AND Dj_TipoServ = 2"));
         general::setDeclaracionActual(DatosPrueba::clave());
         QVERIFY(LiqDDJJ::verificoGeneracion(QStringLiteral("15/08/2025")).ok);
-        for (const QString& c : cambios) DatosPrueba::ejecuto(c + QStringLiteral(" AND Dj_TipoServ = 1"));
+        for (const QString& c : cambios)
+            DatosPrueba::ejecuto(c + QStringLiteral(" AND Dj_TipoServ = 1"));
         const LiqDDJJ::Verificacion v = LiqDDJJ::verificoGeneracion(QStringLiteral("15/08/2025"));
         QCOMPARE(v.ok, mensaje.isEmpty());
         QCOMPARE(v.mensaje, mensaje);
@@ -208,11 +234,13 @@ private slots:
         QVERIFY(startProgramIn(dir));
         general::setDeclaracionActual(DatosPrueba::clave(3, 2));
         QCOMPARE(LiqDDJJ::nombreSalida(QStringLiteral("SEMESTRAL")),
-                 QStringLiteral("CUIT 30712345671 - PERIODO 202502 - SERVICIO Gas - PRESENTACION SEMESTRAL - TIPODJ Original "));
+                 QStringLiteral(
+                     "CUIT 30712345671 - PERIODO 202502 - SERVICIO Gas - PRESENTACION SEMESTRAL - TIPODJ Original "));
         general::setDeclaracionActual(DatosPrueba::clave(6, 1, QStringLiteral("2"), 2));
-        QCOMPARE(LiqDDJJ::nombreSalida(QStringLiteral("SEMESTRAL")),
-                 QStringLiteral("CUIT 30712345671 - PERIODO 202501 - SERVICIO Telefonia Movil - PRESENTACION SEMESTRAL - "
-                                "TIPODJ Rectificativa - RECT 2 "));
+        QCOMPARE(
+            LiqDDJJ::nombreSalida(QStringLiteral("SEMESTRAL")),
+            QStringLiteral("CUIT 30712345671 - PERIODO 202501 - SERVICIO Telefonia Movil - PRESENTACION SEMESTRAL - "
+                           "TIPODJ Rectificativa - RECT 2 "));
         QDate d;
         QVERIFY(LiqDDJJ::obtenerVencimiento(2025, 2, 1, d));
         QCOMPARE(d, QDate(2026, 2, 16)); // the 15th is a Sunday
@@ -289,7 +317,8 @@ private slots:
         QVERIFY(cli.errores.contains(QStringLiteral("La Declaración Jurada ha sido generada con éxito.")));
 
         QVERIFY(cli.corro(kArgs + QStringList{"--destino", destino.path()}) != 0);
-        QVERIFY(cli.errores.contains(QStringLiteral("Ya se generó un archivo de salida para esta DDJJ.\n¿Desea sobreescribirlo?")));
+        QVERIFY(cli.errores.contains(
+            QStringLiteral("Ya se generó un archivo de salida para esta DDJJ.\n¿Desea sobreescribirlo?")));
         QCOMPARE(QDir(destino.path()).entryList(QDir::Files), QStringList{QFileInfo(primero).fileName()});
 
         QCOMPARE(cli.corro(kArgs + QStringList{"--destino", destino.path(), "--sobreescribir"}), 0);
@@ -305,9 +334,10 @@ private slots:
         QVERIFY(startProgramIn(dir));
         general::setDeclaracionActual(DatosPrueba::clave());
         QCOMPARE(generada(), QStringLiteral("Si"));
-        QCOMPARE(UiHelper::LookupValue(general::OwnSession(), "ddjj", "Dj_FechaVencimiento", general::FiltroDeclaracion, {})
-                     .toString(),
-                 QStringLiteral("2025-08-15"));
+        QCOMPARE(
+            UiHelper::LookupValue(general::OwnSession(), "ddjj", "Dj_FechaVencimiento", general::FiltroDeclaracion, {})
+                .toString(),
+            QStringLiteral("2025-08-15"));
     }
 
     void batchCommandLeavesAFailedDeclarationUnmarked() {
