@@ -2,6 +2,7 @@
 
 #include "data/DbSession.h"
 #include "data/general.h"
+#include "generation/cadenaSAD.h"
 
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -225,5 +226,9 @@ int NextSortState(int currentState, int clickedColumn) {
 }
 
 QString SortDirection(int state) { return state > 0 ? QStringLiteral("ASC") : QStringLiteral("DESC"); }
+
+QString FormatField(const QVariant& value, const QString& kind, int length, int decimals) {
+    return cadenaSAD(value, kind, length, decimals);
+}
 
 } // namespace UiHelper

@@ -38,6 +38,8 @@ QString FieldList(const QStringList& columns, const QString& exclusion, const QS
 QString StripCuit(const QString& cuit);
 // INSERT of one row with bound values; column names come from the program, never from input.
 void InsertRow(const DbSession& s, const QString& table, const QVariantMap& row);
+// A fixed-width output field: the one formatting rule of the declaration records (cadenaSAD).
+QString FormatField(const QVariant& value, const QString& kind, int length, int decimals = 0);
 
 // --- Finding a row again
 // Whether the row meets criteria of the form `col=value and col2='text' and col3=NULL`;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Packing of a generation's output: the data file and "Control.xml" become one archive in the
+// destination folder named after the declaration and the digest of its bytes. The archive command works
+// only on fixed names in a private work folder; the destination only ever receives a finished archive.
+namespace Empaquetado {
+
+// The user's answer to the overwrite question; earlier archives of the declaration are replaced only
+// when it is true.
+inline bool SobreescribirSalida = false;
+
+// The archive program: the setting "zip" (TOLV2_ZIP) or "zip" from PATH.
+QString programaZip();
+
+// The archives of this declaration already in `ruta`: names that begin with the output name and end in
+// ".zip", whatever their digest.
+QStringList archivosAnteriores(const QString& ruta, const QString& nombreSalida);
+QString preguntaSobreescribir();
+
+// Packs `trabajo`/`nomArch` ("DJTOLV2.txt" or "DJTOLV2.xml") into "DJTOLV2.zip" and that, with
+// `trabajo`/`aControl`, into the outer archive; `archzip` receives its path. False with a message in
+// `error` when the archive program fails or is missing; nothing is left behind but the work folder.
+bool compactoArchivo(const QString& trabajo, const QString& nomArch, const QString& aControl, QString& archzip,
+                     QString& error);
+
+struct Pedido {
+    QString ruta;         // destination folder
+    QString nombreSalida; // descriptive base name (ends in a space for a declaration)
+    QString extension;    // ".txt" or ".xml": the data file's name is nombreSalida + extension
+    QString trabajo;      // private work folder holding the data file
+    QString nomArch;      // the data file's name in `trabajo`
+    // Builds the control document once the data file's size is known.
+    std::function<QDomDocument(qint64 tamanio)> control;
+    // Runs right before the success message (the screen hides its status and progress).
+    std::function<void()> alTerminar;
+};
+
+// Finishes a generation: control document, packing, digest name, delivery into the destination
+// (replacing earlier archives when SobreescribirSalida). Shows the outcome through the messages and
+// returns the archive's full path, or an empty text on failure.
+QString armoSalida(const Pedido& pedido);
+
+} // namespace Empaquetado

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class QFileSystemModel;
+
+namespace Ui {
+class FrmRutaXml;
+}
+
+// The destination of a generation: a folder tree that opens on the taxpayer's default folder and asks
+// before an earlier archive of the same declaration would be replaced.
+class FrmRutaXml : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmRutaXml(QWidget* parent = nullptr);
+    ~FrmRutaXml() override;
+
+    void setDevolverNombreXML(const QString& nombre) { m_nombre = nombre; }
+    QString DevolverNombreXML() const { return m_nombre; }
+    // The chosen folder, without a trailing separator.
+    QString DevolverRuta() const { return m_ruta; }
+    bool CerroAceptando() const { return m_aceptado; }
+
+    // Opens the tree on a folder and makes it the chosen one.
+    void elijoCarpeta(const QString& carpeta);
+    // The accept button: closes accepted unless the user refuses to overwrite an earlier archive.
+    void acepto();
+
+private:
+    void accion();
+
+    std::unique_ptr<Ui::FrmRutaXml> ui;
+    QFileSystemModel* m_modelo = nullptr;
+    QString m_nombre;
+    QString m_ruta;
+    bool m_aceptado = false;
+    bool m_enVista = false; // the chosen folder's branch has been read and opened
+};

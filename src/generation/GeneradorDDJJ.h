@@ -1,0 +1,40 @@
+#pragma once
+
+#include "generation/RegistrosDDJJ.h"
+
+#include <QDomDocument>
+#include <QString>
+
+#include <functional>
+
+class DbSession;
+
+// One generation of the current sworn declaration: the record file, the control document and the
+// archive. The screen and the batch command both run it; they only differ in how progress is shown.
+class GeneradorDDJJ {
+public:
+    explicit GeneradorDDJJ(const DbSession& dbase);
+
+    std::function<void(int)> progreso;          // progress bar value; -1 hides it
+    std::function<void(const QString&)> estado; // first panel of the status bar
+
+    QString descripPresentacion = QStringLiteral(" ");
+    QString fechaVence; // the due date exactly as the user gave it (dd/mm/yyyy)
+    qint64 tamanio = 0; // size of the record file
+    QDomDocument docxmlcontrol;
+    RegistrosDDJJ registros;
+
+    // Writes the records into `archivo` as they are read (Latin-1, CR LF after each). False, with the
+    // error shown and the partial file removed, on a read or write failure.
+    bool escriboRegistros(const QString& archivo);
+
+    // Writes the record file and packs the archive into `ruta`; the archive's full path, or empty when
+    // anything failed (already reported to the user).
+    QString GenerarXmlTOLV(const QString& ruta, const QString& nombreSalida);
+
+    // The control document of the sworn declaration.
+    QDomDocument GenerarXmlControl();
+
+private:
+    const DbSession& m_dbase;
+};

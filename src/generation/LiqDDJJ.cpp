@@ -1,0 +1,169 @@
+#include "generation/LiqDDJJ.h"
+
+#include "data/DbSession.h"
+#include "data/MessageService.h"
+#include "data/ProgramPaths.h"
+#include "data/Regional.h"
+#include "data/UiHelper.h"
+#include "data/general.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSqlQuery>
+
+namespace LiqDDJJ {
+
+namespace {
+QString g_servicio;
+
+bool sinFilas(const QString& sql) {
+    QSqlQuery q = general::OwnSession().query(sql);
+    return !q.next();
+}
+} // namespace
+
+Verificacion verificoGeneracion(const QString& fechaVence) {
+    Verificacion v;
+    if (!Regional::parseDate(fechaVence).isValid()) {
+        v.ok = false;
+        v.mensaje = QStringLiteral("Fecha de vencimiento incorrecta.");
+        v.focoFechaVence = true;
+        return v;
+    }
+    v.error = true;
+    if (!VerificarLong()) {
+        v.ok = false;
+        v.mensaje = QStringLiteral("Existen Nros de Clave Fiscal inválidos. No se podra realizar la generación de la "
+                                   "Declaracion jurada.");
+    } else if (!VerificarGuion()) {
+        v.ok = false;
+        v.mensaje = QStringLiteral("Existen Nros de de Clave Fiscal o Documento que contienen un guion (-). No se "
+                                   "podra realizar la generación de la Declaracion jurada.");
+    } else if (!verificarCantyMonto()) {
+        v.ok = false;
+        v.mensaje = QStringLiteral("El Monto Facturado y/o la Cantidad Consumida no pueden ser menor a cero. "
+                                   "Verifique. No se podra realizar la generación de la Declaracion jurada.");
+    }
+    if (v.ok) v.error = false;
+    return v;
+}
+
+bool VerificarLong() {
+    // The key written as plain digits must be 11 characters long for a fiscal key.
+    return sinFilas(
+        QStringLiteral("SELECT 1 FROM Cliente WHERE ") + general::FiltroDeclaracion +
+        QStringLiteral(" AND Djc_TipoCargaDoc IN (2, 3) AND length(CAST(CAST(Djc_claveDoc AS INTEGER) AS TEXT)) "
+                       "<> 11 LIMIT 1"));
+}
+
+bool VerificarGuion() {
+    return sinFilas(QStringLiteral("SELECT 1 FROM Cliente WHERE ") + general::FiltroDeclaracion +
+                    QStringLiteral(" AND (Djc_claveDoc < 0 OR Djc_Doc < 0) LIMIT 1"));
+}
+
+bool verificarCantyMonto() {
+    return sinFilas(QStringLiteral("SELECT 1 FROM Consumo WHERE ") + general::FiltroDeclaracion +
+                    QStringLiteral(" AND (Djs_Monto < 0 OR Djs_Consumo < 0) LIMIT 1"));
+}
+
+QString obtenerTipoServicio(qint64 codigo) {
+    static const char* nombres[] = {"Energia", "Agua", "Gas", "Telefonia por Red", "TV", "Telefonia Movil"};
+    if (codigo >= 1 && codigo <= 6) g_servicio = QString::fromLatin1(nombres[codigo - 1]);
+    return g_servicio;
+}
+
+QString obtenerTipoDj() {
+    bool ok = false;
+    const int tipo = general::DeclaracionActual.tipoDJ.toInt(&ok);
+    if (!ok) return QString();
+    return UiHelper::LookupValue(general::ReferenceSession(), QStringLiteral("TipoDDJJ"), QStringLiteral("descrip"),
+                                 QStringLiteral("IdTipoDJ = ?"), QString(), {tipo})
+        .toString();
+}
+
+void obtenerDescripPresentacion(QString& descripcion) {
+    try {
+        QSqlQuery q = general::ReferenceSession().query(
+            QStringLiteral("SELECT DescripBreve FROM tipoPresentacion WHERE idPresentacion = ?"),
+            {general::DeclaracionActual.tipoPresentacion});
+        descripcion =
+            q.next() ? q.value(0).toString() : QStringLiteral("Ocurrio un error al obtener el tipo de presentación");
+    } catch (const DbError& e) {
+        msg().ShowError(e.description);
+    }
+}
+
+bool obtenerVencimiento(qint64 anio, qint64 periodo, qint64 tipoPres, QDate& fecha) {
+    QSqlQuery q = general::ReferenceSession().query(
+        QStringLiteral(
+            "SELECT v_fechavencimiento FROM vencimientos WHERE v_anio = ? AND v_periodo = ? AND v_tipopres = ?"),
+        {anio, periodo, tipoPres});
+    if (!q.next()) return false;
+    fecha = QDate::fromString(q.value(0).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    return fecha.isValid();
+}
+
+QString nombreSalida(const QString& descripPresentacion) {
+    const DeclarationKey& k = general::DeclaracionActual;
+    QString n = QStringLiteral("CUIT ") + general::plainNumber(general::CuitContribuyente) + QStringLiteral(" - ") +
+                QStringLiteral("PERIODO ") + QString::number(k.anio) +
+                QStringLiteral("%1").arg(k.periodo, 2, 10, QLatin1Char('0')) + QStringLiteral(" - ") +
+                QStringLiteral("SERVICIO ") + obtenerTipoServicio(k.tipoServ) + QStringLiteral(" - ") +
+                QStringLiteral("PRESENTACION ") + descripPresentacion + QStringLiteral(" - ") +
+                QStringLiteral("TIPODJ ") + obtenerTipoDj();
+    if (k.nroRectif != 0) n += QStringLiteral(" - ") + QStringLiteral("RECT ") + QString::number(k.nroRectif);
+    return n + QLatin1Char(' ');
+}
+
+QString tituloPantalla() {
+    const DeclarationKey& k = general::DeclaracionActual;
+    return QStringLiteral("Declaración Jurada          ") + QStringLiteral("  C.U.I.T. ") +
+           general::plainNumber(general::CuitContribuyente) + QStringLiteral("             ") +
+           QString::number(k.periodo) + QLatin1Char('-') + QString::number(k.anio);
+}
+
+bool existeDeclaracion() {
+    return UiHelper::RecordExists(general::OwnSession(), QStringLiteral("ddjj"), general::FiltroDeclaracion);
+}
+
+bool declaracionSinClientes() {
+    return !UiHelper::RecordExists(general::OwnSession(), QStringLiteral("Cliente"), general::FiltroDeclaracion);
+}
+
+QString avisoSinDatos() {
+    return QStringLiteral("UD. está generando una presentación sin datos.") + QLatin1Char('\n') +
+           QStringLiteral("En caso de no corresponder, puede ser multado. Verifique.");
+}
+
+QString carpetaPorDefecto() {
+    const QString carpeta =
+        ProgramPaths::inProgramDir(general::soloDigitos(general::plainNumber(general::CuitContribuyente)));
+    QDir().mkpath(carpeta);
+    return carpeta;
+}
+
+bool marcarDDJJGenerada(const QString& fechaVence) {
+    try {
+        DbSession& s = general::OwnSession();
+        if (!UiHelper::RecordExists(s, QStringLiteral("ddjj"), general::FiltroDeclaracion)) return true;
+        const QDateTime ahora = QDateTime::currentDateTime();
+        if (general::DeclaracionActual.tipoDJ == QLatin1String("3")) {
+            s.Execute(QStringLiteral("UPDATE ddjj SET Dj_Generada = 'Si', Dj_FechaGenerada = ?, Dj_Hora = ? WHERE ") +
+                          general::FiltroDeclaracion,
+                      {ahora.date().toString(Qt::ISODate), ahora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        } else {
+            const QDate vence = Regional::parseDate(fechaVence);
+            s.Execute(QStringLiteral("UPDATE ddjj SET Dj_Generada = 'Si', Dj_FechaGenerada = ?, Dj_Hora = ?, "
+                                     "Dj_FechaVencimiento = ? WHERE ") +
+                          general::FiltroDeclaracion,
+                      {ahora.date().toString(Qt::ISODate), ahora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                       vence.isValid() ? QVariant(vence.toString(Qt::ISODate)) : QVariant()});
+        }
+        return true;
+    } catch (const DbError& e) {
+        msg().ShowError(e.description);
+        return false;
+    }
+}
+
+} // namespace LiqDDJJ

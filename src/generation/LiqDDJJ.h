@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// What the generation screen and the batch command share: the pre-generation checks, the output name,
+// the due dates and the generated mark of the current declaration (DeclaracionActual).
+namespace LiqDDJJ {
+
+// The verdict of the checks: pass, or the message to show, its icon and the field that gets the focus.
+struct Verificacion {
+    bool ok = true;
+    QString mensaje;
+    bool error = false;          // error icon (title "Error"); otherwise the information icon
+    bool focoFechaVence = false; // the due-date field gets the focus
+};
+
+// The checks before a generation, in order: due date, key lengths, negative keys or documents,
+// negative amounts or quantities. Stops at the first failure.
+Verificacion verificoGeneracion(const QString& fechaVence);
+bool VerificarLong();
+bool VerificarGuion();
+bool verificarCantyMonto();
+
+// The service name by service type code; any other code leaves the last name.
+QString obtenerTipoServicio(qint64 codigo);
+// The declaration type's text ("Original", "Rectificativa", "Multa").
+QString obtenerTipoDj();
+// `descripcion` = DescripBreve of the current presentation type, or the lookup's error text.
+void obtenerDescripPresentacion(QString& descripcion);
+// True and the date when the due-date table has one for the three values.
+bool obtenerVencimiento(qint64 anio, qint64 periodo, qint64 tipoPres, QDate& fecha);
+
+// "CUIT … - PERIODO … - SERVICIO … - PRESENTACION … - TIPODJ …[ - RECT n] ".
+QString nombreSalida(const QString& descripPresentacion);
+// The title the declaration list gives the generation screen.
+QString tituloPantalla();
+
+bool existeDeclaracion();
+bool declaracionSinClientes();
+QString avisoSinDatos();
+
+// The default destination: the program folder's subfolder named by the CUIT's 11 digits, created when
+// missing.
+QString carpetaPorDefecto();
+
+// Marks the current declaration as generated today, now, with the due date used (dd/mm/yyyy; empty
+// stores none; a fines declaration keeps its stored due date). Shows the error and answers false on
+// failure.
+bool marcarDDJJGenerada(const QString& fechaVence);
+
+} // namespace LiqDDJJ

@@ -1,0 +1,184 @@
+#include "generation/frmLiqDDJJ.h"
+#include "ui_frmLiqDDJJ.h"
+
+#include "app/Ayuda.h"
+#include "data/DbSession.h"
+#include "data/MessageService.h"
+#include "data/Regional.h"
+#include "data/UiHelper.h"
+#include "data/UiHelperForms.h"
+#include "data/general.h"
+#include "generation/FrmRutaXml.h"
+#include "generation/GeneradorDDJJ.h"
+#include "generation/LiqDDJJ.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSqlQuery>
+#include <QTimer>
+
+frmLiqDDJJ::frmLiqDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmLiqDDJJ>()) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(size());
+    setWindowIcon(QIcon(QStringLiteral(":/tolv2.png")));
+    general::ubicoFormulario(this, 2, 3);
+    ui->barraProg->setVisible(false);
+    ui->StatusBar1->setSizeGripEnabled(false);
+    connect(ui->cmdMant_0, &QPushButton::clicked, this, &frmLiqDDJJ::accion);
+    connect(ui->cmdMant_6, &QPushButton::clicked, this, &frmLiqDDJJ::accion);
+    connect(ui->cmdRest, &QToolButton::clicked, this, &frmLiqDDJJ::restauro);
+    try {
+        cargoDatosDDJJ();
+        pongoEstado(1);
+        LiqDDJJ::obtenerDescripPresentacion(m_descripPresentacion);
+    } catch (const DbError& e) {
+        msg().ShowError(e.description);
+    }
+}
+
+frmLiqDDJJ::~frmLiqDDJJ() = default;
+
+void frmLiqDDJJ::Ejecutar(QWidget* parent) {
+    try {
+        frmLiqDDJJ pantalla(parent);
+        pantalla.setWindowTitle(LiqDDJJ::tituloPantalla());
+        pantalla.exec();
+        QApplication::processEvents();
+    } catch (const DbError& e) {
+        msg().ShowError(e.description);
+    }
+}
+
+void frmLiqDDJJ::pongoEstado(int modo) {
+    m_modo = modo;
+    UiHelper::ApplyFormMode(this, modo);
+}
+
+void frmLiqDDJJ::cargoDatosDDJJ() {
+    const DeclarationKey& k = general::DeclaracionActual;
+    QSqlQuery q = general::OwnSession().query(QStringLiteral("SELECT * FROM ddjj WHERE ") + general::FiltroDeclaracion);
+    if (!q.next()) {
+        UiHelper::ClearContainer(this, QStringLiteral("fmeGeneracion"));
+        m_modo = 1;
+        return;
+    }
+    const bool rectif = k.nroRectif != 0;
+    ui->txtRectif->setVisible(rectif);
+    ui->lblRectif->setVisible(rectif);
+    ui->txtRectif->setText(rectif ? QString::number(k.nroRectif) : QString());
+    ui->txtAnio->setText(QString::number(k.anio));
+    ui->txtPeriodo->setText(QString::number(k.periodo));
+    QDate vence;
+    const bool hay = LiqDDJJ::obtenerVencimiento(k.anio, k.periodo, k.tipoPresentacion, vence);
+    ui->lblVenceSist->setText(hay ? Regional::formatDate(vence) : QString());
+    ui->lblVenceSist->setVisible(hay);
+    ui->cmdRest->setVisible(hay);
+    ui->txtTipoDDJJ->setText(LiqDDJJ::obtenerTipoDj());
+    const QString generada = q.value(QStringLiteral("Dj_Generada")).toString();
+    if (generada == QLatin1String("No") || generada.isEmpty()) {
+        ui->txtFechaGene->setText(Regional::formatDate(QDate::currentDate()));
+        m_modo = 1;
+    } else {
+        ui->txtFechaGene->setText(Regional::formatDate(QDate::fromString(
+            q.value(QStringLiteral("Dj_FechaGenerada")).toString().left(10), QStringLiteral("yyyy-MM-dd"))));
+    }
+    const QString guardada = q.value(QStringLiteral("Dj_FechaVencimiento")).toString();
+    if (!guardada.isEmpty())
+        ui->txtFechaVence->setText(
+            Regional::formatDate(QDate::fromString(guardada.left(10), QStringLiteral("yyyy-MM-dd"))));
+}
+
+void frmLiqDDJJ::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_avisado) return;
+    m_avisado = true;
+    // After the screen is up, so the notice stands over it.
+    QTimer::singleShot(0, this, [this] {
+        try {
+            if (LiqDDJJ::declaracionSinClientes()) msg().ShowInfo(LiqDDJJ::avisoSinDatos());
+        } catch (const DbError& e) {
+            msg().ShowError(e.description);
+        }
+    });
+}
+
+void frmLiqDDJJ::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        Ayuda::mostrar(this, 13);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) return; // no control box: the screen closes with "Salir"
+    QDialog::keyPressEvent(event);
+}
+
+void frmLiqDDJJ::restauro() {
+    ui->txtFechaVence->setText(ui->lblVenceSist->text());
+    UiHelper::FocusControl(ui->txtFechaVence);
+}
+
+void frmLiqDDJJ::accion() {
+    auto* boton = qobject_cast<QWidget*>(sender());
+    const QString acc = UiHelper::GetTagValue(UiHelper::tagOf(boton), QStringLiteral("ACC"));
+    if (acc == QLatin1String("G"))
+        genero();
+    else if (acc == QLatin1String("S"))
+        reject();
+}
+
+QString frmLiqDDJJ::genero() {
+    m_archivo.clear();
+    const QString fechaVence = ui->txtFechaVence->text();
+    try {
+        const LiqDDJJ::Verificacion v = LiqDDJJ::verificoGeneracion(fechaVence);
+        if (!v.ok) {
+            QObject* foco = v.focoFechaVence ? ui->txtFechaVence : nullptr;
+            if (v.error)
+                msg().ShowError(v.mensaje, foco);
+            else
+                msg().ShowInfo(v.mensaje, foco);
+            if (foco) UiHelper::FocusControl(ui->txtFechaVence);
+            return QString();
+        }
+        const QString nombre = LiqDDJJ::nombreSalida(m_descripPresentacion);
+
+        FrmRutaXml destino(this);
+        destino.setDevolverNombreXML(nombre);
+        if (mostrarDestino)
+            mostrarDestino(destino);
+        else
+            destino.exec();
+        if (!destino.CerroAceptando()) return QString();
+        const QString ruta = destino.DevolverRuta();
+
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        GeneradorDDJJ generador(general::OwnSession());
+        generador.registros.reseteoContadores();
+        generador.descripPresentacion = m_descripPresentacion;
+        generador.fechaVence = fechaVence;
+        generador.progreso = [this](int p) {
+            ui->barraProg->setVisible(p >= 0);
+            if (p >= 0) ui->barraProg->setValue(p);
+        };
+        generador.estado = [this](const QString& texto) {
+            if (texto.isEmpty())
+                ui->StatusBar1->clearMessage();
+            else
+                ui->StatusBar1->showMessage(texto);
+        };
+        ui->barraProg->setVisible(true);
+        m_archivo = generador.GenerarXmlTOLV(ruta, nombre);
+        ui->barraProg->setVisible(false);
+        QApplication::restoreOverrideCursor();
+        // Only an archive that exists makes the declaration generated.
+        if (!m_archivo.isEmpty() && !LiqDDJJ::marcarDDJJGenerada(fechaVence)) {
+            reject();
+            return m_archivo;
+        }
+        if (!m_archivo.isEmpty()) cargoDatosDDJJ();
+    } catch (const DbError& e) {
+        if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        msg().ShowError(e.description);
+    }
+    return m_archivo;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class FrmRutaXml;
+
+namespace Ui {
+class frmLiqDDJJ;
+}
+
+// The generation screen of the current declaration: due date, checks, destination, records, archive.
+class frmLiqDDJJ : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmLiqDDJJ(QWidget* parent = nullptr);
+    ~frmLiqDDJJ() override;
+
+    // Entry from the declaration list: shows the screen modally for DeclaracionActual and discards it.
+    static void Ejecutar(QWidget* parent);
+
+    // How the destination dialog is shown (tests answer it without a modal loop).
+    static inline std::function<int(FrmRutaXml&)> mostrarDestino;
+
+    void cargoDatosDDJJ();
+    void pongoEstado(int modo);
+    // The generate button: checks, destination, generation, mark. The archive's path, or empty.
+    QString genero();
+    QString ultimoArchivo() const { return m_archivo; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void accion();
+    void restauro();
+
+    std::unique_ptr<Ui::frmLiqDDJJ> ui;
+    int m_modo = 1;
+    bool m_avisado = false;
+    QString m_descripPresentacion = QStringLiteral(" ");
+    QString m_archivo;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "data/general.h"
+
+#include <QString>
+
+// The small declaration the generation tests share, inserted straight into the own database of a
+// started test program (taxpayer 30-71234567-1).
+namespace DatosPrueba {
+
+// Original declaration 2025, period 2, energy, half-yearly.
+DeclarationKey clave(qint64 tipoServ = 1, qint64 periodo = 2, const QString& tipoDJ = QStringLiteral("1"),
+                     qint64 rectif = 0);
+// The ddjj row ("No" generated) and makes it the current declaration.
+void agregoDeclaracion(const DeclarationKey& k);
+void agregoFirmante();
+// Signer, three customers (key forms 1, 2 and 3), their consumption and addresses.
+void cargoDeclaracionCompleta(const DeclarationKey& k);
+QString ejecuto(const QString& sql, const QVariantList& params = {});
+
+} // namespace DatosPrueba

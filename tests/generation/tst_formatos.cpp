@@ -1,0 +1,172 @@
+#include "data/DbSession.h"
+#include "data/UiHelper.h"
+#include "data/general.h"
+#include "generation/GeneradorXML.h"
+#include "generation/RegistrosDDJJ.h"
+#include "generation/cadenaSAD.h"
+#include "testsupport/TestEnv.h"
+
+#include <QSqlField>
+#include <QTest>
+
+class TestFormatos : public QObject {
+    Q_OBJECT
+private slots:
+    void cadenaSAD_data() {
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<int>("largo");
+        QTest::addColumn<int>("decimales");
+        QTest::addColumn<QString>("esperado");
+        const QString largo60 = QStringLiteral("abcdefghij").repeated(6);
+        QTest::newRow("texto cortado") << QVariant("texto corto") << "TEXTO" << 10 << 0 << "TEXTO CORT";
+        QTest::newRow("letras españolas") << QVariant("ñandú éste") << "texto" << 12 << 0 << "ÑANDÚ ÉSTE  ";
+        QTest::newRow("60 a 50") << QVariant(largo60) << "TEXTO" << 50 << 0 << largo60.left(50).toUpper();
+        QTest::newRow("texto nulo") << QVariant() << "TEXTO" << 3 << 0 << "   ";
+        QTest::newRow("texto vacío") << QVariant("") << "TEXTO" << 2 << 0 << "  ";
+        QTest::newRow("sin mayúscula latin-1") << QVariant("ÿµa") << "TEXTO" << 4 << 0 << "ÿµA ";
+        QTest::newRow("número en texto") << QVariant(1) << "TEXTO" << 1 << 0 << "1";
+        QTest::newRow("decimales implícitos") << QVariant(1234.5) << "NUMERO" << 10 << 2 << "000000123450";
+        QTest::newRow("entero") << QVariant(7) << "numero" << 4 << 0 << "0007";
+        QTest::newRow("redondeo 2 decimales") << QVariant(1234.567) << "NUMERO" << 10 << 2 << "000000123457";
+        QTest::newRow("mitad hacia arriba") << QVariant(1234.565) << "NUMERO" << 4 << 2 << "123457";
+        QTest::newRow("mitad entera") << QVariant(2.5) << "NUMERO" << 1 << 0 << "3";
+        QTest::newRow("mitad negativa") << QVariant(-2.5) << "NUMERO" << 3 << 0 << "-003";
+        QTest::newRow("arrastre") << QVariant(99.995) << "NUMERO" << 2 << 2 << "10000";
+        QTest::newRow("no se corta") << QVariant(123456) << "NUMERO" << 4 << 0 << "123456";
+        QTest::newRow("signo") << QVariant(-5) << "NUMERO" << 4 << 0 << "-0005";
+        QTest::newRow("punto en texto") << QVariant("12.5") << "NUMERO" << 3 << 1 << "0125";
+        QTest::newRow("coma en texto") << QVariant("12,5") << "NUMERO" << 3 << 1 << "0125";
+        QTest::newRow("texto con ceros") << QVariant("063") << "NUMERO" << 3 << 0 << "063";
+        QTest::newRow("no numérico") << QVariant("abc") << "NUMERO" << 3 << 0 << "000";
+        QTest::newRow("número nulo") << QVariant() << "NUMERO" << 5 << 0 << "00000";
+        QTest::newRow("número vacío") << QVariant("") << "NUMERO" << 2 << 0 << "00";
+        QTest::newRow("a pagar") << QVariant(0) << "NUMERO" << 15 << 1 << "0000000000000000";
+        QTest::newRow("cuit") << QVariant(20123456786.0) << "CUIT" << 11 << 0 << "20123456786";
+        QTest::newRow("fecha") << QVariant(QDate(2026, 8, 15)) << "FECHA" << 8 << 0 << "20260815";
+        QTest::newRow("fecha texto") << QVariant("15/08/2026") << "FECHA" << 8 << 0 << "20260815";
+        QTest::newRow("fecha guardada") << QVariant("2026-08-15") << "FECHA" << 8 << 0 << "20260815";
+        QTest::newRow("fecha nula") << QVariant() << "FECHA" << 8 << 0 << "00000000";
+        QTest::newRow("fecha inválida") << QVariant("31/02/2026") << "FECHA" << 8 << 0 << "00000000";
+    }
+    void cadenaSAD() {
+        QFETCH(QVariant, valor);
+        QFETCH(QString, tipo);
+        QFETCH(int, largo);
+        QFETCH(int, decimales);
+        QFETCH(QString, esperado);
+        const QVariant antes = valor;
+        QCOMPARE(::cadenaSAD(valor, tipo, largo, decimales), esperado);
+        QCOMPARE(UiHelper::FormatField(valor, tipo, largo, decimales), esperado);
+        QCOMPARE(valor, antes);
+    }
+
+    // A character outside Latin-1 becomes one byte, so no record changes its length.
+    void latin1KeepsTheLength() {
+        const QString nombre = QStringLiteral("Őz €uro 😀 Łódź ñ");
+        const QByteArray b = SAD::aLatin1(::cadenaSAD(nombre, QStringLiteral("TEXTO"), 20, 0));
+        QCOMPARE(b.size(), 20);
+        QCOMPARE(b, QByteArray("OZ ?URO ? ?\xD3"
+                               "DZ \xD1    "));
+        QSqlRecord fila;
+        QSqlField nombreCampo(QStringLiteral("Djc_NombreyApellido"), QMetaType(QMetaType::QString));
+        nombreCampo.setValue(QStringLiteral("😀😀 Œuvre ☃"));
+        fila.append(nombreCampo);
+        QSqlField forma(QStringLiteral("Djc_TipoCargaDoc"), QMetaType(QMetaType::Int));
+        forma.setValue(2);
+        fila.append(forma);
+        QCOMPARE(SAD::aLatin1(RegistrosDDJJ::registro03(Fila(fila))).size(), 78);
+    }
+
+    void formateoValor_data() {
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("décimos") << QVariant(1234.5) << "00000000000000.0"
+                                 << "000000000012345";
+        QTest::newRow("décimos en texto") << QVariant("1234,5") << "00000000000000.0"
+                                          << "000000000012345";
+        QTest::newRow("redondeo antes de partir") << QVariant(1234.96) << "00000000000000.0"
+                                                  << "000000000012350";
+        QTest::newRow("fecha numérica") << QVariant("0") << "YYYYMMDD"
+                                        << "00000000";
+        QTest::newRow("fecha") << QVariant("2026-08-15") << "YYYYMMDD"
+                               << "20260815";
+        QTest::newRow("dos dígitos") << QVariant(3) << "00"
+                                     << "03";
+        QTest::newRow("sin formato") << QVariant("3.7") << ""
+                                     << "3.7";
+        QTest::newRow("parte entera") << QVariant(3.7) << "0"
+                                      << "3";
+        QTest::newRow("relleno") << QVariant(12) << "0000"
+                                 << "0012";
+        QTest::newRow("cuit") << QVariant("20-12345678-6") << "CUIT"
+                              << "20123456786";
+        QTest::newRow("texto") << QVariant("Deberes formales") << "0"
+                               << "Deberes formales";
+    }
+    void formateoValor() {
+        QFETCH(QVariant, valor);
+        QFETCH(QString, formato);
+        QFETCH(QString, esperado);
+        QCOMPARE(GeneradorXML::formateoValor(valor, formato), esperado);
+    }
+
+    void leoFormatoCampo_data() {
+        QTest::addColumn<QString>("columna");
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<QString>("nodo");
+        QTest::addColumn<QString>("formato");
+        QTest::newRow("sin código") << "'N-CUIT'" << QVariant("20123456786") << "N-CUIT"
+                                    << "";
+        QTest::newRow("fecha") << "'F-VENCIM/'" << QVariant() << "F-VENCIM"
+                               << "YYYYMMDD";
+        QTest::newRow("cuit") << "'N-CUIT/C'" << QVariant("20-12345678-6") << "N-CUIT"
+                              << "CUIT";
+        QTest::newRow("décimos") << "'I-A-PAGAR/L15D1'" << QVariant(1234.5) << "I-A-PAGAR"
+                                 << "00000000000000.0";
+        QTest::newRow("un dígito") << "'PERIODO/L01D0'" << QVariant(2) << "PERIODO"
+                                   << "0";
+        QTest::newRow("nulo") << "'N-RECTIF/L02D0'" << QVariant() << "N-RECTIF"
+                              << "00";
+        QTest::newRow("texto") << "'C-RAZON-SOCIAL/L50D0'" << QVariant("Empresa") << "C-RAZON-SOCIAL"
+                               << "0";
+    }
+    void leoFormatoCampo() {
+        QFETCH(QString, columna);
+        QFETCH(QVariant, valor);
+        QFETCH(QString, nodo);
+        QFETCH(QString, formato);
+        QString f = QStringLiteral("0");
+        QCOMPARE(GeneradorXML::leoFormatoCampo(columna, f, valor), nodo);
+        QCOMPARE(f, formato);
+    }
+
+    // Columns become elements or, with "att", attributes; negative numbers lose their sign; texts
+    // are written in capitals.
+    void agregoNodoBuildsASection() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        GeneradorXML::inicializoGenerador(general::OwnSession());
+        QDomDocument doc = GeneradorXML::nuevoDocumento(QStringLiteral("XML_"));
+        QDomElement raiz = doc.documentElement();
+        const QDomElement web = GeneradorXML::agregoNodo(
+            doc, raiz, QStringLiteral("DATOS-WEB"),
+            QStringLiteral(
+                "SELECT -1234.5 AS \"'attIMPORTE/L15D1'\", 'Deberes formales' AS \"'C-DESCRIP-MULTA/L20D0'\", "
+                "2 AS \"'N-RECTIF/L02D0'\", NULL AS \"'F-VENCIM/'\", '20-12345678-6' AS \"'N-CUIT/C'\", "
+                "-7 AS \"'SALDO'\""));
+        QCOMPARE(web.attribute(QStringLiteral("IMPORTE")), QStringLiteral("000000000012345"));
+        QStringList hijos;
+        for (QDomElement e = web.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            hijos << e.tagName() + QLatin1Char('=') + e.text();
+        QCOMPARE(hijos, (QStringList{"C-DESCRIP-MULTA=DEBERES FORMALES", "N-RECTIF=02", "F-VENCIM=00000000",
+                                     "N-CUIT=20123456786", "SALDO=7"}));
+        const QDomElement vacio = GeneradorXML::agregoNodo(doc, raiz, QStringLiteral("VACIO"), QStringLiteral("  "));
+        QVERIFY(vacio.firstChild().isNull());
+        QCOMPARE(raiz.lastChildElement().tagName(), QStringLiteral("VACIO"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFormatos)
+#include "tst_formatos.moc"

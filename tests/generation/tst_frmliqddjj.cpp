@@ -1,0 +1,200 @@
+#include "DatosPrueba.h"
+
+#include "data/DbSession.h"
+#include "data/ScriptedMessageService.h"
+#include "data/UiHelper.h"
+#include "data/general.h"
+#include "generation/Empaquetado.h"
+#include "generation/FrmRutaXml.h"
+#include "generation/frmLiqDDJJ.h"
+#include "testsupport/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+template <typename T> T* hijo(QWidget* w, const char* nombre) {
+    return w->findChild<T*>(QString::fromLatin1(nombre));
+}
+
+QString columna(const char* nombre) {
+    return UiHelper::LookupValue(general::OwnSession(), QStringLiteral("ddjj"), QString::fromLatin1(nombre),
+                                 general::FiltroDeclaracion, QString())
+        .toString();
+}
+} // namespace
+
+class TestFrmLiqDDJJ : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Empaquetado::SobreescribirSalida = false; }
+    void cleanup() {
+        frmLiqDDJJ::mostrarDestino = nullptr;
+        qunsetenv("TOLV2_ZIP");
+    }
+
+    void opensWithTheDeclarationAndTheDefaultDueDate() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        ScopedScriptedMessages messages;
+        DatosPrueba::agregoDeclaracion(DatosPrueba::clave());
+        {
+            frmLiqDDJJ w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QTRY_COMPARE(messages->texts(), QStringList{"UD. está generando una presentación sin datos.\nEn caso de no "
+                                                        "corresponder, puede ser multado. Verifique."});
+            QCOMPARE(hijo<QLineEdit>(&w, "txtAnio")->text(), QStringLiteral("2025"));
+            QCOMPARE(hijo<QLineEdit>(&w, "txtPeriodo")->text(), QStringLiteral("2"));
+            QCOMPARE(hijo<QLineEdit>(&w, "txtTipoDDJJ")->text(), QStringLiteral("Original"));
+            QVERIFY(!hijo<QLineEdit>(&w, "txtAnio")->isEnabled());
+            QVERIFY(hijo<QLineEdit>(&w, "txtFechaVence")->isEnabled());
+            QVERIFY(!hijo<QLineEdit>(&w, "txtRectif")->isVisible());
+            QVERIFY(!hijo<QLabel>(&w, "lblRectif")->isVisible());
+            QCOMPARE(hijo<QLabel>(&w, "lblVenceSist")->text(), QStringLiteral("16/02/2026"));
+            QVERIFY(hijo<QToolButton>(&w, "cmdRest")->isVisible());
+            QCOMPARE(hijo<QLineEdit>(&w, "txtFechaGene")->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+            QCOMPARE(hijo<QLineEdit>(&w, "txtFechaVence")->text(), QStringLiteral("//"));
+            hijo<QToolButton>(&w, "cmdRest")->click();
+            QCOMPARE(hijo<QLineEdit>(&w, "txtFechaVence")->text(), QStringLiteral("16/02/2026"));
+            QTest::qWait(50);
+            QCOMPARE(messages->entries.size(), 1); // the notice comes once
+        }
+        // A rectification without a due date in the table: number shown, no default, no restore.
+        messages->clear();
+        DatosPrueba::agregoDeclaracion(DatosPrueba::clave(1, 2, QStringLiteral("2"), 2));
+        DatosPrueba::ejecuto(QStringLiteral("UPDATE ddjj SET Dj_Anio = 2001 WHERE Dj_NroRectif = 2"));
+        DeclarationKey k = DatosPrueba::clave(1, 2, QStringLiteral("2"), 2);
+        k.anio = 2001;
+        general::setDeclaracionActual(k);
+        frmLiqDDJJ w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(hijo<QLineEdit>(&w, "txtRectif")->isVisible());
+        QCOMPARE(hijo<QLineEdit>(&w, "txtRectif")->text(), QStringLiteral("2"));
+        QVERIFY(hijo<QLabel>(&w, "lblRectif")->isVisible());
+        QVERIFY(!hijo<QLabel>(&w, "lblVenceSist")->isVisible());
+        QVERIFY(!hijo<QToolButton>(&w, "cmdRest")->isVisible());
+        messages->clear();
+        hijo<QPushButton>(&w, "cmdMant_0")->click();
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->entries[0].kind, QStringLiteral("info"));
+        QCOMPARE(messages->entries[0].text, QStringLiteral("Fecha de vencimiento incorrecta."));
+        QCOMPARE(messages->entries[0].focus, hijo<QLineEdit>(&w, "txtFechaVence"));
+    }
+
+    // Generate from the screen: a check failure stops before the destination; then the archive is made
+    // and the declaration marked; a failing archive program marks nothing.
+    void generatesAndMarksOnlyWhenTheArchiveExists() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        ScopedScriptedMessages messages;
+        DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
+        QTemporaryDir ruta;
+        int destinos = 0;
+        frmLiqDDJJ::mostrarDestino = [&](FrmRutaXml& d) {
+            ++destinos;
+            d.elijoCarpeta(ruta.path());
+            d.acepto();
+            return 0;
+        };
+        frmLiqDDJJ w;
+        hijo<QLineEdit>(&w, "txtFechaVence")->setText(QStringLiteral("20/08/2025"));
+        DatosPrueba::ejecuto(QStringLiteral("UPDATE Consumo SET Djs_Monto = -1 WHERE Djs_TipoPrestacion = 1"));
+        messages->clear();
+        QVERIFY(w.genero().isEmpty());
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->entries[0].kind, QStringLiteral("error"));
+        QVERIFY(messages->last().startsWith(QStringLiteral("El Monto Facturado")));
+        QCOMPARE(destinos, 0);
+        DatosPrueba::ejecuto(QStringLiteral("UPDATE Consumo SET Djs_Monto = 1 WHERE Djs_TipoPrestacion = 1"));
+
+        qputenv("TOLV2_ZIP", "/no/existe/zip");
+        messages->clear();
+        QVERIFY(w.genero().isEmpty());
+        QCOMPARE(destinos, 1);
+        QCOMPARE(messages->entries.size(), 1);
+        QVERIFY(messages->last().contains(QStringLiteral("/no/existe/zip")));
+        QVERIFY(QDir(ruta.path()).entryList(QDir::Files).isEmpty());
+        QCOMPARE(columna("Dj_Generada"), QStringLiteral("No"));
+        qunsetenv("TOLV2_ZIP");
+
+        messages->clear();
+        const QString archivo = w.genero();
+        QVERIFY2(!archivo.isEmpty(), qPrintable(messages->texts().join('|')));
+        QCOMPARE(messages->texts(), QStringList{"La Declaración Jurada ha sido generada con éxito."});
+        QVERIFY(QFileInfo::exists(archivo));
+        QCOMPARE(columna("Dj_Generada"), QStringLiteral("Si"));
+        QCOMPARE(columna("Dj_FechaGenerada"), QDate::currentDate().toString(Qt::ISODate));
+        QCOMPARE(columna("Dj_FechaVencimiento"), QStringLiteral("2025-08-20"));
+        QVERIFY(!columna("Dj_Hora").isEmpty());
+        QVERIFY(!hijo<QWidget>(&w, "barraProg")->isVisible());
+
+        // The second time into the same folder the overwrite question comes; "no" keeps the dialog open.
+        messages->clear();
+        messages->queueAnswer(false);
+        QVERIFY(w.genero().isEmpty());
+        QCOMPARE(messages->texts(),
+                 QStringList{"Ya se generó un archivo de salida para esta DDJJ.\n¿Desea sobreescribirlo?"});
+        QCOMPARE(QDir(ruta.path()).entryList(QDir::Files), QStringList{QFileInfo(archivo).fileName()});
+    }
+
+    void destinationDialog() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        ScopedScriptedMessages messages;
+        general::setDeclaracionActual(DatosPrueba::clave());
+        const QString porDefecto = QDir(dir.programDir()).filePath(QStringLiteral("30712345671"));
+        QVERIFY(!QFileInfo::exists(porDefecto));
+        FrmRutaXml d;
+        QCOMPARE(d.windowTitle(), QStringLiteral("Seleccione destino"));
+        QVERIFY(QFileInfo(porDefecto).isDir());
+        QCOMPARE(d.DevolverRuta(), porDefecto);
+        d.setDevolverNombreXML(QStringLiteral("CUIT 30712345671 - X "));
+        QFile viejo(QDir(porDefecto).filePath(QStringLiteral("CUIT 30712345671 - X _ABC.zip")));
+        QVERIFY(viejo.open(QIODevice::WriteOnly));
+        viejo.close();
+        d.show();
+        // The tree opens on the chosen folder and shows it.
+        auto* arbol = hijo<QTreeView>(&d, "Dir1");
+        QTRY_VERIFY(arbol->isExpanded(arbol->currentIndex().parent()));
+        QTRY_VERIFY(arbol->viewport()->rect().intersects(arbol->visualRect(arbol->currentIndex())));
+        QCOMPARE(QDir::cleanPath(static_cast<QFileSystemModel*>(arbol->model())->filePath(arbol->currentIndex())),
+                 porDefecto);
+        messages->queueAnswer(false);
+        hijo<QPushButton>(&d, "cmdMant_4")->click();
+        QVERIFY(d.isVisible());
+        QVERIFY(!d.CerroAceptando());
+        QVERIFY(!Empaquetado::SobreescribirSalida);
+        messages->queueAnswer(true);
+        hijo<QPushButton>(&d, "cmdMant_4")->click();
+        QVERIFY(d.CerroAceptando());
+        QVERIFY(Empaquetado::SobreescribirSalida);
+        QCOMPARE(messages->entries.size(), 2);
+
+        // A folder without earlier archives is accepted without a question; cancel is never accepted.
+        QTemporaryDir otra;
+        FrmRutaXml e;
+        e.setDevolverNombreXML(QStringLiteral("CUIT 30712345671 - X "));
+        e.elijoCarpeta(otra.path());
+        e.acepto();
+        QVERIFY(e.CerroAceptando());
+        QCOMPARE(e.DevolverRuta(), otra.path());
+        FrmRutaXml c;
+        c.show();
+        hijo<QPushButton>(&c, "cmdMant_5")->click();
+        QVERIFY(!c.CerroAceptando());
+        QCOMPARE(messages->entries.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestFrmLiqDDJJ)
+#include "tst_frmliqddjj.moc"

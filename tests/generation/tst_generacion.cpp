@@ -1,0 +1,360 @@
+#include "DatosPrueba.h"
+
+#include "data/DbSession.h"
+#include "data/HashService.h"
+#include "data/ScriptedMessageService.h"
+#include "data/UiHelper.h"
+#include "data/general.h"
+#include "generation/Empaquetado.h"
+#include "generation/GeneradorDDJJ.h"
+#include "generation/GeneradorXML.h"
+#include "generation/LiqDDJJ.h"
+#include "testsupport/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QByteArray leo(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray corro(const QString& programa, const QStringList& args, int* estado = nullptr) {
+    QProcess p;
+    p.start(programa, args);
+    p.waitForFinished(60000);
+    if (estado) *estado = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAllStandardOutput();
+}
+
+struct LineaComandos {
+    explicit LineaComandos(const QString& dir) : programDir(dir) {}
+    QString programDir;
+    QString salida, errores;
+    int estado = -1;
+    int corro(const QStringList& args, const QMap<QString, QString>& entorno = {}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TOLV2_HOME"), programDir);
+        env.remove(QStringLiteral("TOLV2_ZIP"));
+        for (auto it = entorno.cbegin(); it != entorno.cend(); ++it)
+            env.insert(it.key(), it.value());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TEST_PROGRAM_DIR "/tolv2-cli"),
+                QStringList{QStringLiteral("30-71234567-1"), QStringLiteral("generar")} + args);
+        p.waitForFinished(120000);
+        salida = QString::fromUtf8(p.readAllStandardOutput());
+        errores = QString::fromUtf8(p.readAllStandardError());
+        estado = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return estado;
+    }
+};
+
+const QStringList kArgs = {"--servicio", "1", "--presentacion", "1", "--anio",        "2025",
+                           "--periodo",  "2", "--tipo",         "1", "--vencimiento", "15/08/2025"};
+
+QString generada() {
+    return UiHelper::LookupValue(general::OwnSession(), QStringLiteral("ddjj"), QStringLiteral("Dj_Generada"),
+                                 general::FiltroDeclaracion, QString())
+        .toString();
+}
+} // namespace
+
+class TestGeneracion : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Empaquetado::SobreescribirSalida = false; }
+
+    // The record file is the contract with the tax authority: byte for byte as the expected file.
+    void recordsMatchTheExpectedFile() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
+        // Another declaration's rows stay out.
+        const DeclarationKey otra = DatosPrueba::clave(1, 1);
+        DatosPrueba::agregoDeclaracion(otra);
+        DatosPrueba::ejecuto(QStringLiteral("INSERT INTO Cliente (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, "
+                                            "Dj_TipoServ, Dj_TipoPresentacion, Djc_claveDoc, Djc_TipoCargaDoc, "
+                                            "Djc_NombreyApellido) VALUES (?, '1', 0, 2025, 1, 1, 1, 1, 1, 'OTRO')"),
+                             {general::CuitContribuyente});
+        general::setDeclaracionActual(DatosPrueba::clave());
+
+        ScopedScriptedMessages messages;
+        QTemporaryDir tmp;
+        GeneradorDDJJ g(general::OwnSession());
+        QList<int> progreso;
+        g.progreso = [&](int p) { progreso.append(p); };
+        const QString archivo = tmp.filePath(QStringLiteral("DJTOLV2.txt"));
+        QVERIFY(g.escriboRegistros(archivo));
+        QVERIFY(messages->entries.isEmpty());
+        const QByteArray bytes = leo(archivo);
+        const QByteArray esperado = leo(QStringLiteral(TEST_DATA_DIR "/generation/registros_esperados.txt"));
+        QVERIFY(!esperado.isEmpty());
+        QCOMPARE(bytes, esperado);
+        QCOMPARE(g.tamanio, bytes.size());
+        QCOMPARE(g.registros.contador[1], 1);
+        QCOMPARE(g.registros.contador[3], 3);
+        QCOMPARE(g.registros.contador[5], 4);
+        QVERIFY(progreso.contains(100));
+    }
+
+    void emptyDeclarationWritesOnlyTheHeadersAndTheClosingRecords() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        DatosPrueba::agregoDeclaracion(DatosPrueba::clave());
+        QTemporaryDir tmp;
+        GeneradorDDJJ g(general::OwnSession());
+        QVERIFY(g.escriboRegistros(tmp.filePath(QStringLiteral("a.txt"))));
+        QCOMPARE(leo(tmp.filePath(QStringLiteral("a.txt"))),
+                 QByteArray("02100202521011\r\n"
+                            "90010000000\r\n90020000001\r\n90030000000\r\n90040000000\r\n90050000000\r\n"));
+        DatosPrueba::agregoFirmante();
+        GeneradorDDJJ h(general::OwnSession());
+        QVERIFY(h.escriboRegistros(tmp.filePath(QStringLiteral("b.txt"))));
+        const QList<QByteArray> lineas = leo(tmp.filePath(QStringLiteral("b.txt"))).split('\n');
+        QCOMPARE(lineas.size(), 8); // seven records and the empty rest after the last CR LF
+        QVERIFY(lineas[0].startsWith("0130712345671DISTRIBUIDORA DEL SUR S.A."));
+        QCOMPARE(lineas[0].size(), 173);
+        QCOMPARE(lineas.mid(2, 5), (QList<QByteArray>{"90010000001\r", "90020000001\r", "90030000000\r",
+                                                      "90040000000\r", "90050000000\r"}));
+    }
+
+    void controlDocument() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        general::setDeclaracionActual(DatosPrueba::clave(3, 2));
+        general::RazonSocialContribuyente = QStringLiteral("Compañía Eléctrica S.A. Őrs");
+        GeneradorDDJJ g(general::OwnSession());
+        LiqDDJJ::obtenerDescripPresentacion(g.descripPresentacion);
+        g.fechaVence = QStringLiteral("15/08/2025");
+        g.tamanio = 1234;
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(QStringLiteral("Control.xml"));
+        QVERIFY(GeneradorXML::guardoDocumento(g.GenerarXmlControl(), path));
+        const QByteArray bytes = leo(path);
+        QVERIFY(bytes.startsWith("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
+        QVERIFY(bytes.contains("Compa\xF1\xED"
+                               "a El\xE9"
+                               "ctrica S.A. &#x150;rs"));
+
+        QDomDocument doc;
+        QVERIFY(doc.setContent(bytes));
+        const QDomElement raiz = doc.documentElement();
+        QCOMPARE(raiz.tagName(), QStringLiteral("DDJJ-TOLV2"));
+        QCOMPARE(raiz.attribute(QStringLiteral("TipoXml")), QStringLiteral("TXT_"));
+        QStringList textos;
+        for (QDomElement s = raiz.firstChildElement(); !s.isNull(); s = s.nextSiblingElement())
+            for (QDomElement e = s.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+                textos << s.tagName() + QLatin1Char('/') + e.tagName() + QLatin1Char('=') + e.text();
+        const QStringList esperado = {"DATOS-CONTROL/NUMERO-COMPROBANTE=",
+                                      "DATOS-CONTROL/FECHA-CARGA=",
+                                      "DATOS-CONTROL/HORA-CARGA=",
+                                      "DATOS-CONTROL/MARCA-TRANSFERIDO=NO",
+                                      "DATOS-CONTROL/FECHA-TRANSFERIDO=0",
+                                      "DATOS-APLICATIVO/APLICATIVO=TOLV2",
+                                      "DATOS-APLICATIVO/VERSION=2.0",
+                                      "DATOS-APLICATIVO/RELEASE=3",
+                                      "DATOS-WEB/N-CUIT=30712345671",
+                                      "DATOS-WEB/C-RAZON-SOCIAL=Compañía Eléctrica S.A. Őrs",
+                                      "DATOS-WEB/ANIO=2025",
+                                      "DATOS-WEB/PERIODO=2",
+                                      "DATOS-WEB/N-RECTIF=00",
+                                      "DATOS-WEB/C-FORMUL=201B",
+                                      "DATOS-WEB/C-CONCEP=001",
+                                      "DATOS-WEB/C-TIPO-MULTA=0",
+                                      "DATOS-WEB/C-DESCRIP-MULTA=",
+                                      "DATOS-WEB/I-A-PAGAR=0000000000000000",
+                                      "DATOS-WEB/TIPO-SERVICIO=3",
+                                      "DATOS-WEB/TIPO-REGIMEN=01",
+                                      "DATOS-WEB/TIPO-PRESENTACION=1",
+                                      "DATOS-WEB/C-DESCRIP-PRESENT=SEMESTRAL                     ",
+                                      "DATOS-WEB/F-VENCIM=15/08/2025",
+                                      "DATOS-WEB/TAMANIO=1234"};
+        QCOMPARE(textos, esperado);
+        QVERIFY(raiz.firstChildElement(QStringLiteral("DATOS-WEB"))
+                    .firstChildElement(QStringLiteral("C-DESCRIP-MULTA"))
+                    .firstChild()
+                    .isNull());
+    }
+
+    void checksRunInOrderAndStopAtTheFirst_data() {
+        QTest::addColumn<QStringList>("cambios");
+        QTest::addColumn<QString>("mensaje");
+        const QString largo = QStringLiteral(
+            "Existen Nros de Clave Fiscal inválidos. No se podra realizar la generación de la Declaracion jurada.");
+        const QString guion = QStringLiteral("Existen Nros de de Clave Fiscal o Documento que contienen un guion (-). "
+                                             "No se podra realizar la generación de la Declaracion jurada.");
+        const QString monto = QStringLiteral("El Monto Facturado y/o la Cantidad Consumida no pueden ser menor a cero. "
+                                             "Verifique. No se podra realizar la generación de la Declaracion jurada.");
+        const QString kClave2 = QStringLiteral("UPDATE Cliente SET Djc_claveDoc = 12345678 WHERE Djc_TipoCargaDoc = 2");
+        const QString kDocNeg = QStringLiteral("UPDATE Cliente SET Djc_Doc = -98765432 WHERE Djc_TipoCargaDoc = 3");
+        const QString kMonto = QStringLiteral("UPDATE Consumo SET Djs_Monto = -1 WHERE Djs_TipoPrestacion = 1");
+        const QString kCant = QStringLiteral("UPDATE Consumo SET Djs_Consumo = -0.5 WHERE Djs_TipoPrestacion = 3");
+        QTest::newRow("todo bien") << QStringList{} << QString();
+        QTest::newRow("documento de 8 dígitos en forma 1 es válido") << QStringList{} << QString();
+        QTest::newRow("clave de 8 dígitos") << QStringList{kClave2} << largo;
+        QTest::newRow("documento negativo") << QStringList{kDocNeg} << guion;
+        QTest::newRow("monto negativo") << QStringList{kMonto} << monto;
+        QTest::newRow("cantidad negativa") << QStringList{kCant} << monto;
+        QTest::newRow("las tres: gana la primera") << QStringList{kMonto, kDocNeg, kClave2} << largo;
+        QTest::newRow("guion antes que monto") << QStringList{kMonto, kDocNeg} << guion;
+    }
+    void checksRunInOrderAndStopAtTheFirst() {
+        QFETCH(QStringList, cambios);
+        QFETCH(QString, mensaje);
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
+        // A bad customer of another declaration does not count.
+        DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave(2));
+        for (const QString& c : cambios)
+            DatosPrueba::ejecuto(c + QStringLiteral(" AND Dj_TipoServ = 2"));
+        general::setDeclaracionActual(DatosPrueba::clave());
+        QVERIFY(LiqDDJJ::verificoGeneracion(QStringLiteral("15/08/2025")).ok);
+        for (const QString& c : cambios)
+            DatosPrueba::ejecuto(c + QStringLiteral(" AND Dj_TipoServ = 1"));
+        const LiqDDJJ::Verificacion v = LiqDDJJ::verificoGeneracion(QStringLiteral("15/08/2025"));
+        QCOMPARE(v.ok, mensaje.isEmpty());
+        QCOMPARE(v.mensaje, mensaje);
+        QCOMPARE(v.error, !mensaje.isEmpty());
+        // The due date comes first of all.
+        for (const QString& fecha : {QString(), QStringLiteral("//"), QStringLiteral("31/02/2025")}) {
+            const LiqDDJJ::Verificacion f = LiqDDJJ::verificoGeneracion(fecha);
+            QVERIFY(!f.ok && !f.error && f.focoFechaVence);
+            QCOMPARE(f.mensaje, QStringLiteral("Fecha de vencimiento incorrecta."));
+        }
+    }
+
+    void outputNameAndDueDate() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        general::setDeclaracionActual(DatosPrueba::clave(3, 2));
+        QCOMPARE(LiqDDJJ::nombreSalida(QStringLiteral("SEMESTRAL")),
+                 QStringLiteral(
+                     "CUIT 30712345671 - PERIODO 202502 - SERVICIO Gas - PRESENTACION SEMESTRAL - TIPODJ Original "));
+        general::setDeclaracionActual(DatosPrueba::clave(6, 1, QStringLiteral("2"), 2));
+        QCOMPARE(
+            LiqDDJJ::nombreSalida(QStringLiteral("SEMESTRAL")),
+            QStringLiteral("CUIT 30712345671 - PERIODO 202501 - SERVICIO Telefonia Movil - PRESENTACION SEMESTRAL - "
+                           "TIPODJ Rectificativa - RECT 2 "));
+        QDate d;
+        QVERIFY(LiqDDJJ::obtenerVencimiento(2025, 2, 1, d));
+        QCOMPARE(d, QDate(2026, 2, 16)); // the 15th is a Sunday
+        QVERIFY(!LiqDDJJ::obtenerVencimiento(2001, 1, 1, d));
+    }
+
+    // The archive: Control.xml and DJTOLV2.zip (holding DJTOLV2.txt), named after its own MD5.
+    void archiveHoldsTheControlAndTheRecords() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
+        ScopedScriptedMessages messages;
+        QTemporaryDir ruta;
+        GeneradorDDJJ g(general::OwnSession());
+        LiqDDJJ::obtenerDescripPresentacion(g.descripPresentacion);
+        g.fechaVence = QStringLiteral("15/08/2025");
+        const QString nombre = LiqDDJJ::nombreSalida(g.descripPresentacion);
+        const QString archivo = g.GenerarXmlTOLV(ruta.path(), nombre);
+        QVERIFY2(!archivo.isEmpty(), qPrintable(messages->texts().join('|')));
+        QCOMPARE(messages->texts(), QStringList{"La Declaración Jurada ha sido generada con éxito."});
+        const QString digesto = HashService::digestFile(archivo);
+        QCOMPARE(QFileInfo(archivo).fileName(), nombre + QStringLiteral("_") + digesto + QStringLiteral(".zip"));
+        QVERIFY(QFileInfo(archivo).fileName().contains(QStringLiteral("Original _")));
+        QCOMPARE(QDir(ruta.path()).entryList(QDir::Files), QStringList{QFileInfo(archivo).fileName()});
+
+        QCOMPARE(corro(QStringLiteral("unzip"), {"-Z1", archivo}), QByteArray("Control.xml\nDJTOLV2.zip\n"));
+        QTemporaryDir abierto;
+        int estado = -1;
+        corro(QStringLiteral("unzip"), {"-q", archivo, "-d", abierto.path()}, &estado);
+        QCOMPARE(estado, 0);
+        const QString interior = abierto.filePath(QStringLiteral("DJTOLV2.zip"));
+        QCOMPARE(corro(QStringLiteral("unzip"), {"-Z1", interior}), QByteArray("DJTOLV2.txt\n"));
+        const QByteArray registros = corro(QStringLiteral("unzip"), {"-p", interior, "DJTOLV2.txt"});
+        QCOMPARE(registros, leo(QStringLiteral(TEST_DATA_DIR "/generation/registros_esperados.txt")));
+        QDomDocument control;
+        QVERIFY(control.setContent(leo(abierto.filePath(QStringLiteral("Control.xml")))));
+        QCOMPARE(control.documentElement().firstChildElement("DATOS-WEB").firstChildElement("TAMANIO").text(),
+                 QString::number(registros.size()));
+    }
+
+    // The batch command: same checks and result; refuses to overwrite unless told; a failing archive
+    // program leaves nothing and marks nothing.
+    void batchCommand() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
+        stopProgram();
+        QTemporaryDir destino;
+        LineaComandos cli(dir.programDir());
+
+        QCOMPARE(cli.corro(kArgs + QStringList{"--vencimiento", "31/02/2025", "--destino", destino.path()}), 1);
+        QVERIFY(cli.errores.contains(QStringLiteral("Fecha de vencimiento incorrecta.")));
+
+        // A failing or missing archive program: a clear message, no file, no mark.
+        QTemporaryDir herramientas;
+        const QString falla = herramientas.filePath(QStringLiteral("zip-falla"));
+        QFile script(falla);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho 'zip error: disco lleno' >&2\nexit 1\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        for (const QString& zip : {falla, herramientas.filePath(QStringLiteral("no-existe"))}) {
+            QVERIFY(cli.corro(kArgs + QStringList{"--destino", destino.path()}, {{"TOLV2_ZIP", zip}}) != 0);
+            QVERIFY2(cli.errores.contains(QStringLiteral("programa de compresión")), qPrintable(cli.errores));
+            QVERIFY(cli.errores.contains(QStringLiteral("No se generó el archivo de la Declaración Jurada.")));
+            QVERIFY(QDir(destino.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        }
+        QVERIFY(cli.errores.contains(QStringLiteral("no-existe")));
+
+        QCOMPARE(cli.corro(kArgs + QStringList{"--destino", destino.path()}), 0);
+        const QString primero = cli.salida.trimmed().split('\n').last();
+        QVERIFY(QFileInfo(primero).isAbsolute());
+        QVERIFY(QFileInfo::exists(primero));
+        QVERIFY(cli.errores.contains(QStringLiteral("La Declaración Jurada ha sido generada con éxito.")));
+
+        QVERIFY(cli.corro(kArgs + QStringList{"--destino", destino.path()}) != 0);
+        QVERIFY(cli.errores.contains(
+            QStringLiteral("Ya se generó un archivo de salida para esta DDJJ.\n¿Desea sobreescribirlo?")));
+        QCOMPARE(QDir(destino.path()).entryList(QDir::Files), QStringList{QFileInfo(primero).fileName()});
+
+        QCOMPARE(cli.corro(kArgs + QStringList{"--destino", destino.path(), "--sobreescribir"}), 0);
+        const QString segundo = cli.salida.trimmed().split('\n').last();
+        QVERIFY(QFileInfo::exists(segundo));
+        QCOMPARE(QDir(destino.path()).entryList(QDir::Files), QStringList{QFileInfo(segundo).fileName()});
+
+        // Without --destino the taxpayer's folder in the program folder.
+        QCOMPARE(cli.corro(kArgs), 0);
+        QCOMPARE(QFileInfo(cli.salida.trimmed().split('\n').last()).absolutePath(),
+                 QDir(dir.programDir()).filePath(QStringLiteral("30712345671")));
+
+        QVERIFY(startProgramIn(dir));
+        general::setDeclaracionActual(DatosPrueba::clave());
+        QCOMPARE(generada(), QStringLiteral("Si"));
+        QCOMPARE(
+            UiHelper::LookupValue(general::OwnSession(), "ddjj", "Dj_FechaVencimiento", general::FiltroDeclaracion, {})
+                .toString(),
+            QStringLiteral("2025-08-15"));
+    }
+
+    void batchCommandLeavesAFailedDeclarationUnmarked() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
+        stopProgram();
+        QTemporaryDir destino;
+        LineaComandos cli(dir.programDir());
+        QVERIFY(cli.corro(kArgs + QStringList{"--destino", destino.path()}, {{"TOLV2_ZIP", "/no/existe/zip"}}) != 0);
+        QVERIFY(cli.corro(kArgs + QStringList{"--anio", "2024", "--destino", destino.path()}) != 0);
+        QVERIFY(cli.errores.contains(QStringLiteral("No existe la declaración jurada indicada.")));
+        QVERIFY(startProgramIn(dir));
+        general::setDeclaracionActual(DatosPrueba::clave());
+        QCOMPARE(generada(), QStringLiteral("No"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGeneracion)
+#include "tst_generacion.moc"
