@@ -5,7 +5,9 @@
 #include "app/frmInicioMensaje.h"
 #include "data/BoxMessageService.h"
 #include "data/ProgramPaths.h"
+#include "declarations/frmListaDDJJ.h"
 #include "entry/frmDatosFir.h"
+#include "generation/frmLiqDDJJ.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +39,7 @@ int main(int argc, char* argv[]) {
     MDI::mostrarBienvenida = &frmInicioMensaje::Ejecutar;
     MDI::cerrarSistema = &frmCerrando::Ejecutar;
     MDI::abrirPantallaInicial = [](MDI* w) { frmDatosFir::Ejecutar(w); };
+    frmListaDDJJ::abrirPresentacion = [](QWidget* parent, const QString&) { frmLiqDDJJ::Ejecutar(parent); };
 
     MDI window;
     if (!window.iniciar(QApplication::arguments())) return 1;
