@@ -51,6 +51,7 @@ void frmAcercaDe::runSequence() {
     cb.progress = [this](const QString& caption) { setProgress(caption); };
     cb.showUpdating = [this](bool on) { showUpdating(on); };
     m_ok = Arranque::secuenciaInicio(arguments, cb);
+    m_secuenciaTerminada = true;
     QApplication::restoreOverrideCursor();
     if (!m_ok) {
         reject();
@@ -84,6 +85,11 @@ void frmAcercaDe::keyPressEvent(QKeyEvent* event) {
         return;
     }
     accept();
+}
+
+void frmAcercaDe::reject() {
+    if (comienzo && !m_secuenciaTerminada) return;
+    QDialog::reject();
 }
 
 void frmAcercaDe::mousePressEvent(QMouseEvent*) {

@@ -25,6 +25,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // While the start-up runs, the screen cannot be closed by the user.
+    void reject() override;
 
 private:
     void runSequence();
@@ -34,4 +36,5 @@ private:
     std::unique_ptr<Ui::frmAcercaDe> ui;
     bool m_started = false;
     bool m_ok = false;
+    bool m_secuenciaTerminada = false;
 };

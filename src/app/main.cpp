@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QScreen>
 
 int main(int argc, char* argv[]) {
@@ -31,6 +32,11 @@ int main(int argc, char* argv[]) {
         msg().ShowPlain(QStringLiteral("La aplicación ya está abierta."));
         return 1;
     }
+
+    // The program's icon beside it, named after the application, for the desktop's shortcuts.
+    QPixmap(QStringLiteral(":/tolv2.png"))
+        .save(QDir(ProgramPaths::programDir()).filePath(QApplication::applicationDisplayName() + QStringLiteral(".ico")),
+              "ICO");
 
     ExecCmd::setBusyHook([](bool busy) {
         if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);

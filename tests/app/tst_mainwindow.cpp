@@ -1,4 +1,6 @@
 #include "app/MDI.h"
+#include "app/frmAcercaDe.h"
+#include "data/DbSession.h"
 #include "data/ScriptedMessageService.h"
 #include "data/UiHelper.h"
 #include "data/general.h"
@@ -10,6 +12,7 @@
 #include <QMdiArea>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -49,6 +52,33 @@ private slots:
         w.close();
         QCOMPARE(closed, 1);
         MDI::cerrarSistema = nullptr;
+    }
+
+    // The start-up screen runs the sequence and closes itself; it cannot be dismissed meanwhile.
+    void startupScreenRunsTheSequenceOnce() {
+        TestProgramDir dir;
+        ScopedScriptedMessages messages;
+        frmAcercaDe startup;
+        startup.comienzo = true;
+        startup.arguments = {QStringLiteral("tolv2"), QStringLiteral("30-71234567-1")};
+        QTimer::singleShot(0, &startup, [&] { QTest::keyClick(&startup, Qt::Key_Escape); });
+        startup.exec();
+        QVERIFY(startup.inicioCorrecto());
+        QCOMPARE(startup.result(), int(QDialog::Accepted));
+        QVERIFY(general::OwnSession().isOpen());
+        QCOMPARE(messages->texts(), QStringList());
+    }
+
+    // The about box runs nothing and any key closes it.
+    void aboutBoxClosesOnAnyKey() {
+        ScopedScriptedMessages messages;
+        frmAcercaDe about;
+        about.comienzo = false;
+        QTimer::singleShot(0, &about, [&] { QTest::keyClick(&about, Qt::Key_A); });
+        about.exec();
+        QVERIFY(!about.inicioCorrecto());
+        QVERIFY(!general::OwnSession().isOpen());
+        QVERIFY(messages->entries.isEmpty());
     }
 };
 
