@@ -33,6 +33,7 @@ frmLiqDDJJ::frmLiqDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
         pongoEstado(1);
         LiqDDJJ::obtenerDescripPresentacion(m_descripPresentacion);
     } catch (const DbError& e) {
+        m_cargado = false;
         msg().ShowError(e.description);
     }
 }
@@ -42,6 +43,8 @@ frmLiqDDJJ::~frmLiqDDJJ() = default;
 void frmLiqDDJJ::Ejecutar(QWidget* parent) {
     try {
         frmLiqDDJJ pantalla(parent);
+        // A declaration that could not be loaded is never offered for generation.
+        if (!pantalla.m_cargado) return;
         pantalla.setWindowTitle(LiqDDJJ::tituloPantalla());
         pantalla.exec();
         QApplication::processEvents();

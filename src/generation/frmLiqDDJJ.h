@@ -39,6 +39,7 @@ private:
 
     std::unique_ptr<Ui::frmLiqDDJJ> ui;
     int m_modo = 1;
+    bool m_cargado = true; // the declaration was read without error
     bool m_avisado = false;
     QString m_descripPresentacion = QStringLiteral(" ");
     QString m_archivo;

@@ -9,6 +9,8 @@
 #include "generation/frmLiqDDJJ.h"
 #include "testsupport/TestEnv.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -91,6 +94,31 @@ private slots:
         QCOMPARE(messages->entries[0].focus, hijo<QLineEdit>(&w, "txtFechaVence"));
     }
 
+    // A declaration that cannot be read shows the error and the screen is not opened.
+    void aLoadErrorDiscardsTheScreen() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        ScopedScriptedMessages messages;
+        DatosPrueba::agregoDeclaracion(DatosPrueba::clave());
+        DatosPrueba::ejecuto(QStringLiteral("ALTER TABLE ddjj RENAME TO ddjj_fuera"));
+        bool abierta = false;
+        // Closes the screen should it open, so the test never waits on it.
+        QTimer guardia;
+        connect(&guardia, &QTimer::timeout, [&] {
+            if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                abierta = true;
+                w->reject();
+            }
+        });
+        guardia.start(10);
+        frmLiqDDJJ::Ejecutar(nullptr);
+        QTest::qWait(50);
+        QVERIFY(!abierta);
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->entries[0].kind, QStringLiteral("error"));
+        DatosPrueba::ejecuto(QStringLiteral("ALTER TABLE ddjj_fuera RENAME TO ddjj"));
+    }
+
     // Generate from the screen: a check failure stops before the destination; then the archive is made
     // and the declaration marked; a failing archive program marks nothing.
     void generatesAndMarksOnlyWhenTheArchiveExists() {
@@ -156,6 +184,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(porDefecto));
         FrmRutaXml d;
         QCOMPARE(d.windowTitle(), QStringLiteral("Seleccione destino"));
+        QCOMPARE(d.size(), QSize(399, 227)); // 5985 x 3405 twips
         QVERIFY(QFileInfo(porDefecto).isDir());
         QCOMPARE(d.DevolverRuta(), porDefecto);
         d.setDevolverNombreXML(QStringLiteral("CUIT 30712345671 - X "));
