@@ -6,10 +6,10 @@
 // caller said beforehand that the answer is yes.
 class ConsoleMessageService : public MessageService {
 public:
-    void ShowWarning(const QString& text, QObject* = nullptr) override;
-    void ShowError(const QString& text, QObject* = nullptr) override;
-    void ShowInfo(const QString& text, QObject* = nullptr) override;
-    void ShowPlain(const QString& text) override;
+    void ShowWarning(const QString& text, QObject* = nullptr, const QString& = QString()) override;
+    void ShowError(const QString& text, QObject* = nullptr, const QString& = QString()) override;
+    void ShowInfo(const QString& text, QObject* = nullptr, const QString& = QString()) override;
+    void ShowPlain(const QString& text, const QString& = QString()) override;
     bool AskYesNo(const QString& question, const QString& = QString(), bool = false) override;
     void ShowStatusHint(QObject*, const QString&) override {}
 

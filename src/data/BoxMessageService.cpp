@@ -21,20 +21,24 @@ void show(QMessageBox::Icon icon, const QString& title, const QString& text, QOb
 }
 } // namespace
 
-void BoxMessageService::ShowWarning(const QString& text, QObject* focus) {
-    show(QMessageBox::Warning, QStringLiteral("Atención"), text, focus);
+namespace {
+QString titleOr(const QString& title, const QString& fallback) { return title.isEmpty() ? fallback : title; }
+} // namespace
+
+void BoxMessageService::ShowWarning(const QString& text, QObject* focus, const QString& title) {
+    show(QMessageBox::Warning, titleOr(title, QStringLiteral("Atención")), text, focus);
 }
 
-void BoxMessageService::ShowError(const QString& text, QObject* focus) {
-    show(QMessageBox::Critical, QStringLiteral("Atención"), text, focus);
+void BoxMessageService::ShowError(const QString& text, QObject* focus, const QString& title) {
+    show(QMessageBox::Critical, titleOr(title, QStringLiteral("Atención")), text, focus);
 }
 
-void BoxMessageService::ShowInfo(const QString& text, QObject* focus) {
-    show(QMessageBox::Information, QStringLiteral("Atención"), text, focus);
+void BoxMessageService::ShowInfo(const QString& text, QObject* focus, const QString& title) {
+    show(QMessageBox::Information, titleOr(title, QStringLiteral("Atención")), text, focus);
 }
 
-void BoxMessageService::ShowPlain(const QString& text) {
-    show(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, nullptr);
+void BoxMessageService::ShowPlain(const QString& text, const QString& title) {
+    show(QMessageBox::NoIcon, titleOr(title, QApplication::applicationDisplayName()), text, nullptr);
 }
 
 bool BoxMessageService::AskYesNo(const QString& question, const QString& title, bool defaultNo) {

@@ -9,12 +9,13 @@ class QObject;
 class MessageService {
 public:
     virtual ~MessageService() = default;
-    // `focus` is the control that takes the focus after the message, or nullptr.
-    virtual void ShowWarning(const QString& text, QObject* focus = nullptr) = 0;
-    virtual void ShowError(const QString& text, QObject* focus = nullptr) = 0;
-    virtual void ShowInfo(const QString& text, QObject* focus = nullptr) = 0;
-    // A plain box with an OK button, for the few messages that are not titled "Atención".
-    virtual void ShowPlain(const QString& text) = 0;
+    // `focus` is the control that takes the focus after the message, or nullptr. An empty title is
+    // "Atención".
+    virtual void ShowWarning(const QString& text, QObject* focus = nullptr, const QString& title = QString()) = 0;
+    virtual void ShowError(const QString& text, QObject* focus = nullptr, const QString& title = QString()) = 0;
+    virtual void ShowInfo(const QString& text, QObject* focus = nullptr, const QString& title = QString()) = 0;
+    // A plain box with an OK button; an empty title is the application's.
+    virtual void ShowPlain(const QString& text, const QString& title = QString()) = 0;
     // True for yes.
     virtual bool AskYesNo(const QString& question, const QString& title = QStringLiteral("ATENCION !!!"),
                           bool defaultNo = false) = 0;

@@ -12,12 +12,19 @@ public:
         QString kind; // "warning", "error", "info", "plain", "question", "hint"
         QString text;
         QObject* focus = nullptr;
+        QString title;
     };
 
-    void ShowWarning(const QString& text, QObject* focus = nullptr) override { add("warning", text, focus); }
-    void ShowError(const QString& text, QObject* focus = nullptr) override { add("error", text, focus); }
-    void ShowInfo(const QString& text, QObject* focus = nullptr) override { add("info", text, focus); }
-    void ShowPlain(const QString& text) override { add("plain", text, nullptr); }
+    void ShowWarning(const QString& text, QObject* focus = nullptr, const QString& title = QString()) override {
+        add("warning", text, focus, title);
+    }
+    void ShowError(const QString& text, QObject* focus = nullptr, const QString& title = QString()) override {
+        add("error", text, focus, title);
+    }
+    void ShowInfo(const QString& text, QObject* focus = nullptr, const QString& title = QString()) override {
+        add("info", text, focus, title);
+    }
+    void ShowPlain(const QString& text, const QString& title = QString()) override { add("plain", text, nullptr, title); }
     bool AskYesNo(const QString& question, const QString& title = QStringLiteral("ATENCION !!!"),
                   bool defaultNo = false) override;
     void ShowStatusHint(QObject* form, const QString& text) override { add("hint", text, form); }
@@ -30,7 +37,7 @@ public:
     QList<Entry> entries;
 
 private:
-    void add(const char* kind, const QString& text, QObject* focus);
+    void add(const char* kind, const QString& text, QObject* focus, const QString& title = QString());
     QList<bool> m_answers;
 };
 

@@ -137,7 +137,7 @@ QString frmLiqDDJJ::genero() {
         if (!v.ok) {
             QObject* foco = v.focoFechaVence ? ui->txtFechaVence : nullptr;
             if (v.error)
-                msg().ShowError(v.mensaje, foco);
+                msg().ShowError(v.mensaje, foco, QStringLiteral("Error"));
             else
                 msg().ShowInfo(v.mensaje, foco);
             if (foco) UiHelper::FocusControl(ui->txtFechaVence);
