@@ -6,7 +6,7 @@ void ConsoleMessageService::ShowWarning(const QString& text, QObject*) { ShowPla
 void ConsoleMessageService::ShowError(const QString& text, QObject*) { ShowPlain(text); }
 void ConsoleMessageService::ShowInfo(const QString& text, QObject*) { ShowPlain(text); }
 
-void ConsoleMessageService::ShowPlain(const QString& text) {
+void ConsoleMessageService::ShowPlain(const QString& text, const QString&) {
     ++shown;
     lastText = text;
     QString t = text;

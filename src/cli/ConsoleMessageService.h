@@ -9,7 +9,7 @@ public:
     void ShowWarning(const QString& text, QObject* = nullptr) override;
     void ShowError(const QString& text, QObject* = nullptr) override;
     void ShowInfo(const QString& text, QObject* = nullptr) override;
-    void ShowPlain(const QString& text) override;
+    void ShowPlain(const QString& text, const QString& = QString()) override;
     bool AskYesNo(const QString& question, const QString& = QString(), bool = false) override;
     void ShowStatusHint(QObject*, const QString&) override {}
 

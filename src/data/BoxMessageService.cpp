@@ -33,8 +33,8 @@ void BoxMessageService::ShowInfo(const QString& text, QObject* focus) {
     show(QMessageBox::Information, QStringLiteral("Atención"), text, focus);
 }
 
-void BoxMessageService::ShowPlain(const QString& text) {
-    show(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, nullptr);
+void BoxMessageService::ShowPlain(const QString& text, const QString& title) {
+    show(QMessageBox::NoIcon, title.isEmpty() ? QApplication::applicationDisplayName() : title, text, nullptr);
 }
 
 bool BoxMessageService::AskYesNo(const QString& question, const QString& title, bool defaultNo) {

@@ -8,7 +8,7 @@ public:
     void ShowWarning(const QString& text, QObject* focus = nullptr) override;
     void ShowError(const QString& text, QObject* focus = nullptr) override;
     void ShowInfo(const QString& text, QObject* focus = nullptr) override;
-    void ShowPlain(const QString& text) override;
+    void ShowPlain(const QString& text, const QString& title = QString()) override;
     bool AskYesNo(const QString& question, const QString& title = QStringLiteral("ATENCION !!!"),
                   bool defaultNo = false) override;
     void ShowStatusHint(QObject* form, const QString& text) override;

@@ -13,8 +13,9 @@ public:
     virtual void ShowWarning(const QString& text, QObject* focus = nullptr) = 0;
     virtual void ShowError(const QString& text, QObject* focus = nullptr) = 0;
     virtual void ShowInfo(const QString& text, QObject* focus = nullptr) = 0;
-    // A plain box with an OK button, for the few messages that are not titled "Atención".
-    virtual void ShowPlain(const QString& text) = 0;
+    // A plain box with an OK button, for the few messages that are not titled "Atención"; without a title
+    // the box carries the program's name.
+    virtual void ShowPlain(const QString& text, const QString& title = QString()) = 0;
     // True for yes.
     virtual bool AskYesNo(const QString& question, const QString& title = QStringLiteral("ATENCION !!!"),
                           bool defaultNo = false) = 0;

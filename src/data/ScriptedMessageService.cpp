@@ -9,8 +9,8 @@ MessageService& MessageService::instance() { return g_service ? *g_service : g_f
 
 void MessageService::install(MessageService* service) { g_service = service; }
 
-bool ScriptedMessageService::AskYesNo(const QString& question, const QString&, bool) {
-    add("question", question, nullptr);
+bool ScriptedMessageService::AskYesNo(const QString& question, const QString& title, bool) {
+    add("question", question, nullptr, title);
     return m_answers.isEmpty() ? false : m_answers.takeFirst();
 }
 
@@ -20,8 +20,8 @@ QStringList ScriptedMessageService::texts() const {
     return list;
 }
 
-void ScriptedMessageService::add(const char* kind, const QString& text, QObject* focus) {
-    entries.append({QString::fromLatin1(kind), text, focus});
+void ScriptedMessageService::add(const char* kind, const QString& text, QObject* focus, const QString& title) {
+    entries.append({QString::fromLatin1(kind), text, focus, title});
 }
 
 ScopedScriptedMessages::ScopedScriptedMessages() : m_previous(&MessageService::instance()) {

@@ -12,12 +12,15 @@ public:
         QString kind; // "warning", "error", "info", "plain", "question", "hint"
         QString text;
         QObject* focus = nullptr;
+        QString title; // plain boxes and questions only
     };
 
     void ShowWarning(const QString& text, QObject* focus = nullptr) override { add("warning", text, focus); }
     void ShowError(const QString& text, QObject* focus = nullptr) override { add("error", text, focus); }
     void ShowInfo(const QString& text, QObject* focus = nullptr) override { add("info", text, focus); }
-    void ShowPlain(const QString& text) override { add("plain", text, nullptr); }
+    void ShowPlain(const QString& text, const QString& title = QString()) override {
+        add("plain", text, nullptr, title);
+    }
     bool AskYesNo(const QString& question, const QString& title = QStringLiteral("ATENCION !!!"),
                   bool defaultNo = false) override;
     void ShowStatusHint(QObject* form, const QString& text) override { add("hint", text, form); }
@@ -30,7 +33,7 @@ public:
     QList<Entry> entries;
 
 private:
-    void add(const char* kind, const QString& text, QObject* focus);
+    void add(const char* kind, const QString& text, QObject* focus, const QString& title = QString());
     QList<bool> m_answers;
 };
 

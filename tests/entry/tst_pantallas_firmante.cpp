@@ -169,6 +169,50 @@ private slots:
         QCOMPARE(generadas, 1);
     }
 
+    // Escape cancels an edit of the signer and never closes the screen.
+    void escapeEnElFirmante() {
+        ScopedScriptedMessages m;
+        frmDatosFir f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto* nombre = hijo<QLineEdit>(&f, "txtNombre");
+        QTest::keyClick(&f, Qt::Key_Escape);
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.estado(), 0);
+        QTest::mouseClick(hijo<QPushButton>(&f, "cmdMant_1"), Qt::LeftButton);
+        QCOMPARE(f.estado(), 1);
+        QTest::keyClicks(nombre, "Ana");
+        QTest::keyClick(nombre, Qt::Key_Escape);
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.estado(), 0);
+        QVERIFY(nombre->text().isEmpty()); // nothing stored: the fields are cleared again
+        QVERIFY(m->entries.isEmpty());
+    }
+
+    // The list's notices are plain boxes titled "Aviso"; Escape cancels an add and otherwise leaves the list.
+    void listaAvisosYEscape() {
+        ScopedScriptedMessages m;
+        QVERIFY(Declaraciones::agregoDeclaracion(DeclarationKey{QStringLiteral("3"), 0, 2024, 1, 1, 1}));
+        frmListaDDJJ lista;
+        QVERIFY(lista.inicializar());
+        lista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lista));
+        QCOMPARE(lista.modo(), 6);
+        QCOMPARE(general::DeclaracionActual.tipoDJ, QStringLiteral("3"));
+        lista.accion("R");
+        QCOMPARE(m->last(), QStringLiteral("No se puede realizar una copia de la Multa. "));
+        QCOMPARE(m->entries.last().kind, QStringLiteral("plain"));
+        QCOMPARE(m->entries.last().title, QStringLiteral("Aviso"));
+
+        lista.accion("A");
+        QCOMPARE(lista.modo(), 8);
+        QTest::keyClick(hijo<QLineEdit>(&lista, "txtAño"), Qt::Key_Escape);
+        QCOMPARE(lista.modo(), 6);
+        QVERIFY(lista.isVisible());
+        QTest::keyClick(&lista, Qt::Key_Escape);
+        QVERIFY(!lista.isVisible());
+    }
+
     void copiaDesdeLaPantalla() {
         ScopedScriptedMessages m;
         const DeclarationKey original{QStringLiteral("1"), 0, 2024, 1, 1, 1};
@@ -185,7 +229,11 @@ private slots:
         QVERIFY(c.copiaExitosa());
         QCOMPARE(m->last(), QStringLiteral("La copia se realizó con éxito."));
         QVERIFY(!hijo<QPushButton>(&c, "cmdMant_0")->isVisible());
-        QVERIFY(hijo<QPushButton>(&c, "cmdMant_2")->isVisible());
+        auto* salir = hijo<QPushButton>(&c, "cmdMant_2");
+        QVERIFY(salir->isVisible());
+        // Enter on the focused "Salir" closes the screen.
+        QTest::keyClick(salir, Qt::Key_Return);
+        QVERIFY(!c.isVisible());
 
         frmCopiarDDJJ otra;
         otra.preparo("Copia de declaración jurada", "Original");
@@ -205,6 +253,8 @@ private:
         lista->accion("A");
         QCOMPARE(m.last(),
                  QStringLiteral("Primero debe Seleccionar el Tipo de Servicio, luego presionar el boton Agregar. "));
+        QCOMPARE(m.entries.last().kind, QStringLiteral("plain"));
+        QCOMPARE(m.entries.last().title, QStringLiteral("Aviso"));
 
         auto* servicio = hijo<QComboBox>(lista, "cboTipoServicio");
         elegir(servicio, 1);
@@ -291,6 +341,7 @@ private:
         m.queueAnswer(true);
         lista->accion("T");
         QCOMPARE(m.entries.last().kind, QStringLiteral("question"));
+        QCOMPARE(m.entries.last().title, QStringLiteral("ATENCION !!!"));
         QCOMPARE(lista->modelo()->data(lista->modelo()->index(grilla->currentIndex().row(), 3)).toString(),
                  QStringLiteral("No"));
 
@@ -301,6 +352,9 @@ private:
         m.queueAnswer(true);
         lista->accion("E");
         QCOMPARE(m.last(), QStringLiteral("La Declaración Jurada ha sido eliminada. "));
+        QCOMPARE(m.entries.last().kind, QStringLiteral("plain"));
+        QCOMPARE(m.entries.last().title, QStringLiteral("Aviso"));
+        QCOMPARE(m.entries.at(m.entries.size() - 2).title, QStringLiteral("ATENCION !!!"));
         QCOMPARE(lista->modelo()->rowCount(), 1);
         QCOMPARE(lista->modo(), 6);
     }
