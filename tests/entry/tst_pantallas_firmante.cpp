@@ -213,6 +213,40 @@ private slots:
         QVERIFY(!lista.isVisible());
     }
 
+    // The sixth service: four-monthly presentation only, and a year from 2006 on when leaving the field.
+    void sextoServicio() {
+        ScopedScriptedMessages m;
+        frmListaDDJJ lista;
+        QVERIFY(lista.inicializar());
+        lista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lista));
+        auto* servicio = hijo<QComboBox>(&lista, "cboTipoServicio");
+        auto* presentacion = hijo<QComboBox>(&lista, "cboPresentacion");
+        servicio->setCurrentIndex(5);
+        QCOMPARE(lista.servicio(), 6);
+        QCOMPARE(lista.modo(), 5);
+        QCOMPARE(presentacion->count(), 1);
+        QCOMPARE(presentacion->itemData(0).toInt(), 5);
+        lista.accion("A");
+        QCOMPARE(lista.modo(), 8);
+        auto* anio = hijo<QLineEdit>(&lista, "txtAño");
+        QTest::keyClicks(anio, "2005");
+        QTest::keyClick(anio, Qt::Key_Return);
+        QCOMPARE(m->last(), QStringLiteral("El año debe ser mayor o igual a 2006"));
+        QCOMPARE(m->entries.last().kind, QStringLiteral("error"));
+        QCOMPARE(m->entries.last().focus, anio);
+        m->clear();
+        anio->clear();
+        QTest::keyClicks(anio, "2006");
+        QTest::keyClick(anio, Qt::Key_Return);
+        QVERIFY(m->entries.isEmpty());
+
+        // Back to the first service: every presentation again.
+        lista.accion("C");
+        servicio->setCurrentIndex(0);
+        QCOMPARE(presentacion->count(), 5);
+    }
+
     void copiaDesdeLaPantalla() {
         ScopedScriptedMessages m;
         const DeclarationKey original{QStringLiteral("1"), 0, 2024, 1, 1, 1};
