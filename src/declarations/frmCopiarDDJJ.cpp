@@ -75,6 +75,8 @@ void frmCopiarDDJJ::accion(const QString& acc) {
     m_copiaExitosa = true;
     ui->sbEstado->showMessage(QStringLiteral("Se realizó correctamente la copia de la declaración jurada"));
     UiHelper::ApplyFormMode(this, 1);
+    // "Salir" is all that is left: Enter takes it.
+    ui->cmdMant_2->setDefault(true);
     msg().ShowInfo(QStringLiteral("La copia se realizó con éxito."), ui->cmdMant_2);
     // After the box has given the focus back, so that Enter closes the screen.
     QTimer::singleShot(0, ui->cmdMant_2, [this] { UiHelper::FocusControl(ui->cmdMant_2); });

@@ -11,6 +11,7 @@
 #include "import/FiltroTeclas.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QShortcut>
@@ -51,6 +52,8 @@ QIcon icono(const QString& nombre, QStyle* estilo) {
     g.drawRoundedRect(QRectF(2.5, 1.5, 11, 13), 2, 2);
     return QIcon(p);
 }
+
+const QString kAviso = QStringLiteral("Aviso");
 
 QString cuitTexto() {
     return general::plainNumber(general::CuitContribuyente);
@@ -400,7 +403,8 @@ void frmListaDDJJ::accion(const QString& acc) {
         if (acc == QLatin1String("A")) {
             if (ui->cboTipoServicio->currentIndex() < 0) {
                 msg().ShowPlain(
-                    QStringLiteral("Primero debe Seleccionar el Tipo de Servicio, luego presionar el boton Agregar. "));
+                    QStringLiteral("Primero debe Seleccionar el Tipo de Servicio, luego presionar el boton Agregar. "),
+                    kAviso);
             } else {
                 ponerModo(8);
                 ui->tvwDatos->clear();
@@ -417,7 +421,7 @@ void frmListaDDJJ::accion(const QString& acc) {
                 msg().AskYesNo(QStringLiteral("Está seguro de eliminar la Declaración Jurada actual?"),
                                QStringLiteral("ATENCION !!!")) &&
                 Declaraciones::eliminoDeclaracion(general::CuitContribuyente, claveFila(fila))) {
-                msg().ShowPlain(QStringLiteral("La Declaración Jurada ha sido eliminada. "));
+                msg().ShowPlain(QStringLiteral("La Declaración Jurada ha sido eliminada. "), kAviso);
                 cargoLista(false);
             }
         } else if (acc == QLatin1String("T")) {
@@ -431,7 +435,7 @@ void frmListaDDJJ::accion(const QString& acc) {
             }
         } else if (acc == QLatin1String("R")) {
             if (general::DeclaracionActual.tipoDJ == QLatin1String("3")) {
-                msg().ShowPlain(QStringLiteral("No se puede realizar una copia de la Multa. "));
+                msg().ShowPlain(QStringLiteral("No se puede realizar una copia de la Multa. "), kAviso);
             } else if (general::DeclaracionActual.isValid() &&
                        frmCopiarDDJJ::Ejecutar(this, QStringLiteral("Copia de declaración jurada"),
                                                ui->cboSecuencia->currentText())) {
@@ -444,6 +448,16 @@ void frmListaDDJJ::accion(const QString& acc) {
     } catch (const DbError& e) {
         msg().ShowError(e.description);
     }
+}
+
+void frmListaDDJJ::keyPressEvent(QKeyEvent* event) {
+    // While adding, Escape cancels the add ("Canc") instead of leaving the list.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_modo == 8) {
+        accion(QStringLiteral("C"));
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmListaDDJJ::abroNodo(QTreeWidgetItem* nodo) {

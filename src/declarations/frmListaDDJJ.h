@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QKeyEvent;
 class QSqlQueryModel;
 class QTreeWidgetItem;
 
@@ -50,6 +51,9 @@ public:
 
     static constexpr int kRolClave = Qt::UserRole;
     static constexpr int kRolImagen = Qt::UserRole + 1;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ponerModo(int modo);

@@ -42,7 +42,10 @@ Veredicto validoFirmante(const Datos& d, const std::optional<TipoDocumento>& tip
         return {false, QStringLiteral("Debe Ingresar el Tipo de Documento "), Campo::TipoDocumento};
     if (d.docCuit.trimmed().isEmpty() && d.nroDocumento.trimmed().isEmpty())
         return {false, QStringLiteral("Debe Ingresar el Número de Documento "), Campo::NroDocumento};
-    // The fields' own checks: the number fits its document type, the CUIT is a valid one of an accepted kind.
+    // The fields' own checks: the name fits its column (the screen's field holds no more; a command may give
+    // more), the number fits its document type, the CUIT is a valid one of an accepted kind.
+    if (d.nombre.trimmed().size() > kMaxNombre)
+        return {false, QStringLiteral("El nombre del firmante no puede superar los 30 caracteres."), Campo::Nombre};
     const QString incorrecto = QStringLiteral("El número de documento ingresado es incorrecto.");
     if (d.usaCuit) {
         if (!Validacion::cuitAceptado(d.docCuit, tipo->tipos)) return {false, incorrecto, Campo::DocCuit};

@@ -33,6 +33,8 @@ struct Datos {
     QString email;
 };
 
+// Longest signer name the table keeps.
+constexpr int kMaxNombre = 30;
 // The signer's number field takes at most this many digits, whatever the document type says.
 constexpr int kMaxDigitosDocumento = 8;
 

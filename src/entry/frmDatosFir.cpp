@@ -12,6 +12,7 @@
 #include "import/FiltroTeclas.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShortcut>
@@ -212,6 +213,16 @@ void frmDatosFir::ponerEstado(int estado) {
     const bool cuit = m_tipo && m_tipo->controlCUIT;
     ui->txtNroDoc->setEnabled(estado == 1 && m_tipo && !cuit);
     ui->txtDocCUIT->setEnabled(estado == 1 && cuit);
+}
+
+void frmDatosFir::keyPressEvent(QKeyEvent* event) {
+    // Escape cancels an edit; it never closes the screen, which stays while the program runs.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_estado == 1) accion(QStringLiteral("C"));
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmDatosFir::accion(const QString& acc) {

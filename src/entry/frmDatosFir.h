@@ -7,6 +7,7 @@
 
 class MDI;
 class FiltroTeclas;
+class QKeyEvent;
 class QWidget;
 
 namespace Ui {
@@ -32,6 +33,9 @@ public:
     void configuroTipoDocumento();
     bool validoFirmante();
     bool guardoFirmante();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ponerEstado(int estado);

@@ -43,6 +43,9 @@ private slots:
         s = corro({"firmante", "--nombre", "Ana Perez", "--tipo-doc", "1", "--nro-doc", "123456789"});
         QCOMPARE(s.estado, 1);
         QVERIFY(s.err.contains("El número de documento ingresado es incorrecto."));
+        s = corro({"firmante", "--nombre", QString(31, QLatin1Char('A')), "--tipo-doc", "1", "--nro-doc", "12345678"});
+        QCOMPARE(s.estado, 1);
+        QVERIFY(s.err.contains("El nombre del firmante no puede superar los 30 caracteres."));
         s = corro({"firmante", "--tipo-doc", "5", "--nro-doc", "20123456786"});
         QCOMPARE(s.estado, 1);
         QVERIFY(s.err.contains("Debe Ingresar los datos del Firmante"));

@@ -169,6 +169,84 @@ private slots:
         QCOMPARE(generadas, 1);
     }
 
+    // Escape cancels an edit of the signer and never closes the screen.
+    void escapeEnElFirmante() {
+        ScopedScriptedMessages m;
+        frmDatosFir f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto* nombre = hijo<QLineEdit>(&f, "txtNombre");
+        QTest::keyClick(&f, Qt::Key_Escape);
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.estado(), 0);
+        QTest::mouseClick(hijo<QPushButton>(&f, "cmdMant_1"), Qt::LeftButton);
+        QCOMPARE(f.estado(), 1);
+        QTest::keyClicks(nombre, "Ana");
+        QTest::keyClick(nombre, Qt::Key_Escape);
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.estado(), 0);
+        QVERIFY(nombre->text().isEmpty()); // nothing stored: the fields are cleared again
+        QVERIFY(m->entries.isEmpty());
+    }
+
+    // The list's notices are plain boxes titled "Aviso"; Escape cancels an add and otherwise leaves the list.
+    void listaAvisosYEscape() {
+        ScopedScriptedMessages m;
+        QVERIFY(Declaraciones::agregoDeclaracion(DeclarationKey{QStringLiteral("3"), 0, 2024, 1, 1, 1}));
+        frmListaDDJJ lista;
+        QVERIFY(lista.inicializar());
+        lista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lista));
+        QCOMPARE(lista.modo(), 6);
+        QCOMPARE(general::DeclaracionActual.tipoDJ, QStringLiteral("3"));
+        lista.accion("R");
+        QCOMPARE(m->last(), QStringLiteral("No se puede realizar una copia de la Multa. "));
+        QCOMPARE(m->entries.last().kind, QStringLiteral("plain"));
+        QCOMPARE(m->entries.last().title, QStringLiteral("Aviso"));
+
+        lista.accion("A");
+        QCOMPARE(lista.modo(), 8);
+        QTest::keyClick(hijo<QLineEdit>(&lista, "txtAño"), Qt::Key_Escape);
+        QCOMPARE(lista.modo(), 6);
+        QVERIFY(lista.isVisible());
+        QTest::keyClick(&lista, Qt::Key_Escape);
+        QVERIFY(!lista.isVisible());
+    }
+
+    // The sixth service: four-monthly presentation only, and a year from 2006 on when leaving the field.
+    void sextoServicio() {
+        ScopedScriptedMessages m;
+        frmListaDDJJ lista;
+        QVERIFY(lista.inicializar());
+        lista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lista));
+        auto* servicio = hijo<QComboBox>(&lista, "cboTipoServicio");
+        auto* presentacion = hijo<QComboBox>(&lista, "cboPresentacion");
+        servicio->setCurrentIndex(5);
+        QCOMPARE(lista.servicio(), 6);
+        QCOMPARE(lista.modo(), 5);
+        QCOMPARE(presentacion->count(), 1);
+        QCOMPARE(presentacion->itemData(0).toInt(), 5);
+        lista.accion("A");
+        QCOMPARE(lista.modo(), 8);
+        auto* anio = hijo<QLineEdit>(&lista, "txtAño");
+        QTest::keyClicks(anio, "2005");
+        QTest::keyClick(anio, Qt::Key_Return);
+        QCOMPARE(m->last(), QStringLiteral("El año debe ser mayor o igual a 2006"));
+        QCOMPARE(m->entries.last().kind, QStringLiteral("error"));
+        QCOMPARE(m->entries.last().focus, anio);
+        m->clear();
+        anio->clear();
+        QTest::keyClicks(anio, "2006");
+        QTest::keyClick(anio, Qt::Key_Return);
+        QVERIFY(m->entries.isEmpty());
+
+        // Back to the first service: every presentation again.
+        lista.accion("C");
+        servicio->setCurrentIndex(0);
+        QCOMPARE(presentacion->count(), 5);
+    }
+
     void copiaDesdeLaPantalla() {
         ScopedScriptedMessages m;
         const DeclarationKey original{QStringLiteral("1"), 0, 2024, 1, 1, 1};
@@ -185,7 +263,11 @@ private slots:
         QVERIFY(c.copiaExitosa());
         QCOMPARE(m->last(), QStringLiteral("La copia se realizó con éxito."));
         QVERIFY(!hijo<QPushButton>(&c, "cmdMant_0")->isVisible());
-        QVERIFY(hijo<QPushButton>(&c, "cmdMant_2")->isVisible());
+        auto* salir = hijo<QPushButton>(&c, "cmdMant_2");
+        QVERIFY(salir->isVisible());
+        // Enter on the focused "Salir" closes the screen.
+        QTest::keyClick(salir, Qt::Key_Return);
+        QVERIFY(!c.isVisible());
 
         frmCopiarDDJJ otra;
         otra.preparo("Copia de declaración jurada", "Original");
@@ -205,6 +287,8 @@ private:
         lista->accion("A");
         QCOMPARE(m.last(),
                  QStringLiteral("Primero debe Seleccionar el Tipo de Servicio, luego presionar el boton Agregar. "));
+        QCOMPARE(m.entries.last().kind, QStringLiteral("plain"));
+        QCOMPARE(m.entries.last().title, QStringLiteral("Aviso"));
 
         auto* servicio = hijo<QComboBox>(lista, "cboTipoServicio");
         elegir(servicio, 1);
@@ -291,6 +375,7 @@ private:
         m.queueAnswer(true);
         lista->accion("T");
         QCOMPARE(m.entries.last().kind, QStringLiteral("question"));
+        QCOMPARE(m.entries.last().title, QStringLiteral("ATENCION !!!"));
         QCOMPARE(lista->modelo()->data(lista->modelo()->index(grilla->currentIndex().row(), 3)).toString(),
                  QStringLiteral("No"));
 
@@ -301,6 +386,9 @@ private:
         m.queueAnswer(true);
         lista->accion("E");
         QCOMPARE(m.last(), QStringLiteral("La Declaración Jurada ha sido eliminada. "));
+        QCOMPARE(m.entries.last().kind, QStringLiteral("plain"));
+        QCOMPARE(m.entries.last().title, QStringLiteral("Aviso"));
+        QCOMPARE(m.entries.at(m.entries.size() - 2).title, QStringLiteral("ATENCION !!!"));
         QCOMPARE(lista->modelo()->rowCount(), 1);
         QCOMPARE(lista->modo(), 6);
     }
