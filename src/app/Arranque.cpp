@@ -14,12 +14,12 @@ namespace Arranque {
 
 const QStringList& tablasVinculadas() {
     static const QStringList tables = {
-        QStringLiteral("CategIva"),     QStringLiteral("TipoPresentacion"), QStringLiteral("TipoDocumento"),
-        QStringLiteral("TipoCargaDoc"), QStringLiteral("TipoServicio"),     QStringLiteral("DocumentoFirmante"),
-        QStringLiteral("UnidadMedida"), QStringLiteral("Facturacion"),      QStringLiteral("Importacion"),
-        QStringLiteral("Periodo"),      QStringLiteral("TipoConexion"),     QStringLiteral("TipoDDJJ"),
-        QStringLiteral("TipoDomicilio"), QStringLiteral("Vencimientos"),    QStringLiteral("Provincias"),
-        QStringLiteral("Partido"),      QStringLiteral("CPostales"),        QStringLiteral("cpostal_lnk_Provincia"),
+        QStringLiteral("CategIva"),         QStringLiteral("TipoPresentacion"), QStringLiteral("TipoDocumento"),
+        QStringLiteral("TipoCargaDoc"),     QStringLiteral("TipoServicio"),     QStringLiteral("DocumentoFirmante"),
+        QStringLiteral("UnidadMedida"),     QStringLiteral("Facturacion"),      QStringLiteral("Importacion"),
+        QStringLiteral("Periodo"),          QStringLiteral("TipoConexion"),     QStringLiteral("TipoDDJJ"),
+        QStringLiteral("TipoDomicilio"),    QStringLiteral("Vencimientos"),     QStringLiteral("Provincias"),
+        QStringLiteral("Partido"),          QStringLiteral("CPostales"),        QStringLiteral("cpostal_lnk_Provincia"),
         QStringLiteral("CPostal_lnk_Pdos"), QStringLiteral("TipoPrestacion")};
     return tables;
 }

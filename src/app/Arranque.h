@@ -20,8 +20,8 @@ bool abroBases();
 bool vinculoTablas();
 
 struct Callbacks {
-    std::function<void(const QString&)> progress;   // caption of the step about to run
-    std::function<void(bool)> showUpdating;         // the upgrade label shown / hidden
+    std::function<void(const QString&)> progress; // caption of the step about to run
+    std::function<void(bool)> showUpdating;       // the upgrade label shown / hidden
 };
 
 // Steps 2 to 12 of the start-up; true when the program can go on.

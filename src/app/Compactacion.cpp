@@ -51,13 +51,15 @@ public:
     bool exec(const QString& sql, const QVariantList& params, QStringList* rows = nullptr) {
         QSqlQuery q(QSqlDatabase::database(m_name, false));
         bool ok = q.prepare(sql);
-        for (int i = 0; ok && i < params.size(); ++i) q.bindValue(i, params.at(i));
+        for (int i = 0; ok && i < params.size(); ++i)
+            q.bindValue(i, params.at(i));
         ok = ok && q.exec();
         if (!ok) {
             m_error = q.lastError().text();
             return false;
         }
-        while (rows && q.next()) rows->append(q.value(0).toString());
+        while (rows && q.next())
+            rows->append(q.value(0).toString());
         return true;
     }
 
@@ -75,7 +77,9 @@ bool syncFile(const QByteArray& path, int flags) {
     return ok;
 }
 
-QString sistemaError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString sistemaError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 } // namespace
 

@@ -17,12 +17,13 @@ bool verificoNumeros() {
     const QChar thousands = text.size() > 1 ? text.at(1) : QChar();
     const QChar decimal = text.size() > 5 ? text.at(5) : QChar();
     if (thousands == QLatin1Char('.') && decimal == QLatin1Char(',') && thousands != decimal) return true;
-    msg().ShowError(QStringLiteral("ERROR DE CONFIGURACION DE WINDOWS ") + kCrLf +
-                    QStringLiteral("Para que el sistema funcione en las condiciones bajo las cuales ha sido creado "
-                                   "debe configurar el sistema numérico de Windows de la siguiente manera:") +
-                    kCrLf + QStringLiteral("Separador de decimales : , (coma)") + kCrLf +
-                    QStringLiteral("Separador de miles : . (punto)") + kCrLf +
-                    QStringLiteral("Para ello dirigase al Panel de Control --> Configuración Regional o Internacional"));
+    msg().ShowError(
+        QStringLiteral("ERROR DE CONFIGURACION DE WINDOWS ") + kCrLf +
+        QStringLiteral("Para que el sistema funcione en las condiciones bajo las cuales ha sido creado "
+                       "debe configurar el sistema numérico de Windows de la siguiente manera:") +
+        kCrLf + QStringLiteral("Separador de decimales : , (coma)") + kCrLf +
+        QStringLiteral("Separador de miles : . (punto)") + kCrLf +
+        QStringLiteral("Para ello dirigase al Panel de Control --> Configuración Regional o Internacional"));
     return false;
 }
 

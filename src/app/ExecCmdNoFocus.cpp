@@ -1,8 +1,8 @@
 #include "app/ExecCmdNoFocus.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QEventLoop>
+#include <QProcess>
 #include <QTimer>
 
 namespace {
@@ -10,7 +10,9 @@ std::function<void(bool)> g_busy;
 }
 
 namespace ExecCmd {
-void setBusyHook(std::function<void(bool)> hook) { g_busy = std::move(hook); }
+void setBusyHook(std::function<void(bool)> hook) {
+    g_busy = std::move(hook);
+}
 } // namespace ExecCmd
 
 CmdResult ExecCmdNoFocus(const QString& program, const QStringList& arguments, const QString& workingDirectory) {

@@ -8,10 +8,10 @@
 // Runs an external program without a window and waits for its end, polling once every 1000 ms while
 // the screen keeps repainting. The program gets an argument list: no shell ever reads it.
 struct CmdResult {
-    bool started = false;  // false when the program could not be started (missing, not executable)
+    bool started = false; // false when the program could not be started (missing, not executable)
     bool crashed = false;
     int exitCode = -1;
-    QString errorOutput;   // what the program wrote to its error output
+    QString errorOutput; // what the program wrote to its error output
     bool ok() const { return started && !crashed && exitCode == 0; }
 };
 

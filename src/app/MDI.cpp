@@ -11,8 +11,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QDateTime>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -69,7 +69,9 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::MDI>())
 
 MDI::~MDI() = default;
 
-QMdiArea* MDI::areaTrabajo() const { return ui->areaTrabajo; }
+QMdiArea* MDI::areaTrabajo() const {
+    return ui->areaTrabajo;
+}
 
 bool MDI::iniciar(const QStringList& arguments) {
     frmAcercaDe startup(this);
@@ -145,8 +147,10 @@ bool MDI::eventFilter(QObject* watched, QEvent* event) {
 void MDI::terminar() {
     if (m_terminado) return;
     m_terminado = true;
-    if (cerrarSistema) cerrarSistema(this);
-    else Arranque::cierroBases();
+    if (cerrarSistema)
+        cerrarSistema(this);
+    else
+        Arranque::cierroBases();
 }
 
 void MDI::solicitarCierre() {
@@ -160,8 +164,10 @@ void MDI::solicitarCierre() {
             QCoreApplication::exit(0);
             return;
         }
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-        else modal->close();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
         QTimer::singleShot(50, this, &MDI::solicitarCierre);
         return;
     }

@@ -28,7 +28,7 @@ public:
     void mostrarVentana(QWidget* window);
 
     // Hooks the other screens install (kept here so this window needs no knowledge of them).
-    static inline std::function<void(MDI*)> abrirPantallaInicial;   // first working screen
+    static inline std::function<void(MDI*)> abrirPantallaInicial;  // first working screen
     static inline std::function<bool(QWidget*)> mostrarBienvenida; // welcome screen when switched on
     static inline std::function<void(QWidget*)> cerrarSistema;     // shutdown screen
 

@@ -30,14 +30,16 @@ SenalTerminacion::SenalTerminacion(QObject* parent) : QObject(parent) {
     sa.sa_handler = alRecibir;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (int s : kSenales) ::sigaction(s, &sa, nullptr);
+    for (int s : kSenales)
+        ::sigaction(s, &sa, nullptr);
 }
 
 SenalTerminacion::~SenalTerminacion() {
     struct sigaction sa {};
     sa.sa_handler = SIG_DFL;
     sigemptyset(&sa.sa_mask);
-    for (int s : kSenales) ::sigaction(s, &sa, nullptr);
+    for (int s : kSenales)
+        ::sigaction(s, &sa, nullptr);
 }
 
 void SenalTerminacion::leer() {

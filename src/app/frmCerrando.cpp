@@ -55,6 +55,8 @@ void frmCerrando::cierro() {
 }
 
 void frmCerrando::closeEvent(QCloseEvent* event) {
-    if (m_terminado) event->accept();
-    else event->ignore();
+    if (m_terminado)
+        event->accept();
+    else
+        event->ignore();
 }

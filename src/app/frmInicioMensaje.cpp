@@ -80,4 +80,6 @@ void frmInicioMensaje::btnInicio_Click() {
 }
 
 // Escape leaves the screen as its start button does.
-void frmInicioMensaje::reject() { btnInicio_Click(); }
+void frmInicioMensaje::reject() {
+    btnInicio_Click();
+}

@@ -35,12 +35,15 @@ int main(int argc, char* argv[]) {
 
     // The program's icon beside it, named after the application, for the desktop's shortcuts.
     QPixmap(QStringLiteral(":/tolv2.png"))
-        .save(QDir(ProgramPaths::programDir()).filePath(QApplication::applicationDisplayName() + QStringLiteral(".ico")),
-              "ICO");
+        .save(
+            QDir(ProgramPaths::programDir()).filePath(QApplication::applicationDisplayName() + QStringLiteral(".ico")),
+            "ICO");
 
     ExecCmd::setBusyHook([](bool busy) {
-        if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
-        else QApplication::restoreOverrideCursor();
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
     });
     MDI::mostrarBienvenida = &frmInicioMensaje::Ejecutar;
     MDI::cerrarSistema = &frmCerrando::Ejecutar;

@@ -16,7 +16,9 @@ bool registerSubcommand(const Subcommand& command) {
     return true;
 }
 
-const QList<Subcommand>& subcommands() { return registry(); }
+const QList<Subcommand>& subcommands() {
+    return registry();
+}
 
 void out(const QString& text) {
     std::fputs(text.toUtf8().constData(), stdout);
@@ -49,9 +51,13 @@ Options::Options(const QStringList& args) {
     }
 }
 
-bool Options::has(const QString& name) const { return m_flags.contains(name) || m_values.contains(name); }
+bool Options::has(const QString& name) const {
+    return m_flags.contains(name) || m_values.contains(name);
+}
 
-QString Options::value(const QString& name) const { return m_values.value(name); }
+QString Options::value(const QString& name) const {
+    return m_values.value(name);
+}
 
 bool Options::number(const QString& name, qint64& out, bool required) const {
     if (!m_values.contains(name)) {

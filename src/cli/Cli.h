@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <QMap>
+#include <QString>
 #include <QStringList>
 
 #include <functional>
@@ -11,8 +11,8 @@ namespace Cli {
 
 struct Subcommand {
     QString name;
-    QString summary;  // one line for the general help
-    QString help;     // full Spanish help of the subcommand
+    QString summary; // one line for the general help
+    QString help;    // full Spanish help of the subcommand
     // Runs with the arguments after the subcommand's name; returns the exit status.
     std::function<int(const QStringList&)> run;
 };

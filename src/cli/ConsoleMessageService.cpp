@@ -2,9 +2,15 @@
 
 #include "cli/Cli.h"
 
-void ConsoleMessageService::ShowWarning(const QString& text, QObject*, const QString&) { ShowPlain(text); }
-void ConsoleMessageService::ShowError(const QString& text, QObject*, const QString&) { ShowPlain(text); }
-void ConsoleMessageService::ShowInfo(const QString& text, QObject*, const QString&) { ShowPlain(text); }
+void ConsoleMessageService::ShowWarning(const QString& text, QObject*, const QString&) {
+    ShowPlain(text);
+}
+void ConsoleMessageService::ShowError(const QString& text, QObject*, const QString&) {
+    ShowPlain(text);
+}
+void ConsoleMessageService::ShowInfo(const QString& text, QObject*, const QString&) {
+    ShowPlain(text);
+}
 
 void ConsoleMessageService::ShowPlain(const QString& text, const QString&) {
     ++shown;

@@ -10,20 +10,21 @@
 
 namespace {
 QString generalHelp() {
-    QString h = QStringLiteral(
-        "Uso: tolv2-cli <CUIT> <subcomando> [opciones]\n"
-        "     tolv2-cli --help | <subcomando> --help\n\n"
-        "Hace sin pantallas lo que hace el programa, para la presentación desde guiones.\n"
-        "Arranca como el programa: busca el CUIT en el archivo de contribuyentes (../kovo.db),\n"
-        "crea la base propia si falta, abre y vincula las bases y actualiza la base propia.\n"
-        "La carpeta del programa es la del ejecutable, o la que indique la variable TOLV2_HOME.\n\n"
-        "Sin subcomando, solo verifica el arranque y muestra el contribuyente.\n");
+    QString h =
+        QStringLiteral("Uso: tolv2-cli <CUIT> <subcomando> [opciones]\n"
+                       "     tolv2-cli --help | <subcomando> --help\n\n"
+                       "Hace sin pantallas lo que hace el programa, para la presentación desde guiones.\n"
+                       "Arranca como el programa: busca el CUIT en el archivo de contribuyentes (../kovo.db),\n"
+                       "crea la base propia si falta, abre y vincula las bases y actualiza la base propia.\n"
+                       "La carpeta del programa es la del ejecutable, o la que indique la variable TOLV2_HOME.\n\n"
+                       "Sin subcomando, solo verifica el arranque y muestra el contribuyente.\n");
     if (!Cli::subcommands().isEmpty()) {
         h += QStringLiteral("\nSubcomandos:\n");
         for (const Cli::Subcommand& c : Cli::subcommands())
             h += QStringLiteral("  %1  %2\n").arg(c.name.leftJustified(14), c.summary);
     }
-    h += QStringLiteral("\nEstado de salida: 0 si todo fue bien; distinto de 0 con el mensaje en la salida de errores.");
+    h +=
+        QStringLiteral("\nEstado de salida: 0 si todo fue bien; distinto de 0 con el mensaje en la salida de errores.");
     return h;
 }
 
@@ -68,8 +69,10 @@ int main(int argc, char* argv[]) {
     }
     if (!Arranque::secuenciaInicio(args.mid(0, 2))) return 1;
     int status = 0;
-    if (command) status = command->run(rest);
-    else Cli::out(QStringLiteral("Contribuyente: %1").arg(general::RazonSocialContribuyente));
+    if (command)
+        status = command->run(rest);
+    else
+        Cli::out(QStringLiteral("Contribuyente: %1").arg(general::RazonSocialContribuyente));
     Arranque::cierroBases();
     return status;
 }

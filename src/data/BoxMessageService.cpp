@@ -22,7 +22,9 @@ void show(QMessageBox::Icon icon, const QString& title, const QString& text, QOb
 } // namespace
 
 namespace {
-QString titleOr(const QString& title, const QString& fallback) { return title.isEmpty() ? fallback : title; }
+QString titleOr(const QString& title, const QString& fallback) {
+    return title.isEmpty() ? fallback : title;
+}
 } // namespace
 
 void BoxMessageService::ShowWarning(const QString& text, QObject* focus, const QString& title) {

@@ -27,7 +27,9 @@ QString quoteIdentifier(const QString& name) {
 
 DbSession::DbSession(const QString& connectionName) : m_name(connectionName) {}
 
-DbSession::~DbSession() { Close(); }
+DbSession::~DbSession() {
+    Close();
+}
 
 DbError DbSession::errorFrom(const QSqlError& error) {
     const int code = error.nativeErrorCode().toInt();
@@ -55,8 +57,10 @@ DbError DbSession::errorFrom(const QSqlError& error) {
                                                                               : DbErrorNumber::ValidationRule;
         break;
     case kSqliteError:
-        if (text.contains(QLatin1String("already exists"))) number = DbErrorNumber::ObjectExists;
-        else if (text.startsWith(QLatin1String("no such table"))) number = DbErrorNumber::ObjectNotFound;
+        if (text.contains(QLatin1String("already exists")))
+            number = DbErrorNumber::ObjectExists;
+        else if (text.startsWith(QLatin1String("no such table")))
+            number = DbErrorNumber::ObjectNotFound;
         break;
     default:
         break;
@@ -64,9 +68,13 @@ DbError DbSession::errorFrom(const QSqlError& error) {
     return DbError(number, text);
 }
 
-QSqlDatabase DbSession::database() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase DbSession::database() const {
+    return QSqlDatabase::database(m_name, false);
+}
 
-bool DbSession::isOpen() const { return QSqlDatabase::contains(m_name) && database().isOpen(); }
+bool DbSession::isOpen() const {
+    return QSqlDatabase::contains(m_name) && database().isOpen();
+}
 
 int DbSession::OpenDatabase(const QString& path, bool exclusive, bool readOnly, QString* errorText) {
     Close();
@@ -129,7 +137,8 @@ QSqlQuery runQuery(const QSqlDatabase& db, const QString& sql, const QVariantLis
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly);
     if (!q.prepare(sql)) throw DbSession::errorFrom(q.lastError());
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
     if (!q.exec()) throw DbSession::errorFrom(q.lastError());
     return q;
 }
@@ -149,15 +158,19 @@ int DbSession::Execute(const QString& sql, const QVariantList& params) const {
 }
 
 void DbSession::BeginTrans() {
-    if (m_depth == 0) Execute(QStringLiteral("BEGIN"));
-    else Execute(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    if (m_depth == 0)
+        Execute(QStringLiteral("BEGIN"));
+    else
+        Execute(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
     ++m_depth;
 }
 
 void DbSession::CommitTrans() {
     if (m_depth <= 0) return;
-    if (m_depth == 1) Execute(QStringLiteral("COMMIT"));
-    else Execute(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
+    if (m_depth == 1)
+        Execute(QStringLiteral("COMMIT"));
+    else
+        Execute(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
     --m_depth;
 }
 
@@ -177,7 +190,8 @@ void DbSession::AttachTable(const QString& sourceFile, const QString& table) {
     int index = m_attachedFiles.indexOf(canonical);
     if (index < 0) {
         if (!QFileInfo(canonical).isFile())
-            throw DbError(DbErrorNumber::FileNotFound, QStringLiteral("No se encuentra el archivo '%1'.").arg(canonical));
+            throw DbError(DbErrorNumber::FileNotFound,
+                          QStringLiteral("No se encuentra el archivo '%1'.").arg(canonical));
         const QString alias = QStringLiteral("adjunta%1").arg(m_attachedFiles.size() + 1);
         Execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), {canonical});
         m_attachedFiles.append(canonical);
@@ -198,7 +212,8 @@ QStringList DbSession::TableDefs() const {
     QStringList names;
     QSqlQuery q = query(QStringLiteral(
         "SELECT name FROM main.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
-    while (q.next()) names.append(q.value(0).toString());
+    while (q.next())
+        names.append(q.value(0).toString());
     names.append(m_attached);
     return names;
 }
@@ -211,7 +226,8 @@ QStringList DbSession::tableColumns(const QString& table) const {
         QSqlQuery q = query(QStringLiteral("SELECT * FROM %1 WHERE 0").arg(quoteIdentifier(table)));
         rec = q.record();
     }
-    for (int i = 0; i < rec.count(); ++i) cols.append(rec.fieldName(i));
+    for (int i = 0; i < rec.count(); ++i)
+        cols.append(rec.fieldName(i));
     return cols;
 }
 
@@ -224,8 +240,7 @@ bool DbSession::tableExists(const QString& table) const {
 
 void DbSession::CreateQueryDef(const QString& name, const QString& sql) const {
     QSqlQuery q = query(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE name = ? COLLATE NOCASE"), {name});
-    if (q.next())
-        throw DbError(DbErrorNumber::QueryExists, QStringLiteral("El objeto '%1' ya existe.").arg(name));
+    if (q.next()) throw DbError(DbErrorNumber::QueryExists, QStringLiteral("El objeto '%1' ya existe.").arg(name));
     q.finish();
     Execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(quoteIdentifier(name), sql));
 }

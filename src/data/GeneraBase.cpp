@@ -17,8 +17,8 @@ enum class Type { Double, Long, Integer, Byte, Boolean, Date, Text };
 struct Column {
     const char* name;
     Type type;
-    int length = 0;           // Text only
-    bool mayBeEmpty = false;  // Text only: accepts a zero-length text
+    int length = 0;            // Text only
+    bool mayBeEmpty = false;   // Text only: accepts a zero-length text
     const char* def = nullptr; // "0", "''" or nullptr (no default)
 };
 
@@ -32,9 +32,12 @@ constexpr const char* Z = "0";
 constexpr const char* E = "''";
 
 std::vector<Column> keyColumns() {
-    return {{"cuit", Type::Double, 0, false, Z},          {"Dj_TipoDJ", Type::Text, 1},
-            {"Dj_NroRectif", Type::Long, 0, false, Z},    {"Dj_Anio", Type::Long, 0, false, Z},
-            {"Dj_Periodo", Type::Integer, 0, false, Z},   {"Dj_TipoServ", Type::Long, 0, false, Z},
+    return {{"cuit", Type::Double, 0, false, Z},
+            {"Dj_TipoDJ", Type::Text, 1},
+            {"Dj_NroRectif", Type::Long, 0, false, Z},
+            {"Dj_Anio", Type::Long, 0, false, Z},
+            {"Dj_Periodo", Type::Integer, 0, false, Z},
+            {"Dj_TipoServ", Type::Long, 0, false, Z},
             {"Dj_TipoPresentacion", Type::Long, 0, false, Z}};
 }
 
@@ -148,24 +151,19 @@ const std::vector<Table>& tables() {
                               {"n_DigitoV", Type::Integer, 0, false, Z},
                               {"Djd_FechaImportacion", Type::Date}}),
                      keyPlus({"Djc_ClaveDoc", "Djd_TipoDomicilio", "Djd_NroDomicilio"})});
-        std::vector<Column> imp = {{"periodo", Type::Double, 0, false, Z},
-                                   {"tipoClave", Type::Integer, 0, false, Z},
-                                   {"NroClave", Type::Double, 0, false, Z},
-                                   {"TipoDoc", Type::Integer, 0, false, Z},
-                                   {"NroDoc", Type::Double, 0, false, Z},
-                                   {"ApellidoyNombre", Type::Text, 50},
-                                   {"CategIva", Type::Integer, 0, false, Z},
-                                   {"TipoPrestacion", Type::Integer, 0, false, Z},
-                                   {"Monto", Type::Double, 0, false, Z},
-                                   {"Facturacion", Type::Integer, 0, false, Z},
-                                   {"Consumo", Type::Double, 0, false, Z},
-                                   {"Medida", Type::Integer, 0, false, Z},
-                                   {"Conexion", Type::Integer, 0, false, Z},
-                                   {"PartidoPartida", Type::Text, 10},
-                                   {"Metros", Type::Double, 0, false, Z},
-                                   {"NroCelular", Type::Text, 13, true}};
-        for (const Column& c : importAddress(true)) imp.push_back(c);
-        for (const Column& c : importAddress(false)) imp.push_back(c);
+        std::vector<Column> imp = {
+            {"periodo", Type::Double, 0, false, Z},   {"tipoClave", Type::Integer, 0, false, Z},
+            {"NroClave", Type::Double, 0, false, Z},  {"TipoDoc", Type::Integer, 0, false, Z},
+            {"NroDoc", Type::Double, 0, false, Z},    {"ApellidoyNombre", Type::Text, 50},
+            {"CategIva", Type::Integer, 0, false, Z}, {"TipoPrestacion", Type::Integer, 0, false, Z},
+            {"Monto", Type::Double, 0, false, Z},     {"Facturacion", Type::Integer, 0, false, Z},
+            {"Consumo", Type::Double, 0, false, Z},   {"Medida", Type::Integer, 0, false, Z},
+            {"Conexion", Type::Integer, 0, false, Z}, {"PartidoPartida", Type::Text, 10},
+            {"Metros", Type::Double, 0, false, Z},    {"NroCelular", Type::Text, 13, true}};
+        for (const Column& c : importAddress(true))
+            imp.push_back(c);
+        for (const Column& c : importAddress(false))
+            imp.push_back(c);
         imp.push_back({"NroLineas", Type::Double, 0, false, Z});
         t.push_back({"ImportacionT", imp, {}});
         t.push_back({"liqMulta",
@@ -187,7 +185,9 @@ const std::vector<Table>& tables() {
     return all;
 }
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 
 // Column definition: the type, the rules the database refuses values by, and the default.
 QString columnDefinition(const Column& c, bool inKey) {
@@ -233,7 +233,8 @@ const Table* findTable(const QString& name) {
 
 QStringList tableNames() {
     QStringList names;
-    for (const Table& t : tables()) names.append(QString::fromUtf8(t.name));
+    for (const Table& t : tables())
+        names.append(QString::fromUtf8(t.name));
     return names;
 }
 
@@ -241,17 +242,19 @@ QString createStatement(const QString& table) {
     const Table* t = findTable(table);
     if (!t) return QString();
     QStringList keyCols;
-    for (const char* k : t->key) keyCols.append(QString::fromUtf8(k));
+    for (const char* k : t->key)
+        keyCols.append(QString::fromUtf8(k));
     QStringList defs;
     for (const Column& c : t->columns)
         defs.append(columnDefinition(c, keyCols.contains(QString::fromUtf8(c.name), Qt::CaseInsensitive)));
     if (!keyCols.isEmpty()) {
         QStringList q;
-        for (const QString& k : keyCols) q.append(quoted(k));
+        for (const QString& k : keyCols)
+            q.append(quoted(k));
         defs.append(QStringLiteral("CONSTRAINT PrimaryKey PRIMARY KEY (%1)").arg(q.join(QStringLiteral(", "))));
     }
-    return QStringLiteral("CREATE TABLE %1 (\n    %2\n)").arg(quoted(QString::fromUtf8(t->name)),
-                                                            defs.join(QStringLiteral(",\n    ")));
+    return QStringLiteral("CREATE TABLE %1 (\n    %2\n)")
+        .arg(quoted(QString::fromUtf8(t->name)), defs.join(QStringLiteral(",\n    ")));
 }
 
 bool GeneraBase(const QString& path) {
@@ -272,7 +275,8 @@ bool GeneraBase(const QString& path) {
     }
     try {
         TransactionGuard tx(s);
-        for (const QString& name : tableNames()) s.Execute(createStatement(name));
+        for (const QString& name : tableNames())
+            s.Execute(createStatement(name));
         tx.commit();
     } catch (const DbError& e) {
         msg().ShowError(e.description);
@@ -317,7 +321,9 @@ bool comprueboYCreoBase(const QString& path) {
     return false;
 }
 
-void creoImportacionT(DbSession& s) { s.Execute(createStatement(QStringLiteral("ImportacionT"))); }
+void creoImportacionT(DbSession& s) {
+    s.Execute(createStatement(QStringLiteral("ImportacionT")));
+}
 
 void vacioCampo(DbSession& s, const QString& table, const QString& column) {
     s.Execute(QStringLiteral("UPDATE %1 SET %2 = ''").arg(table, column));

@@ -31,8 +31,8 @@ void vacioCampo(DbSession& s, const QString& table, const QString& column);
 void actualizoBase(DbSession& s, const std::function<void(bool)>& showUpdating = {});
 void creoConsuVista(DbSession& s);
 
-inline const QString kConsuVistaSql = QStringLiteral(
-    "SELECT DISTINCT nroclave, nrodoc FROM ImportacionT  WHERE (((ImportacionT.NroClave)<>0) AND "
-    "((ImportacionT.NroDoc)<>0))");
+inline const QString kConsuVistaSql =
+    QStringLiteral("SELECT DISTINCT nroclave, nrodoc FROM ImportacionT  WHERE (((ImportacionT.NroClave)<>0) AND "
+                   "((ImportacionT.NroDoc)<>0))");
 
 } // namespace GeneraBase

@@ -26,4 +26,6 @@ public:
     static void install(MessageService* service);
 };
 
-inline MessageService& msg() { return MessageService::instance(); }
+inline MessageService& msg() {
+    return MessageService::instance();
+}

@@ -16,13 +16,27 @@ QString programDir() {
     return QCoreApplication::applicationDirPath();
 }
 
-void setProgramDir(const QString& dir) { g_override = dir.isEmpty() ? QString() : QDir(dir).absolutePath(); }
+void setProgramDir(const QString& dir) {
+    g_override = dir.isEmpty() ? QString() : QDir(dir).absolutePath();
+}
 
-QString inProgramDir(const QString& name) { return QDir(programDir()).filePath(name); }
-QString ownDatabase() { return inProgramDir(QStringLiteral("TOLV2.db")); }
-QString referenceDatabase() { return inProgramDir(QStringLiteral("Sistema.db")); }
-QString hostDatabase() { return QDir::cleanPath(inProgramDir(QStringLiteral("../kovo.db"))); }
-QString helpDir() { return inProgramDir(QStringLiteral("ayuda")); }
-QString systemDir() { return inProgramDir(QStringLiteral("sistema")); }
+QString inProgramDir(const QString& name) {
+    return QDir(programDir()).filePath(name);
+}
+QString ownDatabase() {
+    return inProgramDir(QStringLiteral("TOLV2.db"));
+}
+QString referenceDatabase() {
+    return inProgramDir(QStringLiteral("Sistema.db"));
+}
+QString hostDatabase() {
+    return QDir::cleanPath(inProgramDir(QStringLiteral("../kovo.db")));
+}
+QString helpDir() {
+    return inProgramDir(QStringLiteral("ayuda"));
+}
+QString systemDir() {
+    return inProgramDir(QStringLiteral("sistema"));
+}
 
 } // namespace ProgramPaths

@@ -7,10 +7,10 @@ namespace ProgramPaths {
 QString programDir();
 // Overrides the program folder (tests); an empty text restores the normal rule.
 void setProgramDir(const QString& dir);
-QString ownDatabase();        // TOLV2.db
-QString referenceDatabase();  // Sistema.db
-QString hostDatabase();       // ../kovo.db
-QString helpDir();            // ayuda/
-QString systemDir();          // sistema/ (holds Fonts/)
+QString ownDatabase();       // TOLV2.db
+QString referenceDatabase(); // Sistema.db
+QString hostDatabase();      // ../kovo.db
+QString helpDir();           // ayuda/
+QString systemDir();         // sistema/ (holds Fonts/)
 QString inProgramDir(const QString& name);
 } // namespace ProgramPaths

@@ -17,14 +17,17 @@ QChar thousandsSeparator() {
     return s.isEmpty() ? QLatin1Char('.') : s.at(0);
 }
 
-QString dateFormat() { return Settings::value(QStringLiteral("formato_fecha"), QStringLiteral("dd/MM/yyyy")); }
+QString dateFormat() {
+    return Settings::value(QStringLiteral("formato_fecha"), QStringLiteral("dd/MM/yyyy"));
+}
 
 QString formatNumber(double value, int decimals, bool grouping) {
     QString text = QString::number(std::fabs(value), 'f', decimals);
     QString intPart = text.section(QLatin1Char('.'), 0, 0);
     const QString fracPart = decimals > 0 ? text.section(QLatin1Char('.'), 1, 1) : QString();
     if (grouping) {
-        for (int i = intPart.size() - 3; i > 0; i -= 3) intPart.insert(i, thousandsSeparator());
+        for (int i = intPart.size() - 3; i > 0; i -= 3)
+            intPart.insert(i, thousandsSeparator());
     }
     QString out = intPart;
     if (decimals > 0) out += decimalSeparator() + fracPart;
@@ -42,9 +45,13 @@ double parseNumber(const QString& text, bool* ok) {
     return good ? v : 0.0;
 }
 
-QString formatDate(const QDate& date) { return date.isValid() ? date.toString(dateFormat()) : QString(); }
+QString formatDate(const QDate& date) {
+    return date.isValid() ? date.toString(dateFormat()) : QString();
+}
 
-QDate parseDate(const QString& text) { return QDate::fromString(text.trimmed(), dateFormat()); }
+QDate parseDate(const QString& text) {
+    return QDate::fromString(text.trimmed(), dateFormat());
+}
 
 QDate parseShortDate(const QString& text) {
     QDate d = parseDate(text);

@@ -5,9 +5,13 @@ MessageService* g_service = nullptr;
 ScriptedMessageService g_fallback;
 } // namespace
 
-MessageService& MessageService::instance() { return g_service ? *g_service : g_fallback; }
+MessageService& MessageService::instance() {
+    return g_service ? *g_service : g_fallback;
+}
 
-void MessageService::install(MessageService* service) { g_service = service; }
+void MessageService::install(MessageService* service) {
+    g_service = service;
+}
 
 bool ScriptedMessageService::AskYesNo(const QString& question, const QString& title, bool) {
     add("question", question, nullptr, title);
@@ -16,7 +20,8 @@ bool ScriptedMessageService::AskYesNo(const QString& question, const QString& ti
 
 QStringList ScriptedMessageService::texts() const {
     QStringList list;
-    for (const Entry& e : entries) list.append(e.text);
+    for (const Entry& e : entries)
+        list.append(e.text);
     return list;
 }
 
@@ -28,4 +33,6 @@ ScopedScriptedMessages::ScopedScriptedMessages() : m_previous(&MessageService::i
     MessageService::install(&m_service);
 }
 
-ScopedScriptedMessages::~ScopedScriptedMessages() { MessageService::install(m_previous); }
+ScopedScriptedMessages::~ScopedScriptedMessages() {
+    MessageService::install(m_previous);
+}

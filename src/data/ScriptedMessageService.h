@@ -24,13 +24,18 @@ public:
     void ShowInfo(const QString& text, QObject* focus = nullptr, const QString& title = QString()) override {
         add("info", text, focus, title);
     }
-    void ShowPlain(const QString& text, const QString& title = QString()) override { add("plain", text, nullptr, title); }
+    void ShowPlain(const QString& text, const QString& title = QString()) override {
+        add("plain", text, nullptr, title);
+    }
     bool AskYesNo(const QString& question, const QString& title = QStringLiteral("ATENCION !!!"),
                   bool defaultNo = false) override;
     void ShowStatusHint(QObject* form, const QString& text) override { add("hint", text, form); }
 
     void queueAnswer(bool yes) { m_answers.append(yes); }
-    void clear() { entries.clear(); m_answers.clear(); }
+    void clear() {
+        entries.clear();
+        m_answers.clear();
+    }
     QStringList texts() const;
     QString last() const { return entries.isEmpty() ? QString() : entries.last().text; }
 

@@ -10,7 +10,9 @@
 namespace UiHelper {
 
 namespace {
-QStringList pairs(const QString& tag) { return tag.split(QLatin1Char(';'), Qt::SkipEmptyParts); }
+QStringList pairs(const QString& tag) {
+    return tag.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
 } // namespace
 
 QString GetTagValue(const QString& tag, const QString& key) {
@@ -91,7 +93,9 @@ QVariant MaxValue(const DbSession& s, const QString& column, const QString& tabl
     return defaultValue;
 }
 
-bool FieldExists(const QString& field, const QStringList& columns) { return columns.contains(field, Qt::CaseInsensitive); }
+bool FieldExists(const QString& field, const QStringList& columns) {
+    return columns.contains(field, Qt::CaseInsensitive);
+}
 
 QString FieldList(const QStringList& columns, const QString& exclusion, const QString& separator) {
     const QString excl = exclusion.toUpper();
@@ -101,7 +105,9 @@ QString FieldList(const QStringList& columns, const QString& exclusion, const QS
     return kept.join(QLatin1Char(','));
 }
 
-QString StripCuit(const QString& cuit) { return general::soloDigitos(cuit); }
+QString StripCuit(const QString& cuit) {
+    return general::soloDigitos(cuit);
+}
 
 void InsertRow(const DbSession& s, const QString& table, const QVariantMap& row) {
     QStringList names;
@@ -112,8 +118,8 @@ void InsertRow(const DbSession& s, const QString& table, const QVariantMap& row)
         marks.append(QStringLiteral("?"));
         values.append(it.value());
     }
-    s.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')),
-                                                                   marks.join(QLatin1Char(','))),
+    s.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
               values);
 }
 
@@ -132,7 +138,8 @@ QList<Term> parseCriteria(const QString& criteria, bool* ok) {
     int i = 0;
     const int n = criteria.size();
     auto skipSpaces = [&] {
-        while (i < n && criteria.at(i).isSpace()) ++i;
+        while (i < n && criteria.at(i).isSpace())
+            ++i;
     };
     while (true) {
         skipSpaces();
@@ -163,7 +170,8 @@ QList<Term> parseCriteria(const QString& criteria, bool* ok) {
             }
         } else {
             const int start = i;
-            while (i < n && !criteria.at(i).isSpace()) ++i;
+            while (i < n && !criteria.at(i).isSpace())
+                ++i;
             const QString word = criteria.mid(start, i - start);
             if (word.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
                 t.kind = Term::Null;
@@ -177,7 +185,8 @@ QList<Term> parseCriteria(const QString& criteria, bool* ok) {
         terms.append(t);
         skipSpaces();
         if (i >= n) break;
-        if (criteria.mid(i, 4).compare(QLatin1String("and "), Qt::CaseInsensitive) == 0) i += 4;
+        if (criteria.mid(i, 4).compare(QLatin1String("and "), Qt::CaseInsensitive) == 0)
+            i += 4;
         else {
             *ok = false;
             return {};
@@ -215,7 +224,8 @@ bool RowMatches(const QSqlRecord& row, const QString& criteria) {
 
 int FindRow(QSqlQueryModel* model, const QString& criteria) {
     if (!model || criteria.isEmpty()) return -1;
-    while (model->canFetchMore()) model->fetchMore();
+    while (model->canFetchMore())
+        model->fetchMore();
     for (int r = 0; r < model->rowCount(); ++r)
         if (RowMatches(model->record(r), criteria)) return r;
     return -1;
@@ -225,7 +235,9 @@ int NextSortState(int currentState, int clickedColumn) {
     return currentState == clickedColumn ? -clickedColumn : clickedColumn;
 }
 
-QString SortDirection(int state) { return state > 0 ? QStringLiteral("ASC") : QStringLiteral("DESC"); }
+QString SortDirection(int state) {
+    return state > 0 ? QStringLiteral("ASC") : QStringLiteral("DESC");
+}
 
 QString FormatField(const QVariant& value, const QString& kind, int length, int decimals) {
     return cadenaSAD(value, kind, length, decimals);

@@ -28,8 +28,7 @@ QVariant LookupValue(const DbSession& s, const QString& table, const QString& co
                      const QVariant& defaultValue, const QVariantList& params = {});
 void SetValue(const DbSession& s, const QString& table, const QString& column, const QString& criteria,
               const QVariant& value, const QVariantList& params = {});
-bool RecordExists(const DbSession& s, const QString& table, const QString& criteria,
-                  const QVariantList& params = {});
+bool RecordExists(const DbSession& s, const QString& table, const QString& criteria, const QVariantList& params = {});
 QVariant MaxValue(const DbSession& s, const QString& column, const QString& table, const QVariant& defaultValue,
                   const QString& criteria = QString(), const QVariantList& params = {});
 bool FieldExists(const QString& field, const QStringList& columns);

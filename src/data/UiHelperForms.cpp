@@ -21,8 +21,12 @@
 
 namespace UiHelper {
 
-QString tagOf(const QWidget* w) { return w->property("tag").toString(); }
-void setTag(QWidget* w, const QString& tag) { w->setProperty("tag", tag); }
+QString tagOf(const QWidget* w) {
+    return w->property("tag").toString();
+}
+void setTag(QWidget* w, const QString& tag) {
+    w->setProperty("tag", tag);
+}
 
 void ApplyFormMode(QWidget* form, int mode) {
     const auto children = form->findChildren<QWidget*>();
@@ -64,12 +68,18 @@ void ClearContainer(QWidget* form, const QString& containers) {
         const QString tag = tagOf(w);
         if (!HasTagKey(tag, QStringLiteral("DEF")) || !underContainers(w, form, containers)) continue;
         const QString def = GetTagValue(tag, QStringLiteral("DEF"));
-        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(def);
-        else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(def.isEmpty() ? -1 : def.toInt());
-        else if (auto* b = qobject_cast<QCheckBox*>(w)) b->setChecked(def.toInt() != 0);
-        else if (auto* r = qobject_cast<QRadioButton*>(w)) r->setChecked(def.toInt() != 0);
-        else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) t->setPlainText(def);
-        else if (auto* t = qobject_cast<QTextEdit*>(w)) t->setPlainText(def);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(def);
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            c->setCurrentIndex(def.isEmpty() ? -1 : def.toInt());
+        else if (auto* b = qobject_cast<QCheckBox*>(w))
+            b->setChecked(def.toInt() != 0);
+        else if (auto* r = qobject_cast<QRadioButton*>(w))
+            r->setChecked(def.toInt() != 0);
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+            t->setPlainText(def);
+        else if (auto* t = qobject_cast<QTextEdit*>(w))
+            t->setPlainText(def);
     }
 }
 
@@ -77,7 +87,8 @@ bool CheckRequired(QWidget* form, const QString& container) {
     const auto children = form->findChildren<QWidget*>();
     for (QWidget* w : children) {
         const QString tag = tagOf(w);
-        if (tag.isEmpty() || GetTagValue(tag, QStringLiteral("REQ")).compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0)
+        if (tag.isEmpty() ||
+            GetTagValue(tag, QStringLiteral("REQ")).compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0)
             continue;
         if (!w->isEnabled() || !w->isVisibleTo(form) || !underContainers(w, form, container)) continue;
         if (isEmptyControl(w)) {
@@ -96,7 +107,8 @@ void FillCombo(const DbSession& s, const QString& sql, QComboBox* combo, const Q
     QSqlQuery q = s.query(sql, params);
     const int textIdx = q.record().indexOf(displayColumn);
     const int dataIdx = q.record().indexOf(dataColumn);
-    while (q.next()) combo->addItem(q.value(textIdx).toString(), q.value(dataIdx));
+    while (q.next())
+        combo->addItem(q.value(textIdx).toString(), q.value(dataIdx));
     combo->setCurrentIndex(-1);
 }
 

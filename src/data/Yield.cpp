@@ -13,6 +13,8 @@ void cedoControl() {
     }
 }
 
-void cedoControlAhora() { QCoreApplication::processEvents(); }
+void cedoControlAhora() {
+    QCoreApplication::processEvents();
+}
 
 } // namespace Yield

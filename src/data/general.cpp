@@ -62,7 +62,8 @@ QString directorioWindows() {
 
 void agregoBarra(QString& path) {
     QString trimmed = path;
-    while (!trimmed.isEmpty() && trimmed.back().isSpace()) trimmed.chop(1);
+    while (!trimmed.isEmpty() && trimmed.back().isSpace())
+        trimmed.chop(1);
     if (!trimmed.endsWith(QLatin1Char('/'))) path = trimmed + QLatin1Char('/');
 }
 

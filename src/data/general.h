@@ -8,11 +8,11 @@ class DbSession;
 
 // The key of one declaration, without the taxpayer CUIT (which is CuitContribuyente).
 struct DeclarationKey {
-    QString tipoDJ;        // Dj_TipoDJ: "1" original, "2" rectification, "3" fines
-    qint64 nroRectif = 0;  // Dj_NroRectif
-    qint64 anio = 0;       // Dj_Anio
-    qint64 periodo = 0;    // Dj_Periodo
-    qint64 tipoServ = 0;   // Dj_TipoServ
+    QString tipoDJ;              // Dj_TipoDJ: "1" original, "2" rectification, "3" fines
+    qint64 nroRectif = 0;        // Dj_NroRectif
+    qint64 anio = 0;             // Dj_Anio
+    qint64 periodo = 0;          // Dj_Periodo
+    qint64 tipoServ = 0;         // Dj_TipoServ
     qint64 tipoPresentacion = 0; // Dj_TipoPresentacion
     bool isValid() const { return !tipoDJ.isEmpty(); }
     bool operator==(const DeclarationKey&) const = default;
@@ -21,12 +21,12 @@ struct DeclarationKey {
 // Values set at start-up and read everywhere, and the small procedures every screen shares.
 namespace general {
 
-inline QString DatoCuit;               // the CUIT exactly as received on the command line
-inline double CuitContribuyente = 0;   // its digits as a number; the cuit of every row written
+inline QString DatoCuit;             // the CUIT exactly as received on the command line
+inline double CuitContribuyente = 0; // its digits as a number; the cuit of every row written
 inline QString RazonSocialContribuyente;
 inline qint64 NroContribuyente = 0;
 inline int TipoPersona = 0;
-inline bool BaseExistia = false;       // whether the own database existed before this start
+inline bool BaseExistia = false; // whether the own database existed before this start
 
 // The declaration selected in the declaration list and the WHERE body that selects its rows.
 inline DeclarationKey DeclaracionActual;

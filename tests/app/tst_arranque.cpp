@@ -56,19 +56,30 @@ private slots:
         QTest::addColumn<QString>("cuit");
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty command line") << "" << "" << "El ingreso al sistema se debe realizar por medio del módulo R.O.Fe.";
-        QTest::newRow("unknown taxpayer") << "20-99999999-9" << ""
+        QTest::newRow("empty command line") << ""
+                                            << ""
+                                            << "El ingreso al sistema se debe realizar por medio del módulo R.O.Fe.";
+        QTest::newRow("unknown taxpayer") << "20-99999999-9"
+                                          << ""
                                           << "Imposible localizar los datos del contribuyente 20-99999999-9";
-        QTest::newRow("quote in cuit") << "30' OR '1'='1" << ""
+        QTest::newRow("quote in cuit") << "30' OR '1'='1"
+                                       << ""
                                        << "Imposible localizar los datos del contribuyente 30' OR '1'='1";
-        QTest::newRow("digits without dashes") << "30712345671" << ""
+        QTest::newRow("digits without dashes") << "30712345671"
+                                               << ""
                                                << "Imposible localizar los datos del contribuyente 30712345671";
-        QTest::newRow("reference file missing") << "30-71234567-1" << "sinSistema"
-                                                << "No se pudo abrir la base de datos del sistema.\nLa aplicación se cerrará.";
-        QTest::newRow("reference file damaged") << "30-71234567-1" << "sistemaDanado"
-                                                << "No se pudo abrir la base de datos del sistema.\nLa aplicación se cerrará.";
-        QTest::newRow("own file in use") << "30-71234567-1" << "propiaEnUso" << kEnUso;
-        QTest::newRow("reference file in use") << "30-71234567-1" << "sistemaEnUso" << kEnUso;
+        QTest::newRow("reference file missing")
+            << "30-71234567-1"
+            << "sinSistema"
+            << "No se pudo abrir la base de datos del sistema.\nLa aplicación se cerrará.";
+        QTest::newRow("reference file damaged")
+            << "30-71234567-1"
+            << "sistemaDanado"
+            << "No se pudo abrir la base de datos del sistema.\nLa aplicación se cerrará.";
+        QTest::newRow("own file in use") << "30-71234567-1"
+                                         << "propiaEnUso" << kEnUso;
+        QTest::newRow("reference file in use") << "30-71234567-1"
+                                               << "sistemaEnUso" << kEnUso;
     }
 
     void failuresAsTheUserMeetsThem() {
@@ -118,7 +129,8 @@ private slots:
         second.start();
         QVERIFY(second.waitForFinished());
         QVERIFY(second.exitCode() != 0);
-        QVERIFY(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("La aplicación ya está abierta.")));
+        QVERIFY(QString::fromUtf8(second.readAllStandardError())
+                    .contains(QStringLiteral("La aplicación ya está abierta.")));
         QVERIFY(!QFile::exists(dir.path("TOLV2.db")));
     }
 };

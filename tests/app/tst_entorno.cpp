@@ -1,5 +1,5 @@
-#include "app/Entorno.h"
 #include "app/Arranque.h"
+#include "app/Entorno.h"
 #include "data/DbSession.h"
 #include "data/ScriptedMessageService.h"
 #include "data/general.h"
@@ -36,8 +36,10 @@ public:
 
 private:
     static void set(const char* name, const QString& value) {
-        if (value.isEmpty()) qunsetenv(name);
-        else qputenv(name, value.toUtf8());
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value.toUtf8());
     }
 };
 } // namespace
@@ -51,14 +53,30 @@ private slots:
         QTest::addColumn<QString>("fecha");
         QTest::addColumn<bool>("numerosOk");
         QTest::addColumn<bool>("fechaOk");
-        QTest::newRow("program default") << "" << "" << "" << true << true;
-        QTest::newRow("argentine convention") << "," << "." << "dd/MM/yyyy" << true << true;
-        QTest::newRow("separators swapped") << "." << "," << "dd/MM/yyyy" << false << true;
-        QTest::newRow("same separator twice") << "," << "," << "dd/MM/yyyy" << false << true;
-        QTest::newRow("two-digit year") << "," << "." << "dd/MM/yy" << true << false;
-        QTest::newRow("month first") << "," << "." << "MM/dd/yyyy" << true << false;
-        QTest::newRow("dashes") << "," << "." << "dd-MM-yyyy" << true << false;
-        QTest::newRow("all wrong") << "." << "," << "yyyy-MM-dd" << false << false;
+        QTest::newRow("program default") << ""
+                                         << ""
+                                         << "" << true << true;
+        QTest::newRow("argentine convention") << ","
+                                              << "."
+                                              << "dd/MM/yyyy" << true << true;
+        QTest::newRow("separators swapped") << "."
+                                            << ","
+                                            << "dd/MM/yyyy" << false << true;
+        QTest::newRow("same separator twice") << ","
+                                              << ","
+                                              << "dd/MM/yyyy" << false << true;
+        QTest::newRow("two-digit year") << ","
+                                        << "."
+                                        << "dd/MM/yy" << true << false;
+        QTest::newRow("month first") << ","
+                                     << "."
+                                     << "MM/dd/yyyy" << true << false;
+        QTest::newRow("dashes") << ","
+                                << "."
+                                << "dd-MM-yyyy" << true << false;
+        QTest::newRow("all wrong") << "."
+                                   << ","
+                                   << "yyyy-MM-dd" << false << false;
     }
 
     // Each check warns with its own text and only that; neither stops anything.
@@ -76,7 +94,8 @@ private slots:
         if (!numerosOk) expected << kAvisoNumeros;
         if (!fechaOk) expected << kAvisoFecha;
         QCOMPARE(messages->texts(), expected);
-        for (const auto& e : messages->entries) QCOMPARE(e.kind, QStringLiteral("error"));
+        for (const auto& e : messages->entries)
+            QCOMPARE(e.kind, QStringLiteral("error"));
     }
 
     void startUpGoesOnAfterTheWarnings() {

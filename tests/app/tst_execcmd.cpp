@@ -19,7 +19,8 @@ private slots:
     }
 
     void failingCommandAndMissingProgram() {
-        const CmdResult r = ExecCmdNoFocus(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo mal >&2; exit 3")});
+        const CmdResult r =
+            ExecCmdNoFocus(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo mal >&2; exit 3")});
         QVERIFY(r.started);
         QVERIFY(!r.ok());
         QCOMPARE(r.exitCode, 3);
@@ -31,8 +32,9 @@ private slots:
 
     // Arguments reach the program as they are: no shell interprets them.
     void argumentsAreNeverInterpreted() {
-        const CmdResult r = ExecCmdNoFocus(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("test \"$0\" = 'a; exit 9'"),
-                                                                  QStringLiteral("a; exit 9")});
+        const CmdResult r =
+            ExecCmdNoFocus(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("test \"$0\" = 'a; exit 9'"),
+                                                  QStringLiteral("a; exit 9")});
         QVERIFY(r.ok());
     }
 };

@@ -8,8 +8,8 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QMenuBar>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -27,13 +27,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.windowTitle(), QStringLiteral("Agentes de Información Tolvanor"));
         QStringList menus;
-        for (QAction* a : w.menuBar()->actions()) menus.append(a->text());
+        for (QAction* a : w.menuBar()->actions())
+            menus.append(a->text());
         QCOMPARE(menus, (QStringList{"&Archivo", "&Ver", "Ay&uda"}));
         auto* salir = w.findChild<QAction*>(QStringLiteral("mnuSalir"));
         QCOMPARE(salir->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
         QCOMPARE(w.areaTrabajo()->background().color(), QColor(100, 118, 162));
         QStringList panels;
-        for (QLabel* l : w.statusBar()->findChildren<QLabel*>()) panels.append(l->toolTip());
+        for (QLabel* l : w.statusBar()->findChildren<QLabel*>())
+            panels.append(l->toolTip());
         QVERIFY(panels.contains(QStringLiteral("Modo de inserción")));
         QVERIFY(panels.contains(QStringLiteral("Hora actual")));
         QVERIFY(panels.contains(QStringLiteral("Fecha de hoy")));

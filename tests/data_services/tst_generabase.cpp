@@ -19,14 +19,16 @@ private slots:
         QVERIFY(GeneraBase::comprueboYCreoBase(path));
         QVERIFY(!general::BaseExistia);
         QVERIFY(messages->entries.isEmpty());
-        QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
 
         DbSession s(QStringLiteral("c"));
         QCOMPARE(s.OpenDatabase(path, true, false), 0);
-        const QList<QPair<QString, int>> expected = {{"DatosFirmante", 7}, {"ddjj", 11}, {"Cliente", 15},
+        const QList<QPair<QString, int>> expected = {{"DatosFirmante", 7}, {"ddjj", 11},      {"Cliente", 15},
                                                      {"Consumo", 19},      {"Domicilio", 33}, {"ImportacionT", 55},
                                                      {"liqMulta", 19}};
-        for (const auto& [table, columns] : expected) QCOMPARE(s.tableColumns(table).size(), columns);
+        for (const auto& [table, columns] : expected)
+            QCOMPARE(s.tableColumns(table).size(), columns);
 
         QVERIFY(GeneraBase::comprueboYCreoBase(path));
         QVERIFY(general::BaseExistia);
@@ -36,24 +38,29 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("error"); // 0 = accepted
         const QString key = QStringLiteral("20111111112,'1',0,2024,1,1,1");
-        QTest::newRow("text too long") << "INSERT INTO Cliente (cuit,Dj_TipoDJ,Dj_NroRectif,Dj_Anio,Dj_Periodo,Dj_TipoServ,"
-                                          "Dj_TipoPresentacion,Djc_claveDoc,Djc_NombreyApellido) VALUES (" + key +
-                                              ",1,'" + QString(51, QLatin1Char('X')) + "')"
-                                       << int(DbErrorNumber::ValidationRule);
-        QTest::newRow("empty text not allowed") << "INSERT INTO Cliente (cuit,Dj_TipoDJ,Dj_NroRectif,Dj_Anio,Dj_Periodo,"
-                                                   "Dj_TipoServ,Dj_TipoPresentacion,Djc_claveDoc,Djc_NombreyApellido) "
-                                                   "VALUES (" + key + ",1,'')"
-                                                << int(DbErrorNumber::ValidationRule);
+        QTest::newRow("text too long")
+            << "INSERT INTO Cliente (cuit,Dj_TipoDJ,Dj_NroRectif,Dj_Anio,Dj_Periodo,Dj_TipoServ,"
+               "Dj_TipoPresentacion,Djc_claveDoc,Djc_NombreyApellido) VALUES (" +
+                   key + ",1,'" + QString(51, QLatin1Char('X')) + "')"
+            << int(DbErrorNumber::ValidationRule);
+        QTest::newRow("empty text not allowed")
+            << "INSERT INTO Cliente (cuit,Dj_TipoDJ,Dj_NroRectif,Dj_Anio,Dj_Periodo,"
+               "Dj_TipoServ,Dj_TipoPresentacion,Djc_claveDoc,Djc_NombreyApellido) "
+               "VALUES (" +
+                   key + ",1,'')"
+            << int(DbErrorNumber::ValidationRule);
         QTest::newRow("empty text allowed") << "INSERT INTO Domicilio (cuit,Dj_TipoDJ,Dj_NroRectif,Dj_Anio,Dj_Periodo,"
                                                "Dj_TipoServ,Dj_TipoPresentacion,Djc_claveDoc,Djd_TipoDomicilio,"
-                                               "Djd_NroDomicilio,t_Calle) VALUES (" + key + ",1,1,1,'')"
+                                               "Djd_NroDomicilio,t_Calle) VALUES (" +
+                                                   key + ",1,1,1,'')"
                                             << 0;
         QTest::newRow("integer out of range") << "INSERT INTO Consumo (cuit,Dj_TipoDJ,Dj_NroRectif,Dj_Anio,Dj_Periodo,"
                                                  "Dj_TipoServ,Dj_TipoPresentacion,Djc_claveDoc,Djd_NroDomicilio,"
-                                                 "Djd_TipoDomicilio) VALUES (" + key + ",1,1,40000)"
+                                                 "Djd_TipoDomicilio) VALUES (" +
+                                                     key + ",1,1,40000)"
                                               << int(DbErrorNumber::ValidationRule);
-        QTest::newRow("key column missing") << "INSERT INTO ddjj (cuit,Dj_NroRectif) VALUES (1,0)"
-                                            << int(DbErrorNumber::ValidationRule);
+        QTest::newRow("key column missing")
+            << "INSERT INTO ddjj (cuit,Dj_NroRectif) VALUES (1,0)" << int(DbErrorNumber::ValidationRule);
     }
 
     void columnRulesAreThoseOfTheLayout() {

@@ -15,15 +15,33 @@ private slots:
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("normal") << ";ACC=A;ENABLED=!4;VISIBLE=!4;" << "ACC" << "A";
-        QTest::newRow("empty pair") << ";ACC=S;;ENABLED=1;VISIBLE=1;" << "ACC" << "S";
-        QTest::newRow("no leading separator") << "ENABLED=3;DEF=;" << "ENABLED" << "3";
-        QTest::newRow("stray value first") << "3;ACC=C;VISIBLE=3;" << "ACC" << "C";
-        QTest::newRow("empty value") << "ENABLED=3;DEF=;" << "DEF" << "";
-        QTest::newRow("absent") << ";ACC=A;" << "DTA" << "";
-        QTest::newRow("case of key") << ";Enabled=3;" << "ENABLED" << "3";
-        QTest::newRow("no false prefix match") << ";XACC=Q;ACC=O;" << "ACC" << "O";
-        QTest::newRow("multi-letter code") << ";ACC=IMPORTAR;ENABLED=%1%;" << "ACC" << "IMPORTAR";
+        QTest::newRow("normal") << ";ACC=A;ENABLED=!4;VISIBLE=!4;"
+                                << "ACC"
+                                << "A";
+        QTest::newRow("empty pair") << ";ACC=S;;ENABLED=1;VISIBLE=1;"
+                                    << "ACC"
+                                    << "S";
+        QTest::newRow("no leading separator") << "ENABLED=3;DEF=;"
+                                              << "ENABLED"
+                                              << "3";
+        QTest::newRow("stray value first") << "3;ACC=C;VISIBLE=3;"
+                                           << "ACC"
+                                           << "C";
+        QTest::newRow("empty value") << "ENABLED=3;DEF=;"
+                                     << "DEF"
+                                     << "";
+        QTest::newRow("absent") << ";ACC=A;"
+                                << "DTA"
+                                << "";
+        QTest::newRow("case of key") << ";Enabled=3;"
+                                     << "ENABLED"
+                                     << "3";
+        QTest::newRow("no false prefix match") << ";XACC=Q;ACC=O;"
+                                               << "ACC"
+                                               << "O";
+        QTest::newRow("multi-letter code") << ";ACC=IMPORTAR;ENABLED=%1%;"
+                                           << "ACC"
+                                           << "IMPORTAR";
     }
     void tagValues() {
         QFETCH(QString, tag);
@@ -48,13 +66,15 @@ private slots:
         QFETCH(QString, list);
         QFETCH(QList<int>, inModes);
         QFETCH(QList<int>, outModes);
-        for (int m : inModes) QVERIFY2(UiHelper::ModeListContains(list, m), qPrintable(QString::number(m)));
-        for (int m : outModes) QVERIFY2(!UiHelper::ModeListContains(list, m), qPrintable(QString::number(m)));
+        for (int m : inModes)
+            QVERIFY2(UiHelper::ModeListContains(list, m), qPrintable(QString::number(m)));
+        for (int m : outModes)
+            QVERIFY2(!UiHelper::ModeListContains(list, m), qPrintable(QString::number(m)));
     }
 
     void setTagValueRewritesOneKey() {
-        const QString tag = UiHelper::SetTagValue(QStringLiteral(";Enabled=;DEF=0;"), QStringLiteral("Enabled"),
-                                                  QStringLiteral("3"));
+        const QString tag =
+            UiHelper::SetTagValue(QStringLiteral(";Enabled=;DEF=0;"), QStringLiteral("Enabled"), QStringLiteral("3"));
         QCOMPARE(UiHelper::GetTagValue(tag, QStringLiteral("ENABLED")), QStringLiteral("3"));
         QCOMPARE(UiHelper::GetTagValue(tag, QStringLiteral("DEF")), QStringLiteral("0"));
     }
@@ -83,7 +103,8 @@ private slots:
         QCOMPARE(general::FiltroDeclaracion,
                  QStringLiteral("cuit=30712345671 and Dj_Anio=2024 and Dj_Periodo=3 and Dj_TipoDj='2' and "
                                 "Dj_NroRectif=1 and Dj_tipoServ=6 and Dj_TipoPresentacion= 5"));
-        QVERIFY(general::filtroDeclaracion(QStringLiteral("c")).startsWith(QStringLiteral("c.cuit=30712345671 and c.Dj_Anio")));
+        QVERIFY(general::filtroDeclaracion(QStringLiteral("c"))
+                    .startsWith(QStringLiteral("c.cuit=30712345671 and c.Dj_Anio")));
         QVariantMap row;
         general::asignoClave(row);
         QCOMPARE(row.value(QStringLiteral("Dj_TipoPresentacion")).toInt(), 5);
@@ -100,8 +121,9 @@ private slots:
         DbSession s(QStringLiteral("find"));
         QCOMPARE(s.OpenDatabase(path, false, false), 0);
         s.Execute(QStringLiteral("CREATE TABLE t (cuit REAL, tipo TEXT, anio INTEGER, fecha TEXT, nombre TEXT)"));
-        s.Execute(QStringLiteral("INSERT INTO t VALUES (30712345671, '1', 2023, '2024-01-02', 'A'), "
-                                 "(30712345671, '1', 2024, NULL, 'O''Higgins and co'), (30712345671, '2', 2024, NULL, NULL)"));
+        s.Execute(QStringLiteral(
+            "INSERT INTO t VALUES (30712345671, '1', 2023, '2024-01-02', 'A'), "
+            "(30712345671, '1', 2024, NULL, 'O''Higgins and co'), (30712345671, '2', 2024, NULL, NULL)"));
         QSqlQueryModel model;
         model.setQuery(s.scrollQuery(QStringLiteral("SELECT * FROM t ORDER BY anio")));
         const QString criteria = general::criterioFila(model.record(1));
@@ -118,7 +140,8 @@ private slots:
 
     void fieldList() {
         const QStringList cols = {"cuit", "Dj_TipoDJ", "Djc_claveDoc", "Djc_Nombre"};
-        QCOMPARE(UiHelper::FieldList(cols, QStringLiteral(";cuit;dj_tipodj;")), QStringLiteral("Djc_claveDoc,Djc_Nombre"));
+        QCOMPARE(UiHelper::FieldList(cols, QStringLiteral(";cuit;dj_tipodj;")),
+                 QStringLiteral("Djc_claveDoc,Djc_Nombre"));
         QCOMPARE(UiHelper::FieldList({"cuit"}, QStringLiteral(";cuit;")), QString());
     }
 };

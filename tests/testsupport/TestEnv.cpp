@@ -22,9 +22,13 @@ TestProgramDir::~TestProgramDir() {
     ProgramPaths::setProgramDir(QString());
 }
 
-QString TestProgramDir::programDir() const { return m_root.path() + QStringLiteral("/programa"); }
+QString TestProgramDir::programDir() const {
+    return m_root.path() + QStringLiteral("/programa");
+}
 
-QString TestProgramDir::path(const QString& name) const { return programDir() + QLatin1Char('/') + name; }
+QString TestProgramDir::path(const QString& name) const {
+    return programDir() + QLatin1Char('/') + name;
+}
 
 bool startProgramIn(const TestProgramDir& dir, const QString& cuit) {
     ProgramPaths::setProgramDir(dir.programDir());
