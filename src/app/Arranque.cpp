@@ -86,7 +86,8 @@ bool vinculoTablas() {
     return true;
 }
 
-bool secuenciaInicio(const QStringList& arguments, const Callbacks& cb) {
+namespace {
+bool pasosInicio(const QStringList& arguments, const Callbacks& cb) {
     auto progress = [&](const char* caption) {
         if (cb.progress) cb.progress(QString::fromUtf8(caption));
     };
@@ -113,6 +114,21 @@ bool secuenciaInicio(const QStringList& arguments, const Callbacks& cb) {
     GeneraBase::creoConsuVista(general::OwnSession());
     progress("Cargando aplicación...");
     return true;
+}
+} // namespace
+
+bool secuenciaInicio(const QStringList& arguments, const Callbacks& cb) {
+    // An engine error no step handles (an own file without its tables, say) ends the start-up with its
+    // description instead of escaping from the start-up screen.
+    try {
+        return pasosInicio(arguments, cb);
+    } catch (const DbError& e) {
+        msg().ShowError(e.description);
+    } catch (const std::exception& e) {
+        msg().ShowError(QString::fromLocal8Bit(e.what()));
+    }
+    cierroBases();
+    return false;
 }
 
 void cierroBases() {

@@ -76,6 +76,11 @@ private slots:
             << "30-71234567-1"
             << "sistemaDanado"
             << "No se pudo abrir la base de datos del sistema.\nLa aplicación se cerrará.";
+        // A file left empty by an interrupted first start counts as existing; it lacks the tables the
+        // upgrade reads, and the start-up ends with the engine's words instead of breaking off.
+        QTest::newRow("own file without tables") << "30-71234567-1"
+                                                 << "propiaVacia"
+                                                 << "no such table: Consumo";
         QTest::newRow("own file in use") << "30-71234567-1"
                                          << "propiaEnUso" << kEnUso;
         QTest::newRow("reference file in use") << "30-71234567-1"
@@ -94,6 +99,10 @@ private slots:
             QFile f(dir.path("Sistema.db"));
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(QByteArray(4096, 'x'));
+        }
+        if (setup == QLatin1String("propiaVacia")) {
+            QFile f(dir.path("TOLV2.db"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
         }
         if (setup.endsWith(QLatin1String("EnUso"))) {
             if (setup == QLatin1String("propiaEnUso")) {
