@@ -63,7 +63,8 @@ int main(int argc, char* argv[]) {
 
     QLockFile lock(QDir(ProgramPaths::programDir()).filePath(QStringLiteral("tolv2.lock")));
     lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
+    // Only a lock held by another copy refuses the start; an unwritable folder does not.
+    if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
         Cli::err(QStringLiteral("La aplicación ya está abierta."));
         return 1;
     }

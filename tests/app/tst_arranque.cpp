@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace {
 const QString kEnUso = QStringLiteral(
     "No se pudo iniciar el sistema porque otro usuario está utilizando la base de datos. Posiblemente el sistema "
@@ -141,6 +143,30 @@ private slots:
         QVERIFY(QString::fromUtf8(second.readAllStandardError())
                     .contains(QStringLiteral("La aplicación ya está abierta.")));
         QVERIFY(!QFile::exists(dir.path("TOLV2.db")));
+    }
+
+    // A folder the lock cannot be written into is not another copy running: the start goes on.
+    void readOnlyFolderIsNotTakenForASecondCopy() {
+        if (::geteuid() == 0) QSKIP("root writes into read-only folders");
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        stopProgram();
+        QFile::setPermissions(dir.programDir(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QProcess cli;
+        cli.setProgram(QStringLiteral(TEST_PROGRAM_DIR "/tolv2-cli"));
+        cli.setArguments({QStringLiteral("30-71234567-1")});
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TOLV2_HOME"), dir.programDir());
+        cli.setProcessEnvironment(env);
+        cli.start();
+        const bool finished = cli.waitForFinished();
+        QFile::setPermissions(dir.programDir(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(finished);
+        const QString errors = QString::fromUtf8(cli.readAllStandardError());
+        QVERIFY2(!errors.contains(QStringLiteral("La aplicación ya está abierta.")), qPrintable(errors));
+        QCOMPARE(cli.exitCode(), 0);
+        QVERIFY(QString::fromUtf8(cli.readAllStandardOutput()).contains(QStringLiteral("DISTRIBUIDORA DEL SUR")));
     }
 };
 
