@@ -1,0 +1,116 @@
+#include "data/ScriptedMessageService.h"
+#include "data/UiHelperForms.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+// The tag-driven chores every screen relies on, on a small form built here.
+class TestFormHelpers : public QObject {
+    Q_OBJECT
+private slots:
+    void modesEnableAndShowByTag_data() {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("listed") << ";ACC=A;ENABLED=%1%5%0%;VISIBLE=%1%5%0%;" << 5 << true << true;
+        QTest::newRow("not listed") << ";ACC=A;ENABLED=%1%5%0%;VISIBLE=%1%5%0%;" << 2 << false << false;
+        QTest::newRow("all but the excluded") << ";ENABLED=!4;VISIBLE=!4;" << 3 << true << true;
+        QTest::newRow("the excluded") << ";ENABLED=!4;VISIBLE=!4;" << 4 << false << false;
+        QTest::newRow("empty list") << ";ENABLED=;VISIBLE=1;" << 1 << false << true;
+        QTest::newRow("unused mode") << ";VISIBLE=%-1%;" << 1 << true << false;
+        QTest::newRow("empty pair") << ";ACC=S;;ENABLED=1;VISIBLE=1;" << 1 << true << true;
+        QTest::newRow("stray value first") << "3;ACC=C;VISIBLE=3;" << 2 << true << false;
+        QTest::newRow("no tag keys") << ";ACC=O;" << 7 << true << true;
+    }
+    void modesEnableAndShowByTag() {
+        QFETCH(QString, tag);
+        QFETCH(int, mode);
+        QFETCH(bool, enabled);
+        QFETCH(bool, visible);
+        QDialog form;
+        auto* button = new QPushButton(&form);
+        UiHelper::setTag(button, tag);
+        form.show();
+        UiHelper::ApplyFormMode(&form, mode);
+        QCOMPARE(button->isEnabled(), enabled);
+        QCOMPARE(button->isVisibleTo(&form), visible);
+    }
+
+    void clearPutsTheTagDefaultsInTheNamedContainersOnly() {
+        QDialog form;
+        auto* datos = new QFrame(&form);
+        datos->setObjectName(QStringLiteral("fmeDatos"));
+        auto* otros = new QFrame(&form);
+        otros->setObjectName(QStringLiteral("fmeOtros"));
+        auto* texto = new QLineEdit(QStringLiteral("algo"), datos);
+        UiHelper::setTag(texto, QStringLiteral(";DEF=;"));
+        auto* lista = new QComboBox(datos);
+        lista->addItems({QStringLiteral("a"), QStringLiteral("b")});
+        lista->setCurrentIndex(1);
+        UiHelper::setTag(lista, QStringLiteral(";DEF=-1;"));
+        auto* tilde = new QCheckBox(datos);
+        tilde->setChecked(true);
+        UiHelper::setTag(tilde, QStringLiteral(";DEF=0;"));
+        auto* fuera = new QLineEdit(QStringLiteral("queda"), otros);
+        UiHelper::setTag(fuera, QStringLiteral(";DEF=;"));
+
+        UiHelper::ClearContainer(&form, QStringLiteral("fmeDatos"));
+        QCOMPARE(texto->text(), QString());
+        QCOMPARE(lista->currentIndex(), -1);
+        QVERIFY(!tilde->isChecked());
+        QCOMPARE(fuera->text(), QStringLiteral("queda"));
+
+        UiHelper::ClearContainer(&form, QStringLiteral(";fmeDatos;fmeOtros;"));
+        QCOMPARE(fuera->text(), QString());
+    }
+
+    void requiredFieldsAreDemandedInOrder() {
+        QDialog form;
+        auto* opcional = new QLineEdit(&form);
+        UiHelper::setTag(opcional, QStringLiteral(";REQ=NO;"));
+        auto* apagado = new QLineEdit(&form);
+        UiHelper::setTag(apagado, QStringLiteral(";ENABLED=1;"));
+        apagado->setEnabled(false);
+        auto* nombre = new QLineEdit(&form);
+        UiHelper::setTag(nombre, QStringLiteral(";DEF=;"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        ScopedScriptedMessages messages;
+        QVERIFY(!UiHelper::CheckRequired(&form));
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("Debe completar este campo.")});
+        QCOMPARE(QApplication::focusWidget(), nombre);
+
+        nombre->setText(QStringLiteral("Perez"));
+        QVERIFY(UiHelper::CheckRequired(&form));
+        QCOMPARE(messages->texts().size(), 1);
+    }
+
+    // Divisors 2 and 2 centre a window, 1 and 2 put it against the right edge, 2 and 3 one third down.
+    void formIsPlacedByTheDivisors() {
+        QWidget form;
+        form.resize(200, 100);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        general::ubicoFormulario(&form, 2, 2);
+        QVERIFY(qAbs(form.frameGeometry().center().x() - area.center().x()) <= 1);
+        QVERIFY(qAbs(form.frameGeometry().center().y() - area.center().y()) <= 1);
+        general::ubicoFormulario(&form, 1, 2);
+        QCOMPARE(form.frameGeometry().right(), area.right());
+        general::ubicoFormulario(&form, 2, 3);
+        const int above = form.frameGeometry().top() - area.top();
+        const int below = area.bottom() - form.frameGeometry().bottom();
+        QVERIFY(qAbs(2 * above - below) <= 2);
+    }
+};
+
+QTEST_MAIN(TestFormHelpers)
+#include "tst_formhelpers.moc"
