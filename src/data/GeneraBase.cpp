@@ -301,7 +301,8 @@ bool verificoBaseNueva(const QString& path) {
             msg().ShowError(e.description);
             result = false;
         }
-    } else {
+    } else if (QFileInfo::exists(path)) {
+        // A file the creation could not even make has been reported by the creation already.
         msg().ShowError(error);
     }
     s.Close();

@@ -34,6 +34,17 @@ private slots:
         QVERIFY(general::BaseExistia);
     }
 
+    // A file that cannot be made is told once, and the start-up is told to end.
+    void creationThatCannotMakeTheFileIsReportedOnce() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sin/carpeta/TOLV2.db"));
+        ScopedScriptedMessages messages;
+        QVERIFY(!GeneraBase::comprueboYCreoBase(path));
+        QCOMPARE(messages->texts().size(), 1);
+        QVERIFY(messages->last().startsWith(QStringLiteral("No se pudo crear la base de datos")));
+        QVERIFY(!QFile::exists(path));
+    }
+
     void columnRulesAreThoseOfTheLayout_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("error"); // 0 = accepted
