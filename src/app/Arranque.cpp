@@ -8,6 +8,7 @@
 #include "data/general.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QSqlQuery>
 
 namespace Arranque {
@@ -129,6 +130,13 @@ bool secuenciaInicio(const QStringList& arguments, const Callbacks& cb) {
     }
     cierroBases();
     return false;
+}
+
+std::unique_ptr<QLockFile> tomoCarpeta() {
+    auto lock = std::make_unique<QLockFile>(QDir(ProgramPaths::programDir()).filePath(QStringLiteral("tolv2.lock")));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError) return nullptr;
+    return lock;
 }
 
 void cierroBases() {

@@ -4,6 +4,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QLockFile;
 
 // The start-up sequence shared by the program and the batch command: regional checks, the taxpayer,
 // the creation, opening, attachment and upgrade of the databases. Every failure has been shown to the
@@ -26,6 +29,11 @@ struct Callbacks {
 
 // Steps 2 to 12 of the start-up; true when the program can go on.
 bool secuenciaInicio(const QStringList& arguments, const Callbacks& callbacks = {});
+
+// The program folder's lock for this run, or nullptr when another copy of the program holds it. A folder
+// the lock cannot be written into is no sign of another copy: the exclusive opening of the database files
+// still keeps a second one out there.
+std::unique_ptr<QLockFile> tomoCarpeta();
 
 // Closes the three sessions.
 void cierroBases();

@@ -1,3 +1,4 @@
+#include "app/Arranque.h"
 #include "app/ExecCmdNoFocus.h"
 #include "app/MDI.h"
 #include "app/SenalTerminacion.h"
@@ -25,12 +26,9 @@ int main(int argc, char* argv[]) {
     BoxMessageService boxes;
     MessageService::install(&boxes);
 
-    // One copy of the program per program folder, refused before any database is touched. A folder the
-    // lock cannot be written into is no sign of another copy: the exclusive opening of the files still
-    // keeps a second one out there.
-    QLockFile lock(QDir(ProgramPaths::programDir()).filePath(QStringLiteral("tolv2.lock")));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
+    // One copy of the program per program folder, refused before any database is touched.
+    const auto lock = Arranque::tomoCarpeta();
+    if (!lock) {
         msg().ShowPlain(QStringLiteral("La aplicación ya está abierta."));
         return 1;
     }

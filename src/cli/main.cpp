@@ -61,10 +61,8 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    QLockFile lock(QDir(ProgramPaths::programDir()).filePath(QStringLiteral("tolv2.lock")));
-    lock.setStaleLockTime(0);
-    // Only a lock held by another copy refuses the start; an unwritable folder does not.
-    if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
+    const auto lock = Arranque::tomoCarpeta();
+    if (!lock) {
         Cli::err(QStringLiteral("La aplicación ya está abierta."));
         return 1;
     }
