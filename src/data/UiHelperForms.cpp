@@ -5,12 +5,19 @@
 #include "data/UiHelper.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSqlQuery>
@@ -18,6 +25,15 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QWidget>
+
+// The button pictures live in this library; the resource is registered at its first use.
+static void registroPinturas() {
+    static const bool hecho = [] {
+        Q_INIT_RESOURCE(botones);
+        return true;
+    }();
+    Q_UNUSED(hecho);
+}
 
 namespace UiHelper {
 
@@ -38,6 +54,7 @@ void ApplyFormMode(QWidget* form, int mode) {
         if (HasTagKey(tag, QStringLiteral("VISIBLE")))
             w->setVisible(ModeListContains(GetTagValue(tag, QStringLiteral("VISIBLE")), mode));
     }
+    ApplyReadOnlyLook(form);
 }
 
 namespace {
@@ -137,6 +154,137 @@ int MarkSortColumn(QTableView* grid, int column, int currentState) {
     return state;
 }
 
+namespace {
+
+QString actionCode(const QWidget* w) {
+    return GetTagValue(tagOf(w), QStringLiteral("ACC"));
+}
+
+bool editable(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return !e->isReadOnly();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return !t->isReadOnly();
+    if (auto* t = qobject_cast<QTextEdit*>(w)) return !t->isReadOnly();
+    if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) return !s->isReadOnly();
+    return qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+}
+
+// Enter and Escape reach the screen when the control with the focus leaves them unused (line edits, lists and
+// buttons without a default role all do); the screen then presses the button its keyboard names.
+class TeclasPantalla : public QObject {
+public:
+    TeclasPantalla(QWidget* form, QStringList enter, QStringList escape)
+        : QObject(form), m_form(form), m_enter(std::move(enter)), m_escape(std::move(escape)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || watched != m_form) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (mods != Qt::NoModifier) return false;
+        if (key->key() == Qt::Key_Escape) {
+            if (QAbstractButton* b = FindButton(m_form, m_escape)) b->click();
+            return true;
+        }
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        QWidget* focus = m_form->focusWidget();
+        if (focus && focus->property("enterPropio").toBool()) return true;
+        if (auto* b = qobject_cast<QAbstractButton*>(focus); b && b->isEnabled() && b->isVisible()) {
+            b->click();
+            return true;
+        }
+        if (QAbstractButton* b = FindButton(m_form, m_enter)) b->click();
+        return true;
+    }
+
+private:
+    QWidget* m_form;
+    QStringList m_enter;
+    QStringList m_escape;
+};
+
+QString pictureFile(const QString& code) {
+    static const QHash<QString, QString> files = {
+        {QStringLiteral("A"), QStringLiteral("agregar")},      {QStringLiteral("M"), QStringLiteral("modificar")},
+        {QStringLiteral("E"), QStringLiteral("eliminar")},     {QStringLiteral("O"), QStringLiteral("aceptar")},
+        {QStringLiteral("C"), QStringLiteral("cancelar")},     {QStringLiteral("S"), QStringLiteral("salir")},
+        {QStringLiteral("R"), QStringLiteral("copiar")},       {QStringLiteral("T"), QStringLiteral("vaciar")},
+        {QStringLiteral("I"), QStringLiteral("imprimir")},     {QStringLiteral("F"), QStringLiteral("imprimir")},
+        {QStringLiteral("G"), QStringLiteral("generar")},      {QStringLiteral("FG"), QStringLiteral("generar")},
+        {QStringLiteral("D"), QStringLiteral("domicilios")},   {QStringLiteral("IMPORTAR"), QStringLiteral("importar")},
+        {QStringLiteral("TA"), QStringLiteral("tablas")},      {QStringLiteral("ES"), QStringLiteral("estructura")},
+        {QStringLiteral("MAP"), QStringLiteral("provincias")}, {QStringLiteral("POS"), QStringLiteral("cpostales")},
+        {QStringLiteral("V"), QStringLiteral("ver")},          {QStringLiteral("L"), QStringLiteral("leer")},
+        {QStringLiteral("G2"), QStringLiteral("guardar")},     {QStringLiteral("RE"), QStringLiteral("restaurar")},
+    };
+    return files.value(code.toUpper());
+}
+
+} // namespace
+
+QIcon ButtonPicture(const QString& actionCode) {
+    registroPinturas();
+    const QString file = pictureFile(actionCode);
+    return file.isEmpty() ? QIcon() : QIcon(QStringLiteral(":/botones/%1.png").arg(file));
+}
+
+void SetupButtonBar(QWidget* form) {
+    const auto buttons = form->findChildren<QAbstractButton*>();
+    for (QAbstractButton* b : buttons) {
+        const QString code = actionCode(b);
+        if (code.isEmpty() || qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) continue;
+        const QIcon icon = ButtonPicture(code);
+        if (!icon.isNull()) {
+            b->setIcon(icon);
+            b->setIconSize(QSize(22, 22));
+        }
+        if (b->toolTip().isEmpty()) b->setToolTip(QString(b->text()).remove(QLatin1Char('&')));
+    }
+}
+
+QAbstractButton* FindButton(QWidget* form, const QStringList& names) {
+    const auto buttons = form->findChildren<QAbstractButton*>();
+    for (const QString& name : names) {
+        for (QAbstractButton* b : buttons) {
+            if (!b->isEnabled() || !b->isVisibleTo(form)) continue;
+            if (b->objectName() == name || actionCode(b).compare(name, Qt::CaseInsensitive) == 0) return b;
+        }
+    }
+    return nullptr;
+}
+
+void SetupKeys(QWidget* form, const QStringList& enter, const QStringList& escape) {
+    for (QPushButton* b : form->findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    form->installEventFilter(new TeclasPantalla(form, enter, escape));
+}
+
+void FirstFocus(QWidget* form, const QStringList& fallback) {
+    QWidget* w = form->nextInFocusChain();
+    for (int guard = 0; w && w != form && guard < 1000; w = w->nextInFocusChain(), ++guard) {
+        if (!form->isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(form)) continue;
+        if (w->focusPolicy() & Qt::TabFocus && editable(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    if (QAbstractButton* b = FindButton(form, fallback)) b->setFocus(Qt::TabFocusReason);
+}
+
+void ApplyReadOnlyLook(QWidget* form) {
+    for (QLineEdit* e : form->findChildren<QLineEdit*>()) {
+        if (qobject_cast<QComboBox*>(e->parentWidget()) || qobject_cast<QAbstractSpinBox*>(e->parentWidget())) continue;
+        const bool ro = e->isReadOnly();
+        if (e->property("tolvSoloLectura").toBool() == ro) continue;
+        e->setProperty("tolvSoloLectura", ro);
+        e->setFocusPolicy(ro ? Qt::NoFocus : Qt::StrongFocus);
+        QPalette p = e->palette();
+        p.setBrush(QPalette::Base,
+                   ro ? form->palette().brush(QPalette::Window) : form->palette().brush(QPalette::Base));
+        e->setPalette(p);
+    }
+}
+
 } // namespace UiHelper
 
 namespace general {
@@ -145,9 +293,17 @@ void ubicoFormulario(QWidget* form, int horizontalDivisor, int verticalDivisor) 
     QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     if (!screen || horizontalDivisor == 0 || verticalDivisor == 0) return;
     const QRect area = screen->availableGeometry();
-    const QSize size = form->frameGeometry().size();
-    form->move(area.left() + (area.width() - size.width()) / horizontalDivisor,
-               area.top() + (area.height() - size.height()) / verticalDivisor);
+    // The frame adds the title bar and borders to the client size; a window larger than the area shrinks.
+    const QSize frame = form->frameGeometry().size() - form->geometry().size();
+    QSize size = form->frameGeometry().size();
+    if (size.width() > area.width() || size.height() > area.height()) {
+        size = size.boundedTo(area.size());
+        form->resize(size - frame);
+    }
+    const int left = area.left() + (area.width() - size.width()) / horizontalDivisor;
+    const int top = area.top() + (area.height() - size.height()) / verticalDivisor;
+    form->move(qBound(area.left(), left, area.right() + 1 - size.width()),
+               qBound(area.top(), top, area.bottom() + 1 - size.height()));
 }
 
 } // namespace general

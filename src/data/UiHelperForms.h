@@ -4,7 +4,9 @@
 #include <QVariant>
 
 class DbSession;
+class QAbstractButton;
 class QComboBox;
+class QIcon;
 class QTableView;
 class QWidget;
 
@@ -31,12 +33,38 @@ void FocusControl(QWidget* control);
 // the same column is clicked again).
 int MarkSortColumn(QTableView* grid, int column, int currentState);
 
+// --- The keyboard, pictures and focus every screen shares. A screen calls, after building its widgets:
+//   UiHelper::SetupButtonBar(this);                       pictures by ACC code, caption kept as text and tooltip
+//   UiHelper::SetupKeys(this, {"O", "S"}, {"C", "S"});    Enter / Escape targets by ACC code or object name
+//   UiHelper::FirstFocus(this, {"O", "S"});               when shown (and after a mode change, when it fits)
+// and places itself with general::ubicoFormulario in its first show.
+
+// Gives every button under `form` that carries an ACC tag the picture of its action code; its caption stays
+// as visible text and becomes the tooltip when it has none.
+void SetupButtonBar(QWidget* form);
+// The picture of an action code ("A", "M", "E", "O", "C", "S", "I", "FG", "IMPORTAR", ...); null when none.
+QIcon ButtonPicture(const QString& actionCode);
+// Enter presses the focused button, or from any other control the first shown and enabled button named in
+// `enter` (by ACC code or object name, in order of preference). Escape presses the first shown and enabled
+// button named in `escape` and never closes the screen by itself. A control with the dynamic property
+// "enterPropio" set to true keeps Enter for itself (a multi-line text, a grid that opens its row).
+void SetupKeys(QWidget* form, const QStringList& enter, const QStringList& escape);
+// The first shown and enabled button under `form` named in `names` (ACC code or object name), or null.
+QAbstractButton* FindButton(QWidget* form, const QStringList& names);
+// Focus on the first enabled, shown, editable control in tab order; where there is none, on the first
+// button named in `fallback`.
+void FirstFocus(QWidget* form, const QStringList& fallback = {});
+// Read-only text boxes take the window's background and leave the Tab order; editable ones get them back.
+// ApplyFormMode calls it, so screens need it only after changing read-only states by hand.
+void ApplyReadOnlyLook(QWidget* form);
+
 QString tagOf(const QWidget* w);
 void setTag(QWidget* w, const QString& tag);
 
 } // namespace UiHelper
 
 namespace general {
-// Places a window: left = (screen width - width) / h, top = (screen height - height) / v.
+// Places a window: left = (screen width - width) / h, top = (screen height - height) / v, inside the
+// visible screen area; a window larger than the area is shrunk to it and never runs past it.
 void ubicoFormulario(QWidget* form, int horizontalDivisor, int verticalDivisor);
 } // namespace general
