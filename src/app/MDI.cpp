@@ -41,7 +41,7 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::MDI>())
         l->setToolTip(tip);
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         l->setAlignment(Qt::AlignCenter);
-        l->setMinimumWidth(70);
+        l->setMinimumWidth(qMax(70, l->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 16));
         statusBar()->addPermanentWidget(l);
         return l;
     };

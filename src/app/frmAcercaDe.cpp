@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QTimer>
+#include <qdrawutil.h>
 
 frmAcercaDe::frmAcercaDe(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmAcercaDe>()) {
     ui->setupUi(this);
@@ -90,6 +92,15 @@ void frmAcercaDe::keyPressEvent(QKeyEvent* event) {
 void frmAcercaDe::reject() {
     if (comienzo && !m_secuenciaTerminada) return;
     QDialog::reject();
+}
+
+// A window without a frame: a raised double border keeps it apart from what lies behind it.
+void frmAcercaDe::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    QPainter p(this);
+    qDrawWinPanel(&p, rect(), palette(), false);
+    p.setPen(QColor(40, 50, 80));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void frmAcercaDe::mousePressEvent(QMouseEvent*) {

@@ -25,6 +25,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     // While the start-up runs, the screen cannot be closed by the user.
     void reject() override;
 

@@ -43,6 +43,10 @@ frmInicioMensaje::frmInicioMensaje(QWidget* parent) : QDialog(parent), ui(std::m
 
     connect(ui->btnAyuda, &QToolButton::clicked, this, &frmInicioMensaje::btnAyuda_Click);
     connect(ui->btnInicio, &QToolButton::clicked, this, &frmInicioMensaje::btnInicio_Click);
+    // Enter and Escape both start; the message can still be scrolled with the mouse or by Tab.
+    UiHelper::SetupKeys(this, {QStringLiteral("btnInicio")}, {QStringLiteral("btnInicio")});
+    ui->btnInicio->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(ui->btnInicio);
     ui->btnInicio->setFocus();
     general::ubicoFormulario(this, 2, 2);
 }

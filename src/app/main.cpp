@@ -6,6 +6,7 @@
 #include "app/frmInicioMensaje.h"
 #include "data/BoxMessageService.h"
 #include "data/ProgramPaths.h"
+#include "data/general.h"
 #include "declarations/frmListaDDJJ.h"
 #include "entry/frmDatosFir.h"
 #include "generation/frmLiqDDJJ.h"
@@ -21,7 +22,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tolv2"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Agentes de Información Tolvanor"));
+    // No display name: the window system would append it to every caption, and the message boxes carry
+    // exactly their own titles.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tolv2.png")));
     BoxMessageService boxes;
     MessageService::install(&boxes);
@@ -35,9 +37,7 @@ int main(int argc, char* argv[]) {
 
     // The program's icon beside it, named after the application, for the desktop's shortcuts.
     QPixmap(QStringLiteral(":/tolv2.png"))
-        .save(
-            QDir(ProgramPaths::programDir()).filePath(QApplication::applicationDisplayName() + QStringLiteral(".ico")),
-            "ICO");
+        .save(QDir(ProgramPaths::programDir()).filePath(general::NombreAplicacion + QStringLiteral(".ico")), "ICO");
 
     ExecCmd::setBusyHook([](bool busy) {
         if (busy)

@@ -1,5 +1,7 @@
 #include "data/BoxMessageService.h"
 
+#include "data/general.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMainWindow>
@@ -40,7 +42,7 @@ void BoxMessageService::ShowInfo(const QString& text, QObject* focus, const QStr
 }
 
 void BoxMessageService::ShowPlain(const QString& text, const QString& title) {
-    show(QMessageBox::NoIcon, titleOr(title, QApplication::applicationDisplayName()), text, nullptr);
+    show(QMessageBox::NoIcon, titleOr(title, general::NombreAplicacion), text, nullptr);
 }
 
 bool BoxMessageService::AskYesNo(const QString& question, const QString& title, bool defaultNo) {

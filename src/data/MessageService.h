@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class QObject;
 
@@ -24,8 +25,11 @@ public:
     // The one instance the program uses; set at start (never null once set).
     static MessageService& instance();
     static void install(MessageService* service);
+    // How many times msg() was reached: a screen tells by it whether a key's handling showed a message.
+    static inline quint64 usos = 0;
 };
 
 inline MessageService& msg() {
+    ++MessageService::usos;
     return MessageService::instance();
 }

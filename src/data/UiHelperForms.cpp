@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStyle>
 #include <QTableView>
 #include <QTextEdit>
 #include <QWidget>
@@ -169,33 +171,46 @@ bool editable(QWidget* w) {
 }
 
 // Enter and Escape reach the screen when the control with the focus leaves them unused (line edits, lists and
-// buttons without a default role all do); the screen then presses the button its keyboard names.
+// buttons without a default role all do); the screen then presses the button its keyboard names. Watching
+// the whole application, it also sees the key reach the control first: when the control's own handling
+// (a field's leave check) showed a message, Enter presses nothing more.
 class TeclasPantalla : public QObject {
 public:
     TeclasPantalla(QWidget* form, QStringList enter, QStringList escape)
-        : QObject(form), m_form(form), m_enter(std::move(enter)), m_escape(std::move(escape)) {}
+        : QObject(form), m_form(form), m_enter(std::move(enter)), m_escape(std::move(escape)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || watched != m_form) return false;
+        if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const auto mods = key->modifiers() & ~Qt::KeypadModifier;
         if (mods != Qt::NoModifier) return false;
+        if (watched != m_form) {
+            if (watched == m_form->focusWidget() && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->window() == m_form)
+                m_usos = MessageService::usos;
+            return false;
+        }
         if (key->key() == Qt::Key_Escape) {
             if (QAbstractButton* b = FindButton(m_form, m_escape)) b->click();
             return true;
         }
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if (m_form->focusWidget() == nullptr || m_form->focusWidget() == m_form) m_usos = MessageService::usos;
         QWidget* focus = m_form->focusWidget();
         if (focus && focus->property("enterPropio").toBool()) return true;
         if (auto* b = qobject_cast<QAbstractButton*>(focus); b && b->isEnabled() && b->isVisible()) {
             b->click();
             return true;
         }
+        if (m_usos != MessageService::usos) return true;
         if (QAbstractButton* b = FindButton(m_form, m_enter)) b->click();
         return true;
     }
 
 private:
+    quint64 m_usos = 0;
     QWidget* m_form;
     QStringList m_enter;
     QStringList m_escape;
@@ -271,6 +286,14 @@ void FirstFocus(QWidget* form, const QStringList& fallback) {
     if (QAbstractButton* b = FindButton(form, fallback)) b->setFocus(Qt::TabFocusReason);
 }
 
+void SizeToChars(QLineEdit* box, int characters, QChar sample) {
+    const QMargins m = box->textMargins();
+    // The frame and the inner margins of the style, as QLineEdit::sizeHint counts them.
+    const int marco = 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) + 8;
+    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QString(characters + 1, sample)) + m.left() + m.right() +
+                       marco);
+}
+
 void ApplyReadOnlyLook(QWidget* form) {
     for (QLineEdit* e : form->findChildren<QLineEdit*>()) {
         if (qobject_cast<QComboBox*>(e->parentWidget()) || qobject_cast<QAbstractSpinBox*>(e->parentWidget())) continue;
@@ -289,10 +312,13 @@ void ApplyReadOnlyLook(QWidget* form) {
 
 namespace general {
 
-void ubicoFormulario(QWidget* form, int horizontalDivisor, int verticalDivisor) {
+namespace {
+void ubico(QWidget* form, int horizontalDivisor, int verticalDivisor) {
     QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     if (!screen || horizontalDivisor == 0 || verticalDivisor == 0) return;
     const QRect area = screen->availableGeometry();
+    // A window not shown yet takes the size its layout gives it, as showing it would.
+    if (!form->isVisible() && !form->testAttribute(Qt::WA_Resized)) form->adjustSize();
     // The frame adds the title bar and borders to the client size; a window larger than the area shrinks.
     const QSize frame = form->frameGeometry().size() - form->geometry().size();
     QSize size = form->frameGeometry().size();
@@ -304,6 +330,32 @@ void ubicoFormulario(QWidget* form, int horizontalDivisor, int verticalDivisor) 
     const int top = area.top() + (area.height() - size.height()) / verticalDivisor;
     form->move(qBound(area.left(), left, area.right() + 1 - size.width()),
                qBound(area.top(), top, area.bottom() + 1 - size.height()));
+}
+
+// Placed before its first show, a window is placed again when it shows: only then are its final size and
+// frame known.
+class UbicoAlMostrar : public QObject {
+public:
+    UbicoAlMostrar(QWidget* form, int h, int v) : QObject(form), m_h(h), m_v(v) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* form = static_cast<QWidget*>(watched);
+            ubico(form, m_h, m_v);
+            form->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    int m_h, m_v;
+};
+} // namespace
+
+void ubicoFormulario(QWidget* form, int horizontalDivisor, int verticalDivisor) {
+    ubico(form, horizontalDivisor, verticalDivisor);
+    if (!form->isVisible() && !form->findChild<UbicoAlMostrar*>(QString(), Qt::FindDirectChildrenOnly))
+        form->installEventFilter(new UbicoAlMostrar(form, horizontalDivisor, verticalDivisor));
 }
 
 } // namespace general

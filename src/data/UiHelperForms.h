@@ -7,6 +7,7 @@ class DbSession;
 class QAbstractButton;
 class QComboBox;
 class QIcon;
+class QLineEdit;
 class QTableView;
 class QWidget;
 
@@ -57,6 +58,9 @@ void FirstFocus(QWidget* form, const QStringList& fallback = {});
 // Read-only text boxes take the window's background and leave the Tab order; editable ones get them back.
 // ApplyFormMode calls it, so screens need it only after changing read-only states by hand.
 void ApplyReadOnlyLook(QWidget* form);
+
+// Makes a text box exactly wide enough for `characters` characters of its font (digits by default).
+void SizeToChars(QLineEdit* box, int characters, QChar sample = QLatin1Char('0'));
 
 QString tagOf(const QWidget* w);
 void setTag(QWidget* w, const QString& tag);

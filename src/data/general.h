@@ -21,6 +21,8 @@ struct DeclarationKey {
 // Values set at start-up and read everywhere, and the small procedures every screen shares.
 namespace general {
 
+// The program's name as the user sees it (captions, the icon file).
+inline const QString NombreAplicacion = QStringLiteral("Agentes de Información Tolvanor");
 inline QString DatoCuit;             // the CUIT exactly as received on the command line
 inline double CuitContribuyente = 0; // its digits as a number; the cuit of every row written
 inline QString RazonSocialContribuyente;

@@ -45,16 +45,20 @@ bool vacio(const QVariant& v) {
 }
 } // namespace
 
+QString mensajeAnioFueraDeRango() {
+    return QStringLiteral("El año debe estar entre %1 y %2.").arg(kAnioMinimo).arg(kAnioMaximo);
+}
+
 Veredicto validoDatos(const DatosAlta& d) {
     if (vacio(d.servicio)) return {false, QStringLiteral("Debe Seleccionar el Tipo de Servicio."), Campo::Periodo};
     if (vacio(d.presentacion))
         return {false, QStringLiteral("Debe Seleccionar el Tipo de Presentación."), Campo::Presentacion};
     bool ok = false;
     const int anio = d.anio.trimmed().toInt(&ok);
-    // A year outside the field's limits is no year at all.
-    if (!ok || anio < kAnioMinimo || anio > kAnioMaximo)
+    if (!ok)
         return {false, QStringLiteral("Debe Ingresar el año de la Declaración Jurada que desea presentar."),
                 Campo::Anio};
+    if (anio < kAnioMinimo || anio > kAnioMaximo) return {false, mensajeAnioFueraDeRango(), Campo::Anio};
     if (d.presentacion.toInt() == 5 && anio <= 2005)
         return {false, QStringLiteral("Para las presentaciones Cuatrimestrales el año debe ser mayor a 2005."),
                 Campo::Anio};

@@ -30,6 +30,8 @@ struct Veredicto {
 
 constexpr int kAnioMinimo = 1990;
 constexpr int kAnioMaximo = 2500;
+// The refusal of a year outside those limits.
+QString mensajeAnioFueraDeRango();
 
 // The checks before an add, in order; the first failure wins.
 Veredicto validoDatos(const DatosAlta& d);

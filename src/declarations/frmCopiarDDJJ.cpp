@@ -17,6 +17,10 @@ frmCopiarDDJJ::frmCopiarDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_un
     for (QPushButton* b : {ui->cmdMant_0, ui->cmdMant_1, ui->cmdMant_2})
         connect(b, &QPushButton::clicked, this,
                 [this, b] { accion(UiHelper::GetTagValue(UiHelper::tagOf(b), QStringLiteral("ACC"))); });
+    UiHelper::SetupButtonBar(this);
+    // Every box only shows: Enter accepts (or leaves after the copy), Escape cancels or leaves.
+    UiHelper::SetupKeys(this, {QStringLiteral("O"), QStringLiteral("S")}, {QStringLiteral("C"), QStringLiteral("S")});
+    UiHelper::ApplyReadOnlyLook(this);
     adjustSize();
     setFixedSize(size());
     general::ubicoFormulario(this, 2, 2);
@@ -48,6 +52,7 @@ void frmCopiarDDJJ::preparo(const QString& parTitulo, const QString& tipoOrigen)
     ui->txtNroOrigen->setVisible(!original);
     ui->txtNroOrigen->setText(QString::number(k.nroRectif));
     UiHelper::ApplyFormMode(this, 0);
+    UiHelper::FirstFocus(this, {QStringLiteral("O")});
     setWindowTitle(parTitulo);
 }
 
@@ -75,8 +80,6 @@ void frmCopiarDDJJ::accion(const QString& acc) {
     m_copiaExitosa = true;
     ui->sbEstado->showMessage(QStringLiteral("Se realizó correctamente la copia de la declaración jurada"));
     UiHelper::ApplyFormMode(this, 1);
-    // "Salir" is all that is left: Enter takes it.
-    ui->cmdMant_2->setDefault(true);
     msg().ShowInfo(QStringLiteral("La copia se realizó con éxito."), ui->cmdMant_2);
     // After the box has given the focus back, so that Enter closes the screen.
     QTimer::singleShot(0, ui->cmdMant_2, [this] { UiHelper::FocusControl(ui->cmdMant_2); });

@@ -10,6 +10,7 @@
 #include "declarations/frmCopiarDDJJ.h"
 #include "import/FiltroTeclas.h"
 
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -74,8 +75,24 @@ frmListaDDJJ::frmListaDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     ui->grdDatos->horizontalHeader()->setSectionsClickable(true);
     FiltroTeclas::instalar(ui->txtAnio, FiltroTeclas::Modo::Numerico, 4, 0)->setSoloDigitos(true);
     FiltroTeclas::instalar(ui->txtNroRec, FiltroTeclas::Modo::Numerico, 2, 0)->setSoloDigitos(true);
-    ui->lblInfoRec->hide();
-    ui->txtNroRec->hide();
+    // The rectification number comes and goes with the type; its place stays, so nothing moves.
+    for (QWidget* w : {static_cast<QWidget*>(ui->lblInfoRec), static_cast<QWidget*>(ui->txtNroRec)}) {
+        QSizePolicy sp = w->sizePolicy();
+        sp.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(sp);
+        w->hide();
+    }
+    UiHelper::SizeToChars(ui->txtAnio, 4);
+    UiHelper::SizeToChars(ui->txtNroRec, 2);
+    // Lists as wide as their usual texts, not as their longest: the window keeps one width.
+    for (QComboBox* c : {ui->cboPresentacion, ui->cboperiodo, ui->cboSecuencia, ui->cboTipoServicio}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(c == ui->cboperiodo ? 16 : 10);
+    }
+    UiHelper::SetupButtonBar(this);
+    // Enter accepts an add; Escape cancels it, or leaves the list. Enter on a branch opens it.
+    UiHelper::SetupKeys(this, {QStringLiteral("O")}, {QStringLiteral("C"), QStringLiteral("S")});
+    ui->tvwDatos->setProperty("enterPropio", true);
 
     const auto botones = findChildren<QPushButton*>();
     for (QPushButton* b : botones) {
@@ -106,7 +123,6 @@ frmListaDDJJ::frmListaDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     });
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             [this] { Ayuda::mostrar(this, focusWidget() == ui->cmdMant_2 ? 17 : 8); });
-    resize(880, 460);
 }
 
 frmListaDDJJ::~frmListaDDJJ() = default;
@@ -130,6 +146,9 @@ bool frmListaDDJJ::inicializar() {
                             QStringLiteral("descrip"), QStringLiteral("IdPeriodo"));
         UiHelper::FillCombo(ref, QStringLiteral("select * from TipoPresentacion order by IdPresentacion"),
                             ui->cboPresentacion, QStringLiteral("descrip"), QStringLiteral("IdPresentacion"));
+        // The open lists show their longest item whole.
+        for (QComboBox* c : {ui->cboPresentacion, ui->cboperiodo, ui->cboSecuencia, ui->cboTipoServicio})
+            c->view()->setMinimumWidth(c->view()->sizeHintForColumn(0) + 24);
         m_orden = 1;
         m_textoOrden = Declaraciones::ordenLista(1);
         ponerModo(4);
@@ -155,11 +174,15 @@ void frmListaDDJJ::definoGrilla() {
     QTableView* g = ui->grdDatos;
     for (int c = 0; c < m_modelo->columnCount(); ++c)
         g->setColumnHidden(c, c >= kColumnasVisibles);
-    // Widths in twips of the original layout, at 15 twips a pixel and a little wider for today's fonts.
-    const int anchos[kColumnasVisibles] = {600, 800, 1000, 850};
+    // Each column as wide as its heading or its longest value, whichever is wider.
+    const QString muestras[kColumnasVisibles] = {QStringLiteral("0000"), QStringLiteral("00"),
+                                                 QStringLiteral("Rectificativa"), QStringLiteral("No")};
+    const QFontMetrics cabecera(g->horizontalHeader()->font());
     int total = 0;
     for (int c = 0; c < kColumnasVisibles; ++c) {
-        g->setColumnWidth(c, anchos[c] * 3 / 2 / 15 + 20);
+        const int texto = qMax(cabecera.horizontalAdvance(m_modelo->headerData(c, Qt::Horizontal).toString()) + 16,
+                               g->fontMetrics().horizontalAdvance(muestras[c]));
+        g->setColumnWidth(c, texto + 28);
         total += g->columnWidth(c);
     }
     g->setMinimumWidth(total + g->frameWidth() * 2 + g->verticalScrollBar()->sizeHint().width());
@@ -325,7 +348,15 @@ void frmListaDDJJ::alElegirTipo() {
 
 void frmListaDDJJ::alDejarAnio() {
     const QString anio = ui->txtAnio->text().trimmed();
-    if (anio.isEmpty() || ui->cboTipoServicio->currentIndex() != 5 || anio.toInt() >= 2006) return;
+    if (anio.isEmpty()) return;
+    // A year the list cannot hold is refused where it is typed, not later as a missing year.
+    if (anio.toInt() < Declaraciones::kAnioMinimo || anio.toInt() > Declaraciones::kAnioMaximo) {
+        msg().ShowWarning(Declaraciones::mensajeAnioFueraDeRango(), ui->txtAnio, QStringLiteral("Atención"));
+        ui->txtAnio->selectAll();
+        UiHelper::FocusControl(ui->txtAnio);
+        return;
+    }
+    if (ui->cboTipoServicio->currentIndex() != 5 || anio.toInt() >= 2006) return;
     msg().ShowError(QStringLiteral("El año debe ser mayor o igual a 2006"), ui->txtAnio);
     UiHelper::FocusControl(ui->txtAnio);
 }
@@ -448,16 +479,6 @@ void frmListaDDJJ::accion(const QString& acc) {
     } catch (const DbError& e) {
         msg().ShowError(e.description);
     }
-}
-
-void frmListaDDJJ::keyPressEvent(QKeyEvent* event) {
-    // While adding, Escape cancels the add ("Canc") instead of leaving the list.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_modo == 8) {
-        accion(QStringLiteral("C"));
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmListaDDJJ::abroNodo(QTreeWidgetItem* nodo) {

@@ -53,8 +53,6 @@ public:
     static constexpr int kRolImagen = Qt::UserRole + 1;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void ponerModo(int modo);
     void definoGrilla();

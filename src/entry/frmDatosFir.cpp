@@ -34,8 +34,15 @@ frmDatosFir::frmDatosFir(QWidget* parent) : QDialog(parent), ui(std::make_unique
     FiltroTeclas::instalar(ui->txtNro, FiltroTeclas::Modo::Numerico, 10, 0)->setSoloDigitos(true);
     ui->txtDocCUIT->setTextoError(QStringLiteral("El número de documento ingresado es incorrecto."));
 
+    UiHelper::SizeToChars(ui->txtCarac, 5);
+    UiHelper::SizeToChars(ui->txtNro, 10);
+    UiHelper::SizeToChars(ui->txtNroDoc, Firmante::kMaxDigitosDocumento);
+    // A long company name must not widen the window: the box keeps its width and shows what fits.
+    ui->lblDatoAgente->setSizePolicy(QSizePolicy::Ignored, ui->lblDatoAgente->sizePolicy().verticalPolicy());
+    UiHelper::SetupButtonBar(this);
+    // Enter accepts an edit, otherwise opens the declarations; Escape cancels an edit and never closes.
+    UiHelper::SetupKeys(this, {QStringLiteral("O"), QStringLiteral("D")}, {QStringLiteral("C")});
     for (QPushButton* b : {ui->cmdMant_1, ui->cmdMant_4, ui->cmdMant_5, ui->cmdDeposito}) {
-        b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this,
                 [this, b] { accion(UiHelper::GetTagValue(UiHelper::tagOf(b), QStringLiteral("ACC"))); });
     }
@@ -213,16 +220,7 @@ void frmDatosFir::ponerEstado(int estado) {
     const bool cuit = m_tipo && m_tipo->controlCUIT;
     ui->txtNroDoc->setEnabled(estado == 1 && m_tipo && !cuit);
     ui->txtDocCUIT->setEnabled(estado == 1 && cuit);
-}
-
-void frmDatosFir::keyPressEvent(QKeyEvent* event) {
-    // Escape cancels an edit; it never closes the screen, which stays while the program runs.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (m_estado == 1) accion(QStringLiteral("C"));
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    UiHelper::FirstFocus(this, {QStringLiteral("D")});
 }
 
 void frmDatosFir::accion(const QString& acc) {

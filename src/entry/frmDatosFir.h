@@ -35,8 +35,6 @@ public:
     bool guardoFirmante();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void ponerEstado(int estado);
     void accion(const QString& acc);

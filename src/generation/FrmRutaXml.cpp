@@ -32,8 +32,12 @@ FrmRutaXml::FrmRutaXml(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     });
     connect(ui->cmdMant_4, &QPushButton::clicked, this, &FrmRutaXml::accion);
     connect(ui->cmdMant_5, &QPushButton::clicked, this, &FrmRutaXml::accion);
+    UiHelper::SetupButtonBar(this);
+    // Enter on a folder accepts it, Escape cancels.
+    UiHelper::SetupKeys(this, {QStringLiteral("O")}, {QStringLiteral("C")});
     general::ubicoFormulario(this, 2, 2);
     elijoCarpeta(LiqDDJJ::carpetaPorDefecto());
+    ui->Dir1->setFocus();
 }
 
 FrmRutaXml::~FrmRutaXml() = default;

@@ -130,6 +130,10 @@ bool declaracionSinClientes() {
     return !UiHelper::RecordExists(general::OwnSession(), QStringLiteral("Cliente"), general::FiltroDeclaracion);
 }
 
+QString textoGenerando() {
+    return QStringLiteral("Generando la Declaración Jurada. Esta operación puede tardar unos minutos......");
+}
+
 QString avisoSinDatos() {
     return QStringLiteral("UD. está generando una presentación sin datos.") + QLatin1Char('\n') +
            QStringLiteral("En caso de no corresponder, puede ser multado. Verifique.");

@@ -40,6 +40,8 @@ QString tituloPantalla();
 bool existeDeclaracion();
 bool declaracionSinClientes();
 QString avisoSinDatos();
+// The longest status text of a generation, which the screen must show whole.
+QString textoGenerando();
 
 // The default destination: the program folder's subfolder named by the CUIT's 11 digits, created when
 // missing.

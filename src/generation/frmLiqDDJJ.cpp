@@ -20,11 +20,24 @@
 frmLiqDDJJ::frmLiqDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmLiqDDJJ>()) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(size());
     setWindowIcon(QIcon(QStringLiteral(":/tolv2.png")));
-    general::ubicoFormulario(this, 2, 3);
+    UiHelper::SetupButtonBar(this);
+    UiHelper::SetupKeys(this, {QStringLiteral("G")}, {QStringLiteral("S")});
+    UiHelper::SizeToChars(ui->txtFechaVence, 10);
+    UiHelper::SizeToChars(ui->txtFechaGene, 10);
+    UiHelper::SizeToChars(ui->txtAnio, 4);
+    UiHelper::SizeToChars(ui->txtPeriodo, 2);
+    UiHelper::SizeToChars(ui->txtRectif, 2);
+    // The bar keeps its place while idle, so the window has one size; the longest status text fits.
+    QSizePolicy barra = ui->barraProg->sizePolicy();
+    barra.setRetainSizeWhenHidden(true);
+    ui->barraProg->setSizePolicy(barra);
     ui->barraProg->setVisible(false);
     ui->StatusBar1->setSizeGripEnabled(false);
+    setMinimumWidth(ui->StatusBar1->fontMetrics().horizontalAdvance(LiqDDJJ::textoGenerando()) + 48);
+    adjustSize();
+    setFixedSize(size());
+    general::ubicoFormulario(this, 2, 3);
     connect(ui->cmdMant_0, &QPushButton::clicked, this, &frmLiqDDJJ::accion);
     connect(ui->cmdMant_6, &QPushButton::clicked, this, &frmLiqDDJJ::accion);
     connect(ui->cmdRest, &QToolButton::clicked, this, &frmLiqDDJJ::restauro);
@@ -56,6 +69,7 @@ void frmLiqDDJJ::Ejecutar(QWidget* parent) {
 void frmLiqDDJJ::pongoEstado(int modo) {
     m_modo = modo;
     UiHelper::ApplyFormMode(this, modo);
+    UiHelper::FirstFocus(this, {QStringLiteral("G"), QStringLiteral("S")});
 }
 
 void frmLiqDDJJ::cargoDatosDDJJ() {
@@ -111,7 +125,6 @@ void frmLiqDDJJ::keyPressEvent(QKeyEvent* event) {
         Ayuda::mostrar(this, 13);
         return;
     }
-    if (event->key() == Qt::Key_Escape) return; // no control box: the screen closes with "Salir"
     QDialog::keyPressEvent(event);
 }
 
@@ -159,9 +172,15 @@ QString frmLiqDDJJ::genero() {
         generador.registros.reseteoContadores();
         generador.descripPresentacion = m_descripPresentacion;
         generador.fechaVence = fechaVence;
+        // The bar stays up from the first record to the end of the packing; between tables and while the
+        // archiver runs it shows that work goes on without a figure.
         generador.progreso = [this](int p) {
-            ui->barraProg->setVisible(p >= 0);
-            if (p >= 0) ui->barraProg->setValue(p);
+            if (p >= 0) {
+                ui->barraProg->setRange(0, 100);
+                ui->barraProg->setValue(p);
+            } else {
+                ui->barraProg->setRange(0, 0);
+            }
         };
         generador.estado = [this](const QString& texto) {
             if (texto.isEmpty())
@@ -169,6 +188,8 @@ QString frmLiqDDJJ::genero() {
             else
                 ui->StatusBar1->showMessage(texto);
         };
+        ui->barraProg->setRange(0, 100);
+        ui->barraProg->setValue(0);
         ui->barraProg->setVisible(true);
         m_archivo = generador.GenerarXmlTOLV(ruta, nombre);
         ui->barraProg->setVisible(false);

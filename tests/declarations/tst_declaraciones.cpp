@@ -79,9 +79,12 @@ private slots:
         QTest::newRow("3 no year") << QVariant(1) << QVariant(1) << "" << no << no << ""
                                    << "Debe Ingresar el año de la Declaración Jurada que desea presentar."
                                    << int(Campo::Anio);
-        QTest::newRow("3 year out of the field's range")
+        QTest::newRow("3 year below the field's range")
             << QVariant(1) << QVariant(1) << "1989" << QVariant(1) << QVariant(1) << ""
-            << "Debe Ingresar el año de la Declaración Jurada que desea presentar." << int(Campo::Anio);
+            << "El año debe estar entre 1990 y 2500." << int(Campo::Anio);
+        QTest::newRow("3 year above the field's range")
+            << QVariant(1) << QVariant(1) << "3000" << QVariant(1) << QVariant(1) << ""
+            << "El año debe estar entre 1990 y 2500." << int(Campo::Anio);
         QTest::newRow("4 four-monthly in 2005")
             << QVariant(6) << QVariant(5) << "2005" << no << no << ""
             << "Para las presentaciones Cuatrimestrales el año debe ser mayor a 2005." << int(Campo::Anio);

@@ -238,8 +238,16 @@ private slots:
         m->clear();
         anio->clear();
         QTest::keyClicks(anio, "2006");
+        // The year passes; Enter goes on to "Acep", whose checks stop at the presentation not chosen yet.
         QTest::keyClick(anio, Qt::Key_Return);
-        QVERIFY(m->entries.isEmpty());
+        QCOMPARE(m->texts(), QStringList{"Debe Seleccionar el Tipo de Presentación."});
+        // A year outside the field's range is refused when leaving it, naming the range.
+        m->clear();
+        anio->clear();
+        QTest::keyClicks(anio, "3000");
+        QTest::keyClick(anio, Qt::Key_Return);
+        QCOMPARE(m->texts(), QStringList{"El año debe estar entre 1990 y 2500."});
+        QCOMPARE(m->entries.last().focus, anio);
 
         // Back to the first service: every presentation again.
         lista.accion("C");

@@ -1,0 +1,54 @@
+// Opens every screen of the program in turn on the real display and saves a picture of the whole screen
+// for each, so the look of the screens can be reviewed after a change (tools/capturas.sh).
+#include "Pantallas.h"
+
+#include "data/ScriptedMessageService.h"
+#include "testsupport/TestEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QTextStream>
+
+namespace {
+void espero(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const QString destino = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("capturas");
+    QDir().mkpath(destino);
+    TestProgramDir dir;
+    if (!dir.isValid() || !startProgramIn(dir)) {
+        QTextStream(stderr) << "No se pudo preparar la carpeta de prueba.\n";
+        return 1;
+    }
+    ScopedScriptedMessages mensajes;
+    Pantallas::preparoDatos();
+    const QSize pantalla = QGuiApplication::primaryScreen()->size();
+    const QString sufijo = QStringLiteral("%1x%2").arg(pantalla.width()).arg(pantalla.height());
+    for (const Pantallas::Pantalla& p : Pantallas::todas()) {
+        std::unique_ptr<QWidget> w(p.crear());
+        w->show();
+        espero(600);
+        const QString archivo = QStringLiteral("%1/%2-%3.png").arg(destino, p.nombre, sufijo);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(archivo);
+        QTextStream(stdout) << archivo << "  " << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
+                            << w->frameGeometry().width() << "x" << w->frameGeometry().height() << "\n";
+        if (qEnvironmentVariableIsSet("CAPTURAS_MEDIDAS"))
+            for (QWidget* c : w->findChildren<QWidget*>())
+                if (c->isVisible() &&
+                    (c->width() > 300 || c->parentWidget()->objectName() == QLatin1String("fmeDatos")))
+                    QTextStream(stdout) << "   " << c->metaObject()->className() << " " << c->objectName() << " "
+                                        << c->width() << " min " << c->minimumSizeHint().width() << "\n";
+        w->close();
+    }
+    stopProgram();
+    return 0;
+}
