@@ -1,5 +1,6 @@
 #include "app/Arranque.h"
 
+#include "app/Compactacion.h"
 #include "app/Entorno.h"
 #include "data/DbSession.h"
 #include "data/GeneraBase.h"
@@ -7,9 +8,16 @@
 #include "data/ProgramPaths.h"
 #include "data/general.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <signal.h>
+#include <unistd.h>
 
 namespace Arranque {
 
@@ -33,46 +41,79 @@ bool leoContribuyente() {
     DbSession& host = general::HostSession();
     QString error;
     if (host.OpenDatabase(ProgramPaths::hostDatabase(), false, true, &error) != 0) {
-        msg().ShowError(error);
+        msg().ShowError(QStringLiteral("No se pudo abrir el archivo de contribuyentes.\nArchivo: ") +
+                        ProgramPaths::hostDatabase() + QLatin1Char('\n') + error);
         return false;
     }
+    bool encontrado = false;
     try {
+        // The query is gone before the session may be closed below.
         QSqlQuery q = host.query(QStringLiteral("SELECT * FROM contribs WHERE cuit = ?"), {general::DatoCuit});
-        if (!q.next()) {
-            msg().ShowError(QStringLiteral("Imposible localizar los datos del contribuyente ") + general::DatoCuit);
-            q.finish();
-            host.Close();
-            return false;
+        if (q.next()) {
+            encontrado = true;
+            general::RazonSocialContribuyente = q.value(QStringLiteral("descrip")).toString();
+            general::NroContribuyente = q.value(QStringLiteral("nContrib")).toLongLong();
+            general::TipoPersona = q.value(QStringLiteral("tipoPersona")).toInt();
         }
-        general::RazonSocialContribuyente = q.value(QStringLiteral("descrip")).toString();
-        general::NroContribuyente = q.value(QStringLiteral("nContrib")).toLongLong();
-        general::TipoPersona = q.value(QStringLiteral("tipoPersona")).toInt();
     } catch (const DbError& e) {
-        msg().ShowError(e.description);
-        host.Close();
-        return false;
+        error = e.description;
     }
-    return true;
+    if (encontrado) return true;
+    msg().ShowError(error.isEmpty()
+                        ? QStringLiteral("Imposible localizar los datos del contribuyente ") + general::DatoCuit
+                        : error);
+    host.Close();
+    return false;
 }
+
+namespace {
+// What the user can do about a file that is not the database it should be; the file itself is left alone.
+QString consejo(const QString& archivo) {
+    if (archivo == ProgramPaths::ownDatabase())
+        return QStringLiteral("El archivo no se modificó. Reponga su copia de respaldo, o muévalo a otra carpeta para "
+                              "que el sistema cree una base nueva.");
+    return QStringLiteral("El archivo no se modificó. Reponga el archivo original de la instalación del sistema.");
+}
+} // namespace
 
 bool abroBases() {
     QString error;
-    int rc = general::OwnSession().OpenDatabase(ProgramPaths::ownDatabase(), true, false, &error);
+    QString archivo = ProgramPaths::ownDatabase();
+    int rc = general::OwnSession().OpenDatabase(archivo, true, false, &error);
+    if (rc == 0) {
+        // Another program's database (or a file from elsewhere) is refused before anything writes into it.
+        QStringList faltan;
+        try {
+            faltan = GeneraBase::tablasFaltantes(general::OwnSession());
+        } catch (const DbError& e) {
+            rc = e.number;
+            error = e.description;
+        }
+        if (!faltan.isEmpty()) {
+            rc = DbErrorNumber::NotADatabase;
+            error = QStringLiteral("Es una base de datos, pero no la de este sistema: le faltan las tablas %1.")
+                        .arg(faltan.join(QStringLiteral(", ")));
+        }
+    }
     if (rc == 0) {
         // The reference tables are read through the own session's attachment too, so this session only
         // proves at opening that no other process holds the file.
+        archivo = ProgramPaths::referenceDatabase();
         general::ReferenceSession().setHoldExclusiveLock(false);
-        rc = general::ReferenceSession().OpenDatabase(ProgramPaths::referenceDatabase(), true, false, &error);
+        rc = general::ReferenceSession().OpenDatabase(archivo, true, false, &error);
     }
     if (rc == 0) return true;
     general::OwnSession().Close();
     general::ReferenceSession().Close();
-    if (rc == DbErrorNumber::InUse || rc == DbErrorNumber::FileLocked)
+    if (rc == DbErrorNumber::InUse || rc == DbErrorNumber::FileLocked) {
         msg().ShowInfo(QStringLiteral("No se pudo iniciar el sistema porque otro usuario está utilizando la base de "
                                       "datos. Posiblemente el sistema ya esté ejecutándose."));
-    else
-        msg().ShowInfo(QStringLiteral("No se pudo abrir la base de datos del sistema.") + QLatin1Char('\n') +
-                       QStringLiteral("La aplicación se cerrará."));
+        return false;
+    }
+    QString texto = QStringLiteral("No se pudo abrir la base de datos del sistema.") + QLatin1Char('\n') +
+                    QStringLiteral("Archivo: ") + archivo + QLatin1Char('\n') + error + QLatin1Char('\n');
+    if (rc == DbErrorNumber::NotADatabase) texto += consejo(archivo) + QLatin1Char('\n');
+    msg().ShowInfo(texto + QStringLiteral("La aplicación se cerrará."));
     return false;
 }
 
@@ -96,6 +137,7 @@ bool pasosInicio(const QStringList& arguments, const Callbacks& cb) {
     Entorno::verificoNumeros();
     Entorno::verificoFecha();
     progress("Realizando mantenimiento del sistema...");
+    limpioRestos();
     progress("Cargando contribuyente....");
     general::DatoCuit = obtenerLineaComando(arguments);
     if (general::DatoCuit.isEmpty()) {
@@ -132,11 +174,57 @@ bool secuenciaInicio(const QStringList& arguments, const Callbacks& cb) {
     return false;
 }
 
+namespace {
+QString archivoBloqueo() {
+    return QDir(ProgramPaths::programDir()).filePath(QStringLiteral("tolv2.lock"));
+}
+
+bool procesoVivo(qint64 pid) {
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+bool deEstaMaquina(const QString& host) {
+    return host.isEmpty() || host == QSysInfo::machineHostName();
+}
+} // namespace
+
 std::unique_ptr<QLockFile> tomoCarpeta() {
-    auto lock = std::make_unique<QLockFile>(QDir(ProgramPaths::programDir()).filePath(QStringLiteral("tolv2.lock")));
+    auto lock = std::make_unique<QLockFile>(archivoBloqueo());
+    // A copy may run for days: only an owner that is gone makes the lock stale, never its age.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError) return nullptr;
-    return lock;
+    if (lock->tryLock(0) || lock->error() != QLockFile::LockFailedError) return lock;
+    // Qt has already taken over the lock of a process of this machine that is no longer running. A lock
+    // that cannot be read (a power cut leaves it empty or half written) or that names another machine has
+    // no owner here; removing it still fails while a live process holds the file open.
+    qint64 pid = 0;
+    QString host, app;
+    if (lock->getLockInfo(&pid, &host, &app) && deEstaMaquina(host)) return nullptr;
+    if (lock->removeStaleLockFile() && lock->tryLock(0)) return lock;
+    return nullptr;
+}
+
+QStringList limpioRestos() {
+    QStringList borrados;
+    // Work folders of runs that were killed: their owner's process id is in their name.
+    static const QRegularExpression nombre(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(ProgramPaths::workDirPrefix()) + QStringLiteral("(\\d+)-[A-Za-z0-9]{6}")));
+    const QDir temporal(QDir::tempPath());
+    const auto carpetas = temporal.entryInfoList({ProgramPaths::workDirPrefix() + QLatin1Char('*')},
+                                                 QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
+    for (const QFileInfo& info : carpetas) {
+        const QRegularExpressionMatch m = nombre.match(info.fileName());
+        if (!m.hasMatch() || info.isSymLink() || info.ownerId() != ::getuid()) continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid == QCoreApplication::applicationPid() || procesoVivo(pid)) continue;
+        if (QDir(info.absoluteFilePath()).removeRecursively()) borrados.append(info.absoluteFilePath());
+    }
+    // Compaction copies only while this run holds the folder: no other copy can be compacting into them.
+    qint64 pid = 0;
+    QString host, app;
+    if (QLockFile(archivoBloqueo()).getLockInfo(&pid, &host, &app) && pid == QCoreApplication::applicationPid() &&
+        deEstaMaquina(host))
+        borrados += Compactacion::limpioCopias();
+    return borrados;
 }
 
 void cierroBases() {

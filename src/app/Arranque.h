@@ -30,10 +30,15 @@ struct Callbacks {
 // Steps 2 to 12 of the start-up; true when the program can go on.
 bool secuenciaInicio(const QStringList& arguments, const Callbacks& callbacks = {});
 
-// The program folder's lock for this run, or nullptr when another copy of the program holds it. A folder
-// the lock cannot be written into is no sign of another copy: the exclusive opening of the database files
-// still keeps a second one out there.
+// The program folder's lock for this run, or nullptr when a live copy of the program holds it. A lock left
+// by a process that is gone, one that cannot be read or one written on another machine is taken over. A
+// folder the lock cannot be written into is no sign of another copy: the exclusive opening of the database
+// files still keeps a second one out there.
 std::unique_ptr<QLockFile> tomoCarpeta();
+
+// Removes what killed runs left behind: their work folders in the temporary folder and, when this run holds
+// the program folder's lock, the compaction's work copies. Returns what was removed.
+QStringList limpioRestos();
 
 // Closes the three sessions.
 void cierroBases();

@@ -138,11 +138,28 @@ bool compactoArchivo(const QString& archivo, const QString& copia, QString* erro
     return true;
 }
 
+namespace {
+const QString kCopiaPropia = QStringLiteral("TOLVcomp.db");
+const QString kCopiaSistema = QStringLiteral("SistemaComp.db");
+} // namespace
+
 bool compactoBases(QString* error) {
-    return compactoArchivo(ProgramPaths::ownDatabase(), ProgramPaths::inProgramDir(QStringLiteral("TOLVcomp.db")),
-                           error) &&
-           compactoArchivo(ProgramPaths::referenceDatabase(),
-                           ProgramPaths::inProgramDir(QStringLiteral("SistemaComp.db")), error);
+    return compactoArchivo(ProgramPaths::ownDatabase(), ProgramPaths::inProgramDir(kCopiaPropia), error) &&
+           compactoArchivo(ProgramPaths::referenceDatabase(), ProgramPaths::inProgramDir(kCopiaSistema), error);
+}
+
+QStringList limpioCopias() {
+    QStringList borrados;
+    for (const QString& copia : {kCopiaPropia, kCopiaSistema}) {
+        for (const QString& sufijo :
+             {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            const QString ruta = ProgramPaths::inProgramDir(copia + sufijo);
+            const QFileInfo info(ruta);
+            // Only plain files: anything else in that place is not ours to remove.
+            if (info.isFile() && !info.isSymLink() && QFile::remove(ruta)) borrados.append(ruta);
+        }
+    }
+    return borrados;
 }
 
 bool cierroSistema(const std::function<void()>& antesDelMensaje) {

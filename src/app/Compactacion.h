@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -15,6 +16,11 @@ bool compactoArchivo(const QString& archivo, const QString& copia, QString* erro
 
 // TOLV2.db through TOLVcomp.db, then Sistema.db through SistemaComp.db; stops at the first failure.
 bool compactoBases(QString* error = nullptr);
+
+// Removes the work copies (and their journals) a run killed while compacting left in the program folder;
+// the files they were made from are untouched by then. Call only while holding the folder's lock. Returns
+// the files removed.
+QStringList limpioCopias();
 
 // The whole shutdown after the reminder is on screen: closes the three sessions, compacts both
 // files, opens and closes them once more to prove they open. On a failed compaction shows

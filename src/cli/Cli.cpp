@@ -1,5 +1,7 @@
 #include "cli/Cli.h"
 
+#include <QDir>
+
 #include <cstdio>
 
 namespace Cli {
@@ -51,6 +53,11 @@ Options::Options(const QStringList& args) {
     }
 }
 
+QString carpetaInicio() {
+    static const QString carpeta = QDir::currentPath();
+    return carpeta;
+}
+
 bool Options::has(const QString& name) const {
     return m_flags.contains(name) || m_values.contains(name);
 }
@@ -69,6 +76,18 @@ bool Options::number(const QString& name, qint64& out, bool required) const {
     out = m_values.value(name).toLongLong(&ok);
     if (!ok) err(QStringLiteral("El valor de --%1 debe ser un número entero.").arg(name));
     return ok;
+}
+
+bool Options::required(const QString& name) const {
+    if (m_values.contains(name)) return true;
+    err(QStringLiteral("Falta la opción --%1.").arg(name));
+    return false;
+}
+
+QString Options::path(const QString& name) const {
+    const QString v = m_values.value(name);
+    if (v.isEmpty()) return QString();
+    return QDir::cleanPath(QDir(carpetaInicio()).absoluteFilePath(v));
 }
 
 QString Options::unknownOption(const QStringList& known) const {

@@ -24,6 +24,15 @@ const QList<Subcommand>& subcommands();
 void out(const QString& text);
 void err(const QString& text);
 
+// Exit statuses: done, refused by a check (or failed), options wrong or missing.
+constexpr int kExito = 0;
+constexpr int kRechazo = 1;
+constexpr int kOpcionesIncorrectas = 2;
+
+// The folder the command was started in, taken the first time it is asked for (main asks first, before
+// anything changes the current folder).
+QString carpetaInicio();
+
 // Options of the form --name value and bare flags --name.
 class Options {
 public:
@@ -32,6 +41,11 @@ public:
     QString value(const QString& name) const;
     // The value as a whole number; false (and a message on stderr) when missing or not a number.
     bool number(const QString& name, qint64& out, bool required = true) const;
+    // False (and a message on stderr) when the option is missing.
+    bool required(const QString& name) const;
+    // The value as a path: a relative one is taken from the folder the command was started in. Empty when
+    // the option is missing.
+    QString path(const QString& name) const;
     QStringList positional() const { return m_positional; }
     QString unknownOption(const QStringList& known) const;
 

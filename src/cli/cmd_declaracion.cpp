@@ -30,8 +30,23 @@ QVariant codigo(const Cli::Options& o, const QString& nombre, const QString& tab
     return existe(tabla, criterio, extra) ? QVariant(n) : QVariant();
 }
 
+// Every key option is there and every number is a number; a rectification names its number.
+bool opcionesCompletas(const Cli::Options& o) {
+    for (const QString& op : {QStringLiteral("servicio"), QStringLiteral("presentacion"), QStringLiteral("anio"),
+                              QStringLiteral("periodo"), QStringLiteral("tipo")})
+        if (!o.required(op)) return false;
+    qint64 n = 0;
+    for (const QString& op : kOpcionesClave)
+        if (!o.number(op, n, false)) return false;
+    return o.value(QStringLiteral("tipo")).toLongLong() != 2 || o.required(QStringLiteral("rectif"));
+}
+
 // The declaration named by the options, checked as the list checks an add.
 bool leoDatos(const Cli::Options& o, Declaraciones::DatosAlta& d, int* estado) {
+    if (!opcionesCompletas(o)) {
+        *estado = Cli::kOpcionesIncorrectas;
+        return false;
+    }
     bool error = false;
     d.servicio = codigo(o, QStringLiteral("servicio"), QStringLiteral("TipoServicio"), QStringLiteral("IdTipoServ=?"),
                         {}, &error);
@@ -64,13 +79,9 @@ bool leoDatos(const Cli::Options& o, Declaraciones::DatosAlta& d, int* estado) {
 
 // The stored declaration the options name; the message is shown when there is none.
 bool leoExistente(const Cli::Options& o, DeclarationKey& clave, int* estado) {
-    for (const QString& op : {QStringLiteral("servicio"), QStringLiteral("presentacion"), QStringLiteral("anio"),
-                              QStringLiteral("periodo"), QStringLiteral("tipo")}) {
-        if (!o.has(op)) {
-            Cli::err(QStringLiteral("Falta la opción --%1.").arg(op));
-            *estado = 2;
-            return false;
-        }
+    if (!opcionesCompletas(o)) {
+        *estado = Cli::kOpcionesIncorrectas;
+        return false;
     }
     qint64 serv = 0, pres = 0, anio = 0, per = 0, tipo = 0, rect = 0;
     if (!o.number(QStringLiteral("servicio"), serv) || !o.number(QStringLiteral("presentacion"), pres) ||
@@ -225,9 +236,10 @@ const bool registrado = Cli::registerSubcommand(
                     "  --rama R           main (todas, por omisión), consu (clientes, domicilios y consumos),\n"
                     "                     liq (marcas de generación) o mul (multas)\n"
                     "listar acepta solo --servicio, para limitar la lista a un servicio.\n\n"
-                    "Estado de salida: 0 si se hizo; 1 con el mensaje en la salida de errores si no se pudo\n"
-                    "(dato faltante o incorrecto, la declaración ya existe o no existe, error de la base);\n"
-                    "2 si las opciones son incorrectas."),
+                    "Estado de salida: 0 si se hizo; 1 con el mensaje en la salida de errores si el sistema lo\n"
+                    "rechazó (un código que no existe, un dato fuera de rango, la declaración ya existe o no\n"
+                    "existe, error de la base); 2 si las opciones son incorrectas (falta una de las cinco\n"
+                    "primeras, o --rectif con --tipo 2, o un valor no es un número)."),
      ejecuto});
 
 } // namespace

@@ -48,7 +48,8 @@ int generar(const QStringList& args) {
     qint64 servicio = 0, presentacion = 0, anio = 0, periodo = 0, tipo = 0, rectif = 0;
     if (!o.number(QStringLiteral("servicio"), servicio) || !o.number(QStringLiteral("presentacion"), presentacion) ||
         !o.number(QStringLiteral("anio"), anio) || !o.number(QStringLiteral("periodo"), periodo) ||
-        !o.number(QStringLiteral("tipo"), tipo) || !o.number(QStringLiteral("rectif"), rectif, false))
+        !o.number(QStringLiteral("tipo"), tipo) || !o.number(QStringLiteral("rectif"), rectif, false) ||
+        !o.required(QStringLiteral("vencimiento")))
         return 2;
 
     DeclarationKey k;
@@ -83,7 +84,7 @@ int generar(const QStringList& args) {
         LiqDDJJ::obtenerDescripPresentacion(descrip);
         const QString nombre = LiqDDJJ::nombreSalida(descrip);
 
-        QString ruta = o.value(QStringLiteral("destino"));
+        QString ruta = o.path(QStringLiteral("destino"));
         if (ruta.isEmpty()) ruta = LiqDDJJ::carpetaPorDefecto();
         if (!QFileInfo(ruta).isDir()) {
             Cli::err(QStringLiteral("La carpeta de destino no existe: ") + ruta);

@@ -23,8 +23,15 @@ QString generalHelp() {
         for (const Cli::Subcommand& c : Cli::subcommands())
             h += QStringLiteral("  %1  %2\n").arg(c.name.leftJustified(14), c.summary);
     }
-    h +=
-        QStringLiteral("\nEstado de salida: 0 si todo fue bien; distinto de 0 con el mensaje en la salida de errores.");
+    h += QStringLiteral(
+        "\nLas rutas relativas de las opciones (por ejemplo --destino) se toman desde la carpeta en la que se\n"
+        "ejecuta el comando.\n\n"
+        "Estado de salida, el mismo en todos los subcomandos:\n"
+        "  0  se hizo lo pedido\n"
+        "  1  el sistema lo rechazó: una verificación de los datos, un dato inexistente, otra copia abierta,\n"
+        "     el contribuyente o la base de datos; el mensaje va a la salida de errores\n"
+        "  2  las opciones son incorrectas: falta el CUIT, una opción obligatoria o su valor, un subcomando\n"
+        "     u opción desconocidos, o un número que no es un número");
     return h;
 }
 
@@ -36,6 +43,9 @@ const Cli::Subcommand* findCommand(const QString& name) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Relative paths in the options are the user's, from where the command was started; the start-up later
+    // makes the program folder the current one.
+    Cli::carpetaInicio();
     QCoreApplication app(argc, argv);
     ConsoleMessageService console;
     MessageService::install(&console);
@@ -48,6 +58,11 @@ int main(int argc, char* argv[]) {
     if (const Cli::Subcommand* c = findCommand(args.at(1))) {
         Cli::out(c->help);
         return 0;
+    }
+    if (args.at(1).startsWith(QLatin1Char('-'))) {
+        Cli::err(QStringLiteral("Opción desconocida: %1. El primer argumento es el CUIT; vea tolv2-cli --help.")
+                     .arg(args.at(1)));
+        return Cli::kOpcionesIncorrectas;
     }
     const QString subName = args.size() > 2 ? args.at(2) : QString();
     const Cli::Subcommand* command = subName.isEmpty() ? nullptr : findCommand(subName);

@@ -5,6 +5,11 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <unistd.h>
+
 namespace {
 // SQLite result codes (primary part of the extended code).
 constexpr int kSqliteError = 1;
@@ -12,11 +17,33 @@ constexpr int kSqlitePerm = 3;
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
 constexpr int kSqliteReadonly = 8;
+constexpr int kSqliteFull = 13;
 constexpr int kSqliteCantOpen = 14;
 constexpr int kSqliteConstraint = 19;
 constexpr int kSqliteNotADb = 26;
 constexpr int kConstraintPrimaryKey = 1555;
 constexpr int kConstraintUnique = 2067;
+
+// What the user is told before the engine's own words, for the failures an office machine meets.
+QString explicacion(int primary) {
+    switch (primary) {
+    case kSqliteNotADb:
+        return QStringLiteral("El archivo no es una base de datos o está dañado.");
+    case kSqliteReadonly:
+    case kSqlitePerm:
+        return QStringLiteral("No se puede escribir en la base de datos: el archivo o su carpeta es de solo lectura.");
+    case kSqliteCantOpen:
+        return QStringLiteral("No se puede abrir o crear un archivo de la base de datos: la carpeta no existe, no "
+                              "tiene permiso o es de solo lectura.");
+    case kSqliteFull:
+        return QStringLiteral("No se puede escribir en la base de datos: el disco está lleno.");
+    case kSqliteBusy:
+    case kSqliteLocked:
+        return QStringLiteral("La base de datos está bloqueada: otro programa la está usando.");
+    default:
+        return QString();
+    }
+}
 
 QString quoteIdentifier(const QString& name) {
     QString q = name;
@@ -65,6 +92,8 @@ DbError DbSession::errorFrom(const QSqlError& error) {
     default:
         break;
     }
+    const QString antes = explicacion(primary);
+    if (!antes.isEmpty()) text = antes + QLatin1Char('\n') + text;
     return DbError(number, text);
 }
 
@@ -87,17 +116,23 @@ int DbSession::OpenDatabase(const QString& path, bool exclusive, bool readOnly, 
     if (!QFileInfo(path).isFile())
         return fail(DbErrorNumber::FileNotFound, QStringLiteral("No se encuentra el archivo '%1'.").arg(path));
 
+    // The engine opens a file it may not write read-only without a word and fails only at the first
+    // change; a file the program must write is refused now, while the user can still be told why.
+    if (exclusive && !readOnly && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return fail(DbErrorNumber::CannotOpen,
+                    explicacion(kSqliteReadonly) + QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(errno)));
+
+    std::optional<DbError> openError;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
         QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=0");
         if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
         db.setConnectOptions(options);
-        if (!db.open()) {
-            const DbError e = errorFrom(db.lastError());
-            return fail(e.number, e.description);
-        }
+        if (!db.open()) openError = errorFrom(db.lastError());
     }
+    // The connection is let go only once no handle on it is left in this scope.
+    if (openError) return fail(openError->number, openError->description);
     m_path = path;
     m_depth = 0;
     try {

@@ -309,7 +309,32 @@ bool verificoBaseNueva(const QString& path) {
     return result;
 }
 
+bool baseSinTablas(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile()) return false;
+    if (info.size() == 0) return true;
+    // Opening rolls back what a killed creation left in its journal; what remains then tells.
+    DbSession s(QStringLiteral("RevisoBase"));
+    if (s.OpenDatabase(path, true, false) != 0) return false;
+    try {
+        QSqlQuery q = s.query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        return q.next() && q.value(0).toInt() == 0;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+QStringList tablasFaltantes(const DbSession& s) {
+    QStringList faltan;
+    for (const QString& t : tableNames())
+        if (!s.tableExists(t)) faltan.append(t);
+    return faltan;
+}
+
 bool comprueboYCreoBase(const QString& path) {
+    // An interrupted first creation leaves an empty file (or one that rolls back to empty): nothing in it
+    // to keep, so it is made again as if it were missing.
+    if (baseSinTablas(path)) QFile::remove(path);
     if (QFileInfo::exists(path)) {
         general::BaseExistia = true;
         return true;

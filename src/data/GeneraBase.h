@@ -20,8 +20,13 @@ QString createStatement(const QString& table);
 bool GeneraBase(const QString& path);
 // True when the new file opens exclusively and holds every table.
 bool verificoBaseNueva(const QString& path);
-// Creates the own database when it is missing and records in general::BaseExistia whether it was there.
-// False when a new file failed its check (the file is then removed and the program must end).
+// True when the file is there but holds no table at all: empty, or rolled back to empty after a creation
+// that was cut off.
+bool baseSinTablas(const QString& path);
+// The own tables the open file lacks (all of them when it is another program's database).
+QStringList tablasFaltantes(const DbSession& s);
+// Creates the own database when it is missing (an empty file counts as missing) and records in general::BaseExistia
+// whether it was there. False when a new file failed its check (the file is then removed and the program must end).
 bool comprueboYCreoBase(const QString& path);
 
 void creoImportacionT(DbSession& s);

@@ -23,6 +23,13 @@ void setProgramDir(const QString& dir) {
 QString inProgramDir(const QString& name) {
     return QDir(programDir()).filePath(name);
 }
+QString workDirPrefix() {
+    return QStringLiteral("tolv2-");
+}
+QString workDirTemplate() {
+    return QDir(QDir::tempPath())
+        .filePath(workDirPrefix() + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX"));
+}
 QString ownDatabase() {
     return inProgramDir(QStringLiteral("TOLV2.db"));
 }

@@ -82,16 +82,22 @@ void asignoClave(QVariantMap& row) {
     row[QStringLiteral("Dj_TipoPresentacion")] = DeclaracionActual.tipoPresentacion;
 }
 
+QString textoSql(const QString& text) {
+    QString q = text;
+    q.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
 QString filtroDeclaracion(const QString& alias) {
     const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     const DeclarationKey& k = DeclaracionActual;
     return a + QStringLiteral("cuit=") + plainNumber(CuitContribuyente) + QStringLiteral(" and ") + a +
            QStringLiteral("Dj_Anio=") + QString::number(k.anio) + QStringLiteral(" and ") + a +
            QStringLiteral("Dj_Periodo=") + QString::number(k.periodo) + QStringLiteral(" and ") + a +
-           QStringLiteral("Dj_TipoDj='") + k.tipoDJ + QStringLiteral("' and ") + a + QStringLiteral("Dj_NroRectif=") +
-           QString::number(k.nroRectif) + QStringLiteral(" and ") + a + QStringLiteral("Dj_tipoServ=") +
-           QString::number(k.tipoServ) + QStringLiteral(" and ") + a + QStringLiteral("Dj_TipoPresentacion= ") +
-           QString::number(k.tipoPresentacion);
+           QStringLiteral("Dj_TipoDj=") + textoSql(k.tipoDJ) + QStringLiteral(" and ") + a +
+           QStringLiteral("Dj_NroRectif=") + QString::number(k.nroRectif) + QStringLiteral(" and ") + a +
+           QStringLiteral("Dj_tipoServ=") + QString::number(k.tipoServ) + QStringLiteral(" and ") + a +
+           QStringLiteral("Dj_TipoPresentacion= ") + QString::number(k.tipoPresentacion);
 }
 
 QString criterioFila(const QSqlRecord& row) {

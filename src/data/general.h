@@ -51,6 +51,9 @@ QString cortoNulo(const QString& text);
 // Writes the taxpayer CUIT and the current declaration's key into a row being added.
 void asignoClave(QVariantMap& row);
 QString filtroDeclaracion(const QString& alias = QString());
+// A text as an SQL literal: between single quotes, each quote inside doubled. For the few criteria that
+// must stay SQL text (the declaration filter); everything else binds its values.
+QString textoSql(const QString& text);
 // Criteria that find the given row again after a re-query ("" for an empty row).
 QString criterioFila(const QSqlRecord& row);
 

@@ -189,9 +189,9 @@ void frmListaDDJJ::definoGrilla() {
 }
 
 QString frmListaDDJJ::criterioClave(const DeclarationKey& k) const {
-    return QStringLiteral("cuit=%1 and Dj_TipoDj='%2' and Dj_NroRectif=%3 and Dj_Anio=%4 and Dj_Periodo=%5 and "
+    return QStringLiteral("cuit=%1 and Dj_TipoDj=%2 and Dj_NroRectif=%3 and Dj_Anio=%4 and Dj_Periodo=%5 and "
                           "Dj_TipoServ=%6 and Dj_TipoPresentacion=%7")
-        .arg(cuitTexto(), QString(k.tipoDJ).replace(QLatin1Char('\''), QStringLiteral("''")))
+        .arg(cuitTexto(), general::textoSql(k.tipoDJ))
         .arg(k.nroRectif)
         .arg(k.anio)
         .arg(k.periodo)

@@ -2,6 +2,7 @@
 
 #include "data/DbSession.h"
 #include "data/MessageService.h"
+#include "data/ProgramPaths.h"
 #include "data/Yield.h"
 #include "data/general.h"
 #include "generation/Empaquetado.h"
@@ -71,7 +72,7 @@ bool GeneradorDDJJ::escriboRegistros(const QString& archivo) {
 
 QString GeneradorDDJJ::GenerarXmlTOLV(const QString& ruta, const QString& nombreSalida) {
     // Every intermediate file lives in a folder of this generation alone, removed when it ends.
-    QTemporaryDir trabajo;
+    QTemporaryDir trabajo(ProgramPaths::workDirTemplate());
     if (!trabajo.isValid()) {
         msg().ShowError(QStringLiteral("No se pudo crear la carpeta de trabajo: ") + trabajo.errorString());
         return QString();

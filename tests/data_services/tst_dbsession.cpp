@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 class TestDbSession : public QObject {
     Q_OBJECT
 private slots:
@@ -83,6 +85,50 @@ private slots:
         } catch (const DbError& e) {
             QCOMPARE(e.number, DbErrorNumber::QueryExists);
         }
+    }
+
+    // The failures an office machine meets reach the user with a Spanish sentence before the engine's words.
+    void commonEngineErrorsAreExplainedInSpanish() {
+        const QString path = newDatabase(QStringLiteral("comun.db"));
+        auto falla = [](const std::function<void()>& paso) -> QString {
+            try {
+                paso();
+            } catch (const DbError& e) {
+                return e.description;
+            }
+            return QStringLiteral("sin error");
+        };
+        DbSession lleno(QStringLiteral("t7"));
+        QCOMPARE(lleno.OpenDatabase(path, false, false), 0);
+        QCOMPARE(falla([&] {
+                     lleno.Execute(QStringLiteral("PRAGMA max_page_count = 3"));
+                     lleno.Execute(QStringLiteral("INSERT INTO t VALUES (zeroblob(100000))"));
+                 }),
+                 QStringLiteral("No se puede escribir en la base de datos: el disco está lleno.\n"
+                                "database or disk is full"));
+        lleno.Close();
+
+        DbSession lectura(QStringLiteral("t8"));
+        QCOMPARE(lectura.OpenDatabase(path, false, true), 0);
+        QCOMPARE(falla([&] { lectura.Execute(QStringLiteral("INSERT INTO t VALUES (1)")); }),
+                 QStringLiteral("No se puede escribir en la base de datos: el archivo o su carpeta es de solo "
+                                "lectura.\nattempt to write a readonly database"));
+
+        DbSession duenia(QStringLiteral("t9"));
+        QCOMPARE(duenia.OpenDatabase(path, true, false), 0);
+        QCOMPARE(falla([&] { lectura.query(QStringLiteral("SELECT * FROM t")); }),
+                 QStringLiteral("La base de datos está bloqueada: otro programa la está usando.\n"
+                                "database is locked"));
+        duenia.Close();
+        lectura.Close();
+
+        QFile basura(m_dir.filePath(QStringLiteral("basura.db")));
+        QVERIFY(basura.open(QIODevice::WriteOnly));
+        basura.write(QByteArray(2048, 'x'));
+        basura.close();
+        QString error;
+        QCOMPARE(lectura.OpenDatabase(basura.fileName(), true, false, &error), DbErrorNumber::NotADatabase);
+        QCOMPARE(error, QStringLiteral("El archivo no es una base de datos o está dañado.\nfile is not a database"));
     }
 
     void attachedTablesAreReachableAndListed() {

@@ -103,6 +103,10 @@ private slots:
         QCOMPARE(general::FiltroDeclaracion,
                  QStringLiteral("cuit=30712345671 and Dj_Anio=2024 and Dj_Periodo=3 and Dj_TipoDj='2' and "
                                 "Dj_NroRectif=1 and Dj_tipoServ=6 and Dj_TipoPresentacion= 5"));
+        // The type is text in the filter: a quote in it stays inside the literal.
+        general::setDeclaracionActual({QStringLiteral("1' or '1'='1"), 0, 2024, 3, 6, 5});
+        QVERIFY(general::FiltroDeclaracion.contains(QStringLiteral("Dj_TipoDj='1'' or ''1''=''1' and ")));
+        general::setDeclaracionActual({QStringLiteral("2"), 1, 2024, 3, 6, 5});
         QVERIFY(general::filtroDeclaracion(QStringLiteral("c"))
                     .startsWith(QStringLiteral("c.cuit=30712345671 and c.Dj_Anio")));
         QVariantMap row;

@@ -60,8 +60,8 @@ private slots:
         const QStringList clave = {"--servicio", "1", "--presentacion", "1", "--anio", "2024",
                                    "--periodo",  "2", "--tipo",         "1"};
         s = corro(QStringList{"declaracion", "alta"} + clave.mid(0, 6));
-        QCOMPARE(s.estado, 1);
-        QVERIFY(s.err.contains("Debe Seleccionar el Periodo de la Declaración Jurada que desea presentar."));
+        QCOMPARE(s.estado, 2);
+        QVERIFY(s.err.contains("Falta la opción --periodo."));
         s = corro(QStringList{"declaracion", "alta"} + clave);
         QCOMPARE(s.estado, 0);
         s = corro(QStringList{"declaracion", "alta"} + clave);
