@@ -1,0 +1,1 @@
+tolv_test(tst_codigobarras SOURCES fines/tst_codigobarras.cpp)
