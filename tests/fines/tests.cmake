@@ -1,1 +1,2 @@
 tolv_test(tst_codigobarras SOURCES fines/tst_codigobarras.cpp)
+tolv_test(tst_multas SOURCES fines/tst_multas.cpp generation/DatosPrueba.h generation/DatosPrueba.cpp)
