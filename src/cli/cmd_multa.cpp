@@ -315,8 +315,7 @@ int ejecuto(const QStringList& args) {
     }
 }
 
-const bool registrado = Cli::registerSubcommand({QStringLiteral("multa"),
-                                                 QStringLiteral("registra, lista, imprime y presenta multas"), kAyuda,
-                                                 ejecuto, true});
+const bool registrado = Cli::registerSubcommand(
+    {QStringLiteral("multa"), QStringLiteral("registra, lista, imprime y presenta multas"), kAyuda, ejecuto, true});
 
 } // namespace

@@ -5,9 +5,9 @@
 #include "data/general.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLockFile>
 
 #include <memory>

@@ -42,8 +42,8 @@ QString numeroPago(const QString& cuit, double total, double saldo, const QDate&
     const QString segundo = importeEnDecimos(tipoBarra == 1 ? total : saldo);
     // Past eight digits the number would grow and no longer be a payment number.
     if (saldoTexto.size() != 8 || segundo.size() != 8 || saldo < 0 || total < 0) return QString();
-    QString n = cuit + QStringLiteral("8") + QStringLiteral("30") + QStringLiteral("18") + tipo +
-                QStringLiteral("0") + QStringLiteral("0") + QStringLiteral("000") + QStringLiteral("1") +
+    QString n = cuit + QStringLiteral("8") + QStringLiteral("30") + QStringLiteral("18") + tipo + QStringLiteral("0") +
+                QStringLiteral("0") + QStringLiteral("000") + QStringLiteral("1") +
                 pago.toString(QStringLiteral("ddMMyyyy")).right(2) +
                 QStringLiteral("%1").arg(diaJuliano(pago), 3, 10, QLatin1Char('0')) +
                 QString::number(anioDJ).right(2).rightJustified(2, QLatin1Char('0')) +

@@ -35,9 +35,9 @@ Tabla leoTabla(const DbSession& referencia);
 QString darCodigoBarras(const QString& numero, const Tabla& tabla);
 
 // The barcode text of a fine; `Numeros` receives the 50 digits. idreg and tipoAgente take no part.
-QString obtenerCodigoBarras(const QString& cuit, double total, double saldo, int idreg,
-                            const QDate& fechaVencimiento, const QDate& fechaDeposito, qint64 periodoDJ,
-                            qint64 anioDJ, int tipoAgente, int tipoBarra, const Tabla& tabla, QString& Numeros);
+QString obtenerCodigoBarras(const QString& cuit, double total, double saldo, int idreg, const QDate& fechaVencimiento,
+                            const QDate& fechaDeposito, qint64 periodoDJ, qint64 anioDJ, int tipoAgente, int tipoBarra,
+                            const Tabla& tabla, QString& Numeros);
 
 // The biggest amount the payment number carries.
 constexpr double kImporteMaximo = 9999999.9;

@@ -44,8 +44,8 @@ QStringList cargoFormulas(const Datos& d, const CodigoBarras::Tabla& tabla, QStr
     const double importe = Multas::importeDe(m.importe).value_or(0);
     const QDate pago = Multas::fechaDe(m.fechaPago);
     QString digitos;
-    const QString barras = CodigoBarras::obtenerCodigoBarras(d.cuit, importe, importe, 0, pago, pago, d.periodo,
-                                                             d.anio, 8, m.posicionTipo + 2, tabla, digitos);
+    const QString barras = CodigoBarras::obtenerCodigoBarras(d.cuit, importe, importe, 0, pago, pago, d.periodo, d.anio,
+                                                             8, m.posicionTipo + 2, tabla, digitos);
     if (numeros) *numeros = digitos;
     if (digitos.isEmpty()) return {};
     using Formulas::formulaTexto;

@@ -160,10 +160,9 @@ bool guardoMulta(const DatosMulta& d, bool agregando, const QVariant& tipoOrigin
 
 bool eliminoMulta(const QVariant& tipo) {
     try {
-        return general::OwnSession().Execute(
-                   QStringLiteral("DELETE FROM liqMulta WHERE ") + general::FiltroDeclaracion +
-                       QStringLiteral(" and Tipo=?"),
-                   {tipo}) > 0;
+        return general::OwnSession().Execute(QStringLiteral("DELETE FROM liqMulta WHERE ") +
+                                                 general::FiltroDeclaracion + QStringLiteral(" and Tipo=?"),
+                                             {tipo}) > 0;
     } catch (const DbError& e) {
         msg().ShowError(e.description);
         return false;
@@ -204,9 +203,9 @@ DatosMulta datosDeFila(const QSqlRecord& r) {
 }
 
 std::optional<DatosMulta> leoMulta(int tipo) {
-    QSqlQuery q = general::OwnSession().query(
-        QStringLiteral("select * from liqMulta where ") + general::FiltroDeclaracion + QStringLiteral(" and Tipo=?"),
-        {tipo});
+    QSqlQuery q = general::OwnSession().query(QStringLiteral("select * from liqMulta where ") +
+                                                  general::FiltroDeclaracion + QStringLiteral(" and Tipo=?"),
+                                              {tipo});
     if (!q.next()) return std::nullopt;
     return datosDeFila(q.record());
 }

@@ -16,13 +16,13 @@ namespace Multas {
 
 // One fine as the screen's fields (or the batch command's options) give it, all as typed.
 struct DatosMulta {
-    QVariant tipo;          // tipoMulta.codigo; invalid when no type is chosen
-    int posicionTipo = -1;  // the type's position in the list ordered by codigo, 0 for the first
-    QString tipoTexto;      // the type's text as listed
-    QString nroRes;         // resolution number
+    QVariant tipo;                     // tipoMulta.codigo; invalid when no type is chosen
+    int posicionTipo = -1;             // the type's position in the list ordered by codigo, 0 for the first
+    QString tipoTexto;                 // the type's text as listed
+    QString nroRes;                    // resolution number
     std::array<QString, 6> expediente; // file number: character, type, number, year, scope, "doble"
-    QString fechaPago;      // dd/mm/yyyy
-    QString importe;        // as typed, e.g. "1.234,5"
+    QString fechaPago;                 // dd/mm/yyyy
+    QString importe;                   // as typed, e.g. "1.234,5"
 };
 
 enum class Campo { Ninguno, Tipo, NroRes, Expediente1, FechaPago, Importe };

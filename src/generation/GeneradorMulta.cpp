@@ -27,8 +27,8 @@ QString GeneradorMulta::nombreSalida() const {
            QStringLiteral("PERIODO ") + QString::number(k.anio) +
            QStringLiteral("%1").arg(k.periodo, 2, 10, QLatin1Char('0')) + QStringLiteral(" - ") +
            QStringLiteral("SERVICIO ") + LiqDDJJ::obtenerTipoServicio(k.tipoServ) + QStringLiteral(" - ") +
-           QStringLiteral("PRESENTACION ") + descripPresentacion + QStringLiteral(" -MULTA ") +
-           multa.tipo.toString() + QStringLiteral(" (PRES PAGO)");
+           QStringLiteral("PRESENTACION ") + descripPresentacion + QStringLiteral(" -MULTA ") + multa.tipo.toString() +
+           QStringLiteral(" (PRES PAGO)");
 }
 
 void GeneradorMulta::agregoDatos(QDomDocument& doc, QDomElement& raiz, const QString& registro, int tipo) {
@@ -73,8 +73,8 @@ QDomDocument GeneradorMulta::GenerarXmlMulta() {
                        "dj_FechaVencimiento AS 'F-VENCIM/' FROM DDJJ Where ") +
         general::FiltroDeclaracion;
     GeneradorXML::agregoNodo(doc, raiz, QStringLiteral("DATOS-WEB"), sql,
-                             {general::plainNumber(general::CuitContribuyente), general::RazonSocialContribuyente,
-                              tipo, Multas::etiquetaTipo(tipo), importe, descripPresentacion});
+                             {general::plainNumber(general::CuitContribuyente), general::RazonSocialContribuyente, tipo,
+                              Multas::etiquetaTipo(tipo), importe, descripPresentacion});
     if (progreso) progreso(0);
     registros.progreso = [this](int p) {
         if (progreso) progreso(p);

@@ -18,11 +18,11 @@ class GeneradorMulta {
 public:
     explicit GeneradorMulta(const DbSession& dbase);
 
-    Multas::DatosMulta multa;                        // the fine presented
+    Multas::DatosMulta multa;                          // the fine presented
     QString descripPresentacion = QStringLiteral(" "); // " " + the presentation's short description
-    QDate fechaVencimiento;                          // the declaration's stored due date (null when none)
-    std::function<void(int)> progreso;               // progress bar value; -1 hides it
-    RegistrosDDJJ registros;                         // record counters, indexes 1 to 12
+    QDate fechaVencimiento;                            // the declaration's stored due date (null when none)
+    std::function<void(int)> progreso;                 // progress bar value; -1 hides it
+    RegistrosDDJJ registros;                           // record counters, indexes 1 to 12
 
     // Reads the stored due date of the current declaration.
     void leoVencimiento();

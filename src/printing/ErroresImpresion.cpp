@@ -36,16 +36,19 @@ QString mensaje(int numero) {
     case 20513:
         return QStringLiteral("No se encuentra el controlador de impresora que ha especificado.");
     case 20514:
-        return QStringLiteral("El nombre especificado para la impresión a archivo ya existe. Debe eliminar el archivo e "
-                              "imprimir otra vez o especificar otro diferente.");
+        return QStringLiteral(
+            "El nombre especificado para la impresión a archivo ya existe. Debe eliminar el archivo e "
+            "imprimir otra vez o especificar otro diferente.");
     case 20515:
         return QStringLiteral("Hay un error en el texto reemplazado en la fórmula. Revise la sintaxis y repítala.");
     case 20520:
-        return QStringLiteral("Está intentando iniciar un trabajo de impresión que ya está iniciado. Esto puede suceder "
-                              "si el usuario comienza una impresión e intenta iniciar otra antes de que la actual haya "
-                              "terminado.");
+        return QStringLiteral(
+            "Está intentando iniciar un trabajo de impresión que ya está iniciado. Esto puede suceder "
+            "si el usuario comienza una impresión e intenta iniciar otra antes de que la actual haya "
+            "terminado.");
     case 20521:
-        return QStringLiteral("El campo de resumen especificado como campo de orden de grupo no es válido o no existe.");
+        return QStringLiteral(
+            "El campo de resumen especificado como campo de orden de grupo no es válido o no existe.");
     case 20522:
         return QStringLiteral("No quedan recursos del sistema en Windows para procesar la función.");
     case 20524:

@@ -116,7 +116,7 @@ int MotorInforme::preparo(const QString& reporte, const QStringList& formulas, c
         if (!q.prepare(sql)) {
             const QString t = q.lastError().databaseText();
             return t.contains(QLatin1String("no such table"), Qt::CaseInsensitive) ? ErroresImpresion::TablaInexistente
-                                                                                    : ErroresImpresion::ErrorBase;
+                                                                                   : ErroresImpresion::ErrorBase;
         }
         static const QRegularExpression marca(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
         auto it = marca.globalMatch(sql);
@@ -142,7 +142,7 @@ int MotorInforme::cargoDisenio(const QJsonObject& raiz) {
                              mg.size() > 2 ? mg.at(2).toDouble() : 10, mg.size() > 3 ? mg.at(3).toDouble() : 10);
     m_pagina = QPageLayout(QPageSize(tamanio(txt(pag, "tamanio"))),
                            txt(pag, "orientacion") == QLatin1String("horizontal") ? QPageLayout::Landscape
-                                                                                 : QPageLayout::Portrait,
+                                                                                  : QPageLayout::Portrait,
                            margenes, QPageLayout::Millimeter);
     const QJsonObject formulas = raiz.value(QLatin1String("formulas")).toObject();
     for (auto it = formulas.begin(); it != formulas.end(); ++it)
@@ -334,7 +334,7 @@ int MotorInforme::aPdf(const QString& archivo, bool reemplazar) {
     if (!salida.commit()) {
         const QStorageInfo disco(QFileInfo(archivo).absolutePath());
         return disco.isValid() && disco.bytesAvailable() < 1024 * 1024 ? ErroresImpresion::DiscoLleno
-                                                                          : ErroresImpresion::ErrorArchivoSalida;
+                                                                       : ErroresImpresion::ErrorArchivoSalida;
     }
     return ErroresImpresion::Ninguno;
 }

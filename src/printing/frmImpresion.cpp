@@ -1,6 +1,7 @@
 #include "printing/frmImpresion.h"
 #include "ui_frmImpresion.h"
 
+#include "app/Ayuda.h"
 #include "data/MessageService.h"
 #include "data/UiHelper.h"
 #include "data/UiHelperForms.h"
@@ -112,6 +113,10 @@ void frmImpresion::accion() {
 }
 
 void frmImpresion::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        Ayuda::mostrar(this, 41);
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         ui->cmdImprimir_1->click();
         return;

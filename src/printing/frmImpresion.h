@@ -28,14 +28,14 @@ public:
     ~frmImpresion() override;
 
     // What the caller sets before inicializar.
-    QString reporte;         // layout: full path or a name in the program folder ("r111")
-    QString seleccion;       // kept for the callers; the layouts select their rows by `parametros`
+    QString reporte;   // layout: full path or a name in the program folder ("r111")
+    QString seleccion; // kept for the callers; the layouts select their rows by `parametros`
     int destino = Vista;
-    QString nombreArchivo;   // the PDF when destino is 2
-    int tipoArchivo = 0;     // only PDF exists; kept for the callers
+    QString nombreArchivo; // the PDF when destino is 2
+    int tipoArchivo = 0;   // only PDF exists; kept for the callers
     QString titulo;
-    QStringList formulas;    // "name= toText('…')" texts, in index order
-    QVariantMap parametros;  // values bound to the layout's query
+    QStringList formulas;   // "name= toText('…')" texts, in index order
+    QVariantMap parametros; // values bound to the layout's query
 
     // Runs the report to its destination; with the preview, shows the screen modally. 0 or the error
     // number (already shown).

@@ -10,8 +10,10 @@ namespace {
 CodigoBarras::Tabla tabla() {
     CodigoBarras::Tabla t;
     for (int n = 0; n < 100; ++n) {
-        const QChar c = n < 10 ? QChar('0' + n) : n < 36 ? QChar('A' + n - 10) : n < 62 ? QChar('a' + n - 36)
-                                                                                       : QChar(0xC0 + n - 62);
+        const QChar c = n < 10   ? QChar('0' + n)
+                        : n < 36 ? QChar('A' + n - 10)
+                        : n < 62 ? QChar('a' + n - 36)
+                                 : QChar(0xC0 + n - 62);
         t.insert(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')), QString(c));
     }
     return t;
@@ -87,9 +89,9 @@ private slots:
         QCOMPARE(n.mid(33, 8), QStringLiteral("00000103"));
         QCOMPARE(n.mid(41, 8), QStringLiteral("00000200"));
         for (int tipo = 3; tipo <= 7; ++tipo)
-            QCOMPARE(CodigoBarras::numeroPago(cuit, 1, 1, QDate(2005, 1, 1), QDate(2005, 1, 1), 1, 2005, tipo)
-                         .mid(16, 2),
-                     QStringList({"39", "40", "46", "41", "37"}).at(tipo - 3));
+            QCOMPARE(
+                CodigoBarras::numeroPago(cuit, 1, 1, QDate(2005, 1, 1), QDate(2005, 1, 1), 1, 2005, tipo).mid(16, 2),
+                QStringList({"39", "40", "46", "41", "37"}).at(tipo - 3));
         // The biggest amount that fits, and the first that does not.
         n = CodigoBarras::numeroPago(cuit, 9999999.9, 9999999.9, QDate(2005, 1, 1), QDate(2005, 1, 1), 1, 2005, 2);
         QCOMPARE(n.mid(33, 16), QStringLiteral("9999999999999999"));
@@ -99,9 +101,9 @@ private slots:
 
     void barcodeText() {
         QString numeros;
-        const QString texto = CodigoBarras::obtenerCodigoBarras(QStringLiteral("30712345671"), 1234.5, 1234.5, 0,
-                                                                QDate(2005, 1, 15), QDate(2005, 1, 15), 1, 2005, 8, 3,
-                                                                tabla(), numeros);
+        const QString texto =
+            CodigoBarras::obtenerCodigoBarras(QStringLiteral("30712345671"), 1234.5, 1234.5, 0, QDate(2005, 1, 15),
+                                              QDate(2005, 1, 15), 1, 2005, 8, 3, tabla(), numeros);
         QCOMPARE(numeros.size(), 50);
         QCOMPARE(texto.size(), 27);
         QVERIFY(texto.startsWith(QLatin1Char('{')) && texto.endsWith(QLatin1Char('}')));
@@ -141,12 +143,18 @@ private slots:
         QTest::addColumn<QStringList>("exp");
         QTest::addColumn<QString>("importe");
         QTest::addColumn<QString>("mensaje");
-        QTest::newRow("no file number") << QStringList{} << "1,5" << "";
-        QTest::newRow("parts 1, 3, 4") << QStringList{"1", "", "2", "2004", ""} << "1,5" << "";
-        QTest::newRow("only part 3") << QStringList{"", "", "2", "", ""} << "1,5" << "El nro de expediente no es correcto.";
-        QTest::newRow("zero amount") << QStringList{} << "0" << "El campo debe ser mayor a 0.";
-        QTest::newRow("amount dropping to zero") << QStringList{} << "0,05" << "El campo debe ser mayor a 0.";
-        QTest::newRow("over the payment number") << QStringList{} << "10.000.000" << "El importe no puede ser mayor a 9.999.999,9.";
+        QTest::newRow("no file number") << QStringList{} << "1,5"
+                                        << "";
+        QTest::newRow("parts 1, 3, 4") << QStringList{"1", "", "2", "2004", ""} << "1,5"
+                                       << "";
+        QTest::newRow("only part 3") << QStringList{"", "", "2", "", ""} << "1,5"
+                                     << "El nro de expediente no es correcto.";
+        QTest::newRow("zero amount") << QStringList{} << "0"
+                                     << "El campo debe ser mayor a 0.";
+        QTest::newRow("amount dropping to zero") << QStringList{} << "0,05"
+                                                 << "El campo debe ser mayor a 0.";
+        QTest::newRow("over the payment number") << QStringList{} << "10.000.000"
+                                                 << "El importe no puede ser mayor a 9.999.999,9.";
     }
     void acceptChecks() {
         QFETCH(QStringList, exp);
@@ -225,8 +233,9 @@ private slots:
             valores.append(fo.valor);
         }
         QCOMPARE(valores.at(2), QStringLiteral("Apellidos y nombres o razón social: O'HIGGINS MARIA"));
-        QCOMPARE(valores.at(3), QStringLiteral("Nro resolución: -----        Carácter :  -  Tipo:  -  Número:  -  Año:  - "
-                                               " Alcance:  -  Doble:  - "));
+        QCOMPARE(valores.at(3),
+                 QStringLiteral("Nro resolución: -----        Carácter :  -  Tipo:  -  Número:  -  Año:  - "
+                                " Alcance:  -  Doble:  - "));
         QCOMPARE(valores.at(6), QStringLiteral("1.234,50"));
         QCOMPARE(valores.at(8), QStringLiteral("1.234,50"));
         QCOMPARE(valores.at(9), QStringLiteral("PEREZ ANA, DNI 23456789"));

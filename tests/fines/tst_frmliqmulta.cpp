@@ -38,8 +38,8 @@ void capturo(QWidget* w, const QString& nombre) {
     if (!carpeta.isEmpty()) w->grab().save(QDir(carpeta).filePath(nombre + QStringLiteral(".png")));
 }
 
-void lleno(frmLiqMulta& w, int tipo, const QString& importe, const QString& fecha = kHoy,
-           const QStringList& exp = {}, const QString& res = {}) {
+void lleno(frmLiqMulta& w, int tipo, const QString& importe, const QString& fecha = kHoy, const QStringList& exp = {},
+           const QString& res = {}) {
     auto* cbo = hijo<QComboBox>(&w, "cboTipoMulta");
     cbo->setCurrentIndex(cbo->findData(tipo));
     hijo<QLineEdit>(&w, "txtNroRes")->setText(res);

@@ -134,7 +134,8 @@ private slots:
         QCOMPARE(lista.split('\n', Qt::SkipEmptyParts), QStringList({"Control.xml", "DJTOLV2.zip"}));
         corro(QStringLiteral("unzip"), {QStringLiteral("-q"), archivo, QStringLiteral("-d"), x.path()}, &estado);
         QCOMPARE(estado, 0);
-        const QString interior = QString::fromUtf8(corro(QStringLiteral("unzip"), {QStringLiteral("-Z1"), x.filePath("DJTOLV2.zip")}));
+        const QString interior =
+            QString::fromUtf8(corro(QStringLiteral("unzip"), {QStringLiteral("-Z1"), x.filePath("DJTOLV2.zip")}));
         QCOMPARE(interior.trimmed(), QStringLiteral("DJTOLV2.xml"));
         const QByteArray xml = corro(QStringLiteral("unzip"), {QStringLiteral("-p"), x.filePath("DJTOLV2.zip")});
         QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
@@ -227,13 +228,14 @@ private slots:
 
         // What a bank's scanner sees: the page rasterised, the interleaved 2 of 5 code decoded.
         int estado = -1;
-        corro(QStringLiteral("pdftoppm"), {"-r", "300", "-png", "-singlefile", pdf, salida.filePath("pagina")}, &estado);
+        corro(QStringLiteral("pdftoppm"), {"-r", "300", "-png", "-singlefile", pdf, salida.filePath("pagina")},
+              &estado);
         QCOMPARE(estado, 0);
-        const QString leido = QString::fromUtf8(corro(QStringLiteral("zbarimg"),
-                                                      {"-q", "--raw", "-Sdisable", "-Si25.enable",
-                                                       salida.filePath("pagina.png")},
-                                                      &estado))
-                                  .trimmed();
+        const QString leido =
+            QString::fromUtf8(corro(QStringLiteral("zbarimg"),
+                                    {"-q", "--raw", "-Sdisable", "-Si25.enable", salida.filePath("pagina.png")},
+                                    &estado))
+                .trimmed();
         QCOMPARE(estado, 0);
         const QDate pago = QDate::fromString(kFecha, "dd/MM/yyyy");
         QCOMPARE(leido,
@@ -242,7 +244,8 @@ private slots:
         s = cli(QStringList{"multa", "formulario"} + k +
                 QStringList{"--tipo-multa", "1", "--detalle", "--pdf", salida.filePath("detalle.pdf")});
         QCOMPARE(s.estado, 0);
-        const QString texto = QString::fromUtf8(corro(QStringLiteral("pdftotext"), {salida.filePath("detalle.pdf"), "-"}));
+        const QString texto =
+            QString::fromUtf8(corro(QStringLiteral("pdftotext"), {salida.filePath("detalle.pdf"), "-"}));
         QVERIFY(texto.contains("Nro de resolución: 00000077"));
         QVERIFY(texto.contains("Carácter : 123"));
 

@@ -73,14 +73,16 @@ private slots:
         QTest::addColumn<QString>("mensaje");
         QTest::newRow("missing layout") << "noexiste" << QStringList{} << 20504
                                         << "Ha especificado un informe que no existe.";
-        QTest::newRow("unreadable layout") << "roto" << QStringList{} << 20507 << "El archivo especificado es incorrecto.";
-        QTest::newRow("statement that writes") << "borra" << QStringList{} << 20507
-                                               << "El archivo especificado es incorrecto.";
+        QTest::newRow("unreadable layout")
+            << "roto" << QStringList{} << 20507 << "El archivo especificado es incorrecto.";
+        QTest::newRow("statement that writes")
+            << "borra" << QStringList{} << 20507 << "El archivo especificado es incorrecto.";
         QTest::newRow("unknown formula") << "prueba" << QStringList{"txtNadie= toText('x')"} << 20510
                                          << "El nombre del fórmula especificado no es válido o no existe.";
-        QTest::newRow("formula that is code") << "prueba" << QStringList{"txtNombre= shell('x')"} << 20515
-                                              << "Hay un error en el texto reemplazado en la fórmula. Revise la sintaxis "
-                                                 "y repítala.";
+        QTest::newRow("formula that is code")
+            << "prueba" << QStringList{"txtNombre= shell('x')"} << 20515
+            << "Hay un error en el texto reemplazado en la fórmula. Revise la sintaxis "
+               "y repítala.";
     }
     void failuresShowTheirMessage() {
         QFETCH(QString, reporte);
@@ -122,7 +124,7 @@ private slots:
         const QString texto = textoPdf(pdf);
         QVERIFY2(texto.contains(nombre), qPrintable(texto));
         QVERIFY(texto.contains(QStringLiteral("por omisión")));
-        QVERIFY(!texto.contains(QStringLiteral("Deberes formales")));  // filtered out by the parameter
+        QVERIFY(!texto.contains(QStringLiteral("Deberes formales"))); // filtered out by the parameter
         QVERIFY(texto.contains(QStringLiteral("Defraudación")));
         QVERIFY(texto.contains(QStringLiteral("Página 2 de 2"))); // two rows of 130 mm: two pages
 
