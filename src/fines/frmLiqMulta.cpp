@@ -346,6 +346,8 @@ void frmLiqMulta::presento() {
 }
 
 void frmLiqMulta::cargoFormulas(QWidget* parent, const Multas::DatosMulta& multa) {
+    // Without its font the barcode would print as letters: the form is not printed at all.
+    if (!Entorno::instaloFuenteBarras()) return;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const QStringList formulas = FormulasMulta::cargoFormulas(FormulasMulta::reunoDatos(multa),

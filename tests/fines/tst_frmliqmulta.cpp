@@ -125,6 +125,12 @@ private slots:
         QCOMPARE(hijo<QComboBox>(&w, "cboTipoMulta")->currentData().toInt(), 3);
         QCOMPARE(hijo<QLineEdit>(&w, "txtNroExp3")->text(), QStringLiteral("4567"));
 
+        // Escape cancels an edit.
+        hijo<QPushButton>(&w, "cmdMant_1")->click();
+        hijo<QLineEdit>(&w, "txtTotalImp")->setFocus();
+        QTest::keyClick(hijo<QLineEdit>(&w, "txtTotalImp"), Qt::Key_Escape);
+        QCOMPARE(w.modo(), 1);
+
         // Modify, cancel, delete.
         hijo<QPushButton>(&w, "cmdMant_1")->click();
         QCOMPARE(w.modo(), 3);
