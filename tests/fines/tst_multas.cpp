@@ -249,6 +249,15 @@ private slots:
         QVERIFY(texto.contains("Nro de resolución: 00000077"));
         QVERIFY(texto.contains("Carácter : 123"));
 
+        // Without the barcode font the form is not printed at all.
+        QFile::rename(dir.path("sistema/Fonts/bar25IT.TTF"), dir.path("sistema/Fonts/otra.TTF"));
+        s = cli(QStringList{"multa", "formulario"} + k +
+                QStringList{"--tipo-multa", "1", "--pdf", salida.filePath("sinfuente.pdf")});
+        QCOMPARE(s.estado, 1);
+        QVERIFY(s.err.contains("No se encontró la fuente para imprimir el codigo de barras."));
+        QVERIFY(!QFile::exists(salida.filePath("sinfuente.pdf")));
+        QFile::rename(dir.path("sistema/Fonts/otra.TTF"), dir.path("sistema/Fonts/bar25IT.TTF"));
+
         const QString destino = salida.filePath("destino");
         QDir().mkpath(destino);
         s = cli(QStringList{"multa", "presentar"} + k + QStringList{"--tipo-multa", "1", "--destino", destino});
