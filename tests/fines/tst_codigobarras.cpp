@@ -147,8 +147,8 @@ private slots:
                                         << "";
         QTest::newRow("parts 1, 3, 4") << QStringList{"1", "", "2", "2004", ""} << "1,5"
                                        << "";
-        QTest::newRow("only part 3") << QStringList{"", "", "2", "", ""} << "1,5"
-                                     << "El nro de expediente no es correcto.";
+        QTest::newRow("file number without character and year") << QStringList{"", "", "2", "", ""} << "1,5"
+                                                                << "El nro de expediente no es correcto.";
         QTest::newRow("zero amount") << QStringList{} << "0"
                                      << "El campo debe ser mayor a 0.";
         QTest::newRow("amount dropping to zero") << QStringList{} << "0,05"
