@@ -35,6 +35,15 @@ bool instaloFuenteBarras() {
     return true;
 }
 
+QString familiaFuente(const QString& archivo) {
+    if (agregoFuente(archivo) == 0) return QString();
+    QString path = archivo;
+    if (QFileInfo(path).isRelative()) path = carpetaFuentes() + archivo;
+    const QStringList familias =
+        QFontDatabase::applicationFontFamilies(registradas().value(QFileInfo(path).absoluteFilePath(), -1));
+    return familias.isEmpty() ? QString() : familias.first();
+}
+
 int agregoFuente(const QString& archivo) {
     QString path = archivo;
     if (QFileInfo(path).isRelative()) path = carpetaFuentes() + archivo;

@@ -9,6 +9,8 @@
 #include "data/general.h"
 #include "declarations/frmListaDDJJ.h"
 #include "entry/frmDatosFir.h"
+#include "fines/frmLiqMulta.h"
+#include "generation/FrmOpPresIntMul.h"
 #include "generation/frmLiqDDJJ.h"
 
 #include <QApplication>
@@ -49,6 +51,10 @@ int main(int argc, char* argv[]) {
     MDI::cerrarSistema = &frmCerrando::Ejecutar;
     MDI::abrirPantallaInicial = [](MDI* w) { frmDatosFir::Ejecutar(w); };
     frmListaDDJJ::abrirPresentacion = [](QWidget* parent, const QString&) { frmLiqDDJJ::Ejecutar(parent); };
+    frmListaDDJJ::abrirMultas = [](QWidget* parent, const QString& titulo) {
+        frmLiqMulta::inicializo(parent, titulo, true);
+    };
+    FrmOpPresIntMul::imprimoFormulario = &frmLiqMulta::cargoFormulas;
 
     MDI window;
     if (!window.iniciar(QApplication::arguments())) return 1;

@@ -15,6 +15,8 @@ struct Subcommand {
     QString help;    // full Spanish help of the subcommand
     // Runs with the arguments after the subcommand's name; returns the exit status.
     std::function<int(const QStringList&)> run;
+    // Prints (fonts, PDF): runs under a QGuiApplication on the offscreen platform.
+    bool gui = false;
 };
 
 bool registerSubcommand(const Subcommand& command);

@@ -6,7 +6,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QLockFile>
+
+#include <memory>
 
 namespace {
 QString generalHelp() {
@@ -46,7 +50,22 @@ int main(int argc, char* argv[]) {
     // Relative paths in the options are the user's, from where the command was started; the start-up later
     // makes the program folder the current one.
     Cli::carpetaInicio();
-    QCoreApplication app(argc, argv);
+    // A subcommand that prints needs Qt Gui, which runs here without a display.
+    const Cli::Subcommand* pedido = argc > 2 ? findCommand(QString::fromLocal8Bit(argv[2])) : nullptr;
+    std::unique_ptr<QCoreApplication> app;
+    if (pedido && pedido->gui) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Without a session there is no runtime folder; a private one keeps Qt from warning on stderr.
+        if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+            const QString runtime = QDir::tempPath() + QStringLiteral("/tolv2-runtime-") + qEnvironmentVariable("USER");
+            QDir().mkpath(runtime);
+            QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        }
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     ConsoleMessageService console;
     MessageService::install(&console);
     const QStringList args = QCoreApplication::arguments();

@@ -49,11 +49,12 @@ QDomElement agregoElemento(QDomDocument& documento, QDomElement& padre, const QS
     return e;
 }
 
-QDomElement agregoNodo(QDomDocument& documento, QDomElement& padre, const QString& nombre, const QString& sql) {
+QDomElement agregoNodo(QDomDocument& documento, QDomElement& padre, const QString& nombre, const QString& sql,
+                       const QVariantList& params) {
     QDomElement nodo = documento.createElement(nombre);
     padre.appendChild(nodo);
     if (sql.trimmed().isEmpty() || !g_dbase) return nodo;
-    QSqlQuery q = g_dbase->query(sql);
+    QSqlQuery q = g_dbase->query(sql, params);
     const QSqlRecord columnas = q.record();
     while (q.next()) {
         for (int i = 0; i < columnas.count(); ++i) {

@@ -20,7 +20,9 @@ QDomDocument nuevoDocumento(const QString& tipoXml);
 
 // Creates `nombre` under `padre`; when `sql` is not blank, fills it from the query's rows: a column
 // whose alias begins with "att" becomes an attribute of the new element, any other a child element.
-QDomElement agregoNodo(QDomDocument& documento, QDomElement& padre, const QString& nombre, const QString& sql);
+// Values from users or rows travel in `params`, bound to the query's "?" marks.
+QDomElement agregoNodo(QDomDocument& documento, QDomElement& padre, const QString& nombre, const QString& sql,
+                       const QVariantList& params = {});
 
 // The node name in a column alias such as "'I-A-PAGAR/L15D1'", and in `formato` its format code for the
 // column's value `valor` (null, a number or a text).

@@ -1,0 +1,240 @@
+#include "fines/Multas.h"
+
+#include "data/DbSession.h"
+#include "data/MessageService.h"
+#include "data/Regional.h"
+#include "data/UiHelper.h"
+#include "data/general.h"
+#include "fines/CodigoBarras.h"
+#include "generation/cadenaSAD.h"
+
+#include <QSqlQuery>
+
+namespace Multas {
+
+namespace {
+const char* const kColumnasExpediente[] = {"caract", "tipoExp", "nroExp", "añoExp", "alcance"};
+
+QVariant numeroOVacio(const QString& texto) {
+    const auto n = numeroDe(texto);
+    return n ? QVariant(*n) : QVariant();
+}
+
+QString textoDeColumna(const QVariant& v) {
+    if (v.isNull()) return QString();
+    double n = 0;
+    if (SAD::leoNumero(v, n)) return general::plainNumber(n);
+    return v.toString();
+}
+} // namespace
+
+std::optional<qint64> numeroDe(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    for (QChar c : t)
+        if (!c.isDigit()) return std::nullopt;
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+double truncoUnDecimal(double importe) {
+    QString texto = general::plainNumber(importe);
+    const int punto = texto.indexOf(QLatin1Char('.'));
+    if (punto >= 0)
+        texto = texto.left(punto + 2);
+    else
+        texto += QStringLiteral(".0");
+    return texto.toDouble();
+}
+
+std::optional<double> importeDe(const QString& texto) {
+    bool ok = false;
+    const double v = Regional::parseNumber(texto, &ok);
+    if (!ok || texto.trimmed().isEmpty()) return std::nullopt;
+    return truncoUnDecimal(v);
+}
+
+QDate fechaDe(const QString& texto) {
+    return Regional::parseDate(texto);
+}
+
+Veredicto verificoAceptar(const DatosMulta& d) {
+    Veredicto v;
+    const auto importe = importeDe(d.importe);
+    if (!importe || *importe <= 0) {
+        v.ok = false;
+        v.avisos.append({QStringLiteral("El campo debe ser mayor a 0."), Campo::Importe});
+        return v;
+    }
+    // The payment number carries the amount in eight digits of tenths.
+    if (*importe > CodigoBarras::kImporteMaximo) {
+        v.ok = false;
+        v.avisos.append({QStringLiteral("El importe no puede ser mayor a 9.999.999,9."), Campo::Importe});
+        return v;
+    }
+    bool algunaParte = false;
+    for (int i = 0; i < 5; ++i)
+        if (!d.expediente[i].trimmed().isEmpty()) algunaParte = true;
+    const bool completo = numeroDe(d.expediente[0]) && numeroDe(d.expediente[2]) && numeroDe(d.expediente[3]);
+    if (algunaParte && !completo) {
+        v.ok = false;
+        v.avisos.append({QStringLiteral("El nro de expediente no es correcto."), Campo::Expediente1});
+    }
+    return v;
+}
+
+bool existeMultaIgual(const DatosMulta& d) {
+    QString criterio = general::FiltroDeclaracion;
+    QVariantList valores;
+    for (int i = 0; i < 5; ++i) {
+        if (const auto n = numeroDe(d.expediente[i])) {
+            criterio += QStringLiteral(" and ") + QString::fromUtf8(kColumnasExpediente[i]) + QStringLiteral("=?");
+            valores.append(*n);
+        }
+    }
+    if (const auto r = numeroDe(d.nroRes)) {
+        criterio += QStringLiteral(" and nroRes=?");
+        valores.append(*r);
+    } else {
+        criterio += QStringLiteral(" and nroRes is null");
+    }
+    criterio += QStringLiteral(" and tipo=?");
+    valores.append(d.tipo);
+    return UiHelper::RecordExists(general::OwnSession(), QStringLiteral("liqMulta"), criterio, valores);
+}
+
+Veredicto validoMulta(const DatosMulta& d, bool agregando, const QDate& hoy,
+                      const std::function<bool(const DatosMulta&)>& existeIgual) {
+    Veredicto v;
+    const QDate pago = fechaDe(d.fechaPago);
+    if (!pago.isValid() || pago < hoy) {
+        v.ok = false;
+        v.avisos.append({QStringLiteral("La fecha de pago no puede ser anterior a la fecha del dia."), Campo::Tipo});
+    }
+    if (agregando && existeIgual && existeIgual(d)) {
+        v.ok = false;
+        v.avisos.append({QStringLiteral("Ya existe declarada una multa con los valores ingresados."), Campo::Tipo});
+    }
+    return v;
+}
+
+bool guardoMulta(const DatosMulta& d, bool agregando, const QVariant& tipoOriginal) {
+    QVariantMap fila;
+    fila[QStringLiteral("Tipo")] = d.tipo;
+    fila[QStringLiteral("nroRes")] = numeroOVacio(d.nroRes);
+    for (int i = 0; i < 5; ++i)
+        fila[QString::fromUtf8(kColumnasExpediente[i])] = numeroOVacio(d.expediente[i]);
+    fila[QStringLiteral("doble")] = QStringLiteral("00");
+    const QDate pago = fechaDe(d.fechaPago);
+    fila[QStringLiteral("FechaPago")] = pago.isValid() ? QVariant(pago.toString(Qt::ISODate)) : QVariant();
+    const auto importe = importeDe(d.importe);
+    fila[QStringLiteral("importe")] = importe ? QVariant(*importe) : QVariant();
+    try {
+        DbSession& s = general::OwnSession();
+        if (agregando) {
+            general::asignoClave(fila);
+            UiHelper::InsertRow(s, QStringLiteral("liqMulta"), fila);
+        } else {
+            QStringList asignaciones;
+            QVariantList valores;
+            for (auto it = fila.cbegin(); it != fila.cend(); ++it) {
+                asignaciones.append(QLatin1Char('"') + it.key() + QStringLiteral("\"=?"));
+                valores.append(it.value());
+            }
+            valores.append(tipoOriginal);
+            s.Execute(QStringLiteral("UPDATE liqMulta SET ") + asignaciones.join(QStringLiteral(", ")) +
+                          QStringLiteral(" WHERE ") + general::FiltroDeclaracion + QStringLiteral(" and Tipo=?"),
+                      valores);
+        }
+        return true;
+    } catch (const DbError& e) {
+        if (e.number == DbErrorNumber::DuplicateKey)
+            msg().ShowWarning(QStringLiteral("La multa ya se encuentra cargada para este período."));
+        else
+            msg().ShowError(e.description);
+        return false;
+    }
+}
+
+bool eliminoMulta(const QVariant& tipo) {
+    try {
+        return general::OwnSession().Execute(QStringLiteral("DELETE FROM liqMulta WHERE ") +
+                                                 general::FiltroDeclaracion + QStringLiteral(" and Tipo=?"),
+                                             {tipo}) > 0;
+    } catch (const DbError& e) {
+        msg().ShowError(e.description);
+        return false;
+    }
+}
+
+QList<std::pair<int, QString>> tiposMulta() {
+    QList<std::pair<int, QString>> out;
+    QSqlQuery q =
+        general::ReferenceSession().query(QStringLiteral("select codigo, descrip from tipoMulta order by codigo"));
+    while (q.next())
+        out.append({q.value(0).toInt(), q.value(1).toString()});
+    return out;
+}
+
+DatosMulta datosDeFila(const QSqlRecord& r) {
+    DatosMulta d;
+    d.tipo = r.value(QStringLiteral("Tipo"));
+    const auto tipos = tiposMulta();
+    for (int i = 0; i < tipos.size(); ++i) {
+        if (tipos.at(i).first == d.tipo.toInt()) {
+            d.posicionTipo = i;
+            d.tipoTexto = tipos.at(i).second;
+        }
+    }
+    d.nroRes = textoDeColumna(r.value(QStringLiteral("nroRes")));
+    const QVariant nroExp = r.value(QStringLiteral("NroExp"));
+    // Without the number itself the other parts are not shown.
+    if (!nroExp.isNull() && nroExp.toString() != QLatin1String(" ")) {
+        for (int i = 0; i < 5; ++i)
+            d.expediente[i] = textoDeColumna(r.value(QString::fromUtf8(kColumnasExpediente[i])));
+        d.expediente[5] = r.value(QStringLiteral("doble")).toString();
+    }
+    d.fechaPago = Regional::formatDate(SAD::leoFecha(r.value(QStringLiteral("FechaPago"))));
+    const QVariant imp = r.value(QStringLiteral("importe"));
+    d.importe = imp.isNull() ? QString() : importeEnPantalla(imp.toDouble());
+    return d;
+}
+
+std::optional<DatosMulta> leoMulta(int tipo) {
+    QSqlQuery q = general::OwnSession().query(QStringLiteral("select * from liqMulta where ") +
+                                                  general::FiltroDeclaracion + QStringLiteral(" and Tipo=?"),
+                                              {tipo});
+    if (!q.next()) return std::nullopt;
+    return datosDeFila(q.record());
+}
+
+QString etiquetaTipo(int codigo) {
+    if (codigo == 1) return QStringLiteral("Deberes formales");
+    if (codigo == 2) return QStringLiteral("Por omision");
+    return QStringLiteral("Defraudacion");
+}
+
+QString registro06(const DatosMulta& d) {
+    auto N = [](const QVariant& v, int ancho, int decimales = 0) {
+        return cadenaSAD(v, QStringLiteral("NUMERO"), ancho, decimales);
+    };
+    auto parte = [&](int i, int ancho) {
+        return UiHelper::FormatField(numeroOVacio(d.expediente[i]), QStringLiteral("NUMERO"), ancho, 0);
+    };
+    const auto importe = importeDe(d.importe);
+    return QStringLiteral("06") + N(d.tipo, 1) + cadenaSAD(fechaDe(d.fechaPago), QStringLiteral("FECHA"), 8) +
+           N(numeroOVacio(d.nroRes), 8) + parte(0, 5) + parte(1, 1) + parte(2, 7) + parte(3, 4) + parte(4, 4) +
+           QStringLiteral("00") + N(importe ? *importe : 0.0, 7, 1);
+}
+
+QString importeEnPantalla(double importe) {
+    return Regional::formatNumber(importe, 1, true);
+}
+
+QString importeEnFormulario(double importe) {
+    return Regional::formatNumber(importe, 2, true);
+}
+
+} // namespace Multas

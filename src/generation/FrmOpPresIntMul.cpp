@@ -1,0 +1,98 @@
+#include "generation/FrmOpPresIntMul.h"
+#include "ui_FrmOpPresIntMul.h"
+
+#include "app/Ayuda.h"
+#include "data/DbSession.h"
+#include "data/MessageService.h"
+#include "data/UiHelper.h"
+#include "data/UiHelperForms.h"
+#include "data/general.h"
+#include "generation/FrmRutaXml.h"
+#include "generation/GeneradorMulta.h"
+#include "generation/LiqDDJJ.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+FrmOpPresIntMul::FrmOpPresIntMul(const Multas::DatosMulta& multa, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::FrmOpPresIntMul>()), m_multa(multa) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowIcon(QIcon(QStringLiteral(":/tolv2.png")));
+    ui->lblComentario->setBackgroundRole(QPalette::ToolTipBase);
+    ui->lblComentario->setForegroundRole(QPalette::ToolTipText);
+    ui->Shape1->setBackgroundRole(QPalette::Mid);
+    ui->barraProg->setVisible(false);
+    UiHelper::SetupButtonBar(this);
+    UiHelper::SetupKeys(this, {QStringLiteral("FG")}, {QStringLiteral("S")});
+    connect(ui->cmdMant_1, &QPushButton::clicked, this, [this] { genero(); });
+    connect(ui->cmdMant_6, &QPushButton::clicked, this, &QDialog::reject);
+    try {
+        GeneradorMulta g(general::OwnSession());
+        g.leoVencimiento();
+        m_vencimiento = g.fechaVencimiento;
+    } catch (const DbError& e) {
+        msg().ShowError(e.description);
+    }
+}
+
+FrmOpPresIntMul::~FrmOpPresIntMul() = default;
+
+void FrmOpPresIntMul::setComentario(const QString& texto) {
+    ui->lblComentario->setText(texto);
+}
+
+void FrmOpPresIntMul::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_ubicado) {
+        m_ubicado = true;
+        setFixedSize(sizeHint().expandedTo(size()));
+        general::ubicoFormulario(this, 2, 2);
+    }
+    UiHelper::FirstFocus(this, {QStringLiteral("FG")});
+}
+
+void FrmOpPresIntMul::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        Ayuda::mostrar(this, 40);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(event);
+}
+
+QString FrmOpPresIntMul::genero() {
+    m_archivo.clear();
+    try {
+        GeneradorMulta g(general::OwnSession());
+        g.multa = m_multa;
+        g.fechaVencimiento = m_vencimiento;
+        QString descrip = QStringLiteral(" ");
+        LiqDDJJ::obtenerDescripPresentacion(descrip);
+        g.descripPresentacion = QStringLiteral(" ") + descrip;
+        const QString nombre = g.nombreSalida();
+
+        FrmRutaXml destino(this);
+        destino.setDevolverNombreXML(nombre);
+        if (mostrarDestino)
+            mostrarDestino(destino);
+        else
+            destino.exec();
+        if (!destino.CerroAceptando()) return QString();
+
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        g.progreso = [this](int p) {
+            ui->barraProg->setVisible(p >= 0);
+            if (p >= 0) ui->barraProg->setValue(p);
+        };
+        m_archivo = g.genero(destino.DevolverRuta(), nombre);
+        ui->barraProg->setVisible(false);
+        QApplication::restoreOverrideCursor();
+    } catch (const DbError& e) {
+        if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        msg().ShowError(e.description);
+    }
+    // The payment form follows whatever the packing did.
+    if (imprimoFormulario) imprimoFormulario(this, m_multa);
+    return m_archivo;
+}

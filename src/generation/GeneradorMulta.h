@@ -1,0 +1,49 @@
+#pragma once
+
+#include "fines/Multas.h"
+#include "generation/RegistrosDDJJ.h"
+
+#include <QDate>
+#include <QDomDocument>
+#include <QString>
+
+#include <functional>
+
+class DbSession;
+
+// The presentation of one fine of the current declaration: the fines data document (its web section and
+// the records 01, 02, 06 and 90 as "DATOS" elements), the control document and the archive. The screen
+// and the batch command both run it.
+class GeneradorMulta {
+public:
+    explicit GeneradorMulta(const DbSession& dbase);
+
+    Multas::DatosMulta multa;                          // the fine presented
+    QString descripPresentacion = QStringLiteral(" "); // " " + the presentation's short description
+    QDate fechaVencimiento;                            // the declaration's stored due date (null when none)
+    std::function<void(int)> progreso;                 // progress bar value; -1 hides it
+    RegistrosDDJJ registros;                           // record counters, indexes 1 to 12
+
+    // Reads the stored due date of the current declaration.
+    void leoVencimiento();
+    // "CUIT … - PERIODO … - SERVICIO … - PRESENTACION … -MULTA n (PRES PAGO)".
+    QString nombreSalida() const;
+
+    void REG_01(QDomDocument& doc, QDomElement& raiz);
+    void REG_02(QDomDocument& doc, QDomElement& raiz);
+    void REG_06(QDomDocument& doc, QDomElement& raiz);
+    void REG_90(QDomDocument& doc, QDomElement& raiz);
+
+    // The fines data document ("XML_").
+    QDomDocument GenerarXmlMulta();
+    // The control document of the fine, for a data document of `tamanio` bytes.
+    QDomDocument GenerarXmlControl(qint64 tamanio);
+
+    // Builds the documents and packs the archive into `ruta`; the declaration is marked as generated only
+    // once the archive exists. The archive's full path, or empty (already reported) on failure.
+    QString genero(const QString& ruta, const QString& nombre);
+
+private:
+    void agregoDatos(QDomDocument& doc, QDomElement& raiz, const QString& registro, int tipo);
+    const DbSession& m_dbase;
+};

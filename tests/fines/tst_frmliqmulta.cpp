@@ -1,0 +1,233 @@
+#include "../generation/DatosPrueba.h"
+
+#include "data/ProgramPaths.h"
+#include "data/ScriptedMessageService.h"
+#include "data/general.h"
+#include "fines/frmLiqMulta.h"
+#include "generation/Empaquetado.h"
+#include "generation/FrmOpPresIntMul.h"
+#include "generation/FrmRutaXml.h"
+#include "printing/frmImpresion.h"
+#include "testsupport/TestEnv.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+template <typename T> T* hijo(QWidget* w, const char* nombre) {
+    T* c = w->findChild<T*>(QString::fromLatin1(nombre));
+    if (!c) qFatal("no %s", nombre);
+    return c;
+}
+
+const QString kHoy = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+
+// Screens kept for a look when TOLV2_CAPTURAS names a folder.
+void capturo(QWidget* w, const QString& nombre) {
+    const QString carpeta = qEnvironmentVariable("TOLV2_CAPTURAS");
+    if (!carpeta.isEmpty()) w->grab().save(QDir(carpeta).filePath(nombre + QStringLiteral(".png")));
+}
+
+void lleno(frmLiqMulta& w, int tipo, const QString& importe, const QString& fecha = kHoy, const QStringList& exp = {},
+           const QString& res = {}) {
+    auto* cbo = hijo<QComboBox>(&w, "cboTipoMulta");
+    cbo->setCurrentIndex(cbo->findData(tipo));
+    hijo<QLineEdit>(&w, "txtNroRes")->setText(res);
+    for (int i = 0; i < 5; ++i)
+        hijo<QLineEdit>(&w, QStringLiteral("txtNroExp%1").arg(i + 1).toLatin1().constData())->setText(exp.value(i));
+    hijo<QLineEdit>(&w, "txtFechaPago")->setText(fecha);
+    hijo<QLineEdit>(&w, "txtTotalImp")->setText(importe);
+}
+} // namespace
+
+// The fines screen as a clerk uses it.
+class TestFrmLiqMulta : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() {
+        frmImpresion::mostrarVista = nullptr;
+        frmLiqMulta::mostrarPresentacion = nullptr;
+        FrmOpPresIntMul::mostrarDestino = nullptr;
+        Empaquetado::SobreescribirSalida = false;
+    }
+
+    void addChangeSortAndDelete() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        ScopedScriptedMessages mensajes;
+        DatosPrueba::agregoDeclaracion(DatosPrueba::clave(1, 2, QStringLiteral("3")));
+        frmLiqMulta w;
+        QVERIFY(w.preparo(QStringLiteral("Pago de Multas   C.U.I.T. 30712345671   2-2025")));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Without fines: only "Agre" and "Salir".
+        QCOMPARE(w.modo(), 4);
+        QVERIFY(hijo<QPushButton>(&w, "cmdMant_0")->isVisible());
+        QVERIFY(hijo<QPushButton>(&w, "cmdMant_6")->isVisible());
+        QVERIFY(!hijo<QPushButton>(&w, "cmdMant_1")->isVisible());
+        QVERIFY(!hijo<QPushButton>(&w, "cmdMant_3")->isVisible());
+        QVERIFY(!hijo<QLineEdit>(&w, "txtTotalImp")->isEnabled());
+        const QSize tamanio = w.size();
+
+        hijo<QPushButton>(&w, "cmdMant_0")->click();
+        QCOMPARE(w.modo(), 2);
+        QVERIFY(hijo<QLineEdit>(&w, "txtTotalImp")->isEnabled());
+        hijo<QPushButton>(&w, "cmdMant_4")->click(); // nothing typed
+        QCOMPARE(mensajes->last(), QStringLiteral("Debe completar este campo."));
+        lleno(w, 1, "0");
+        hijo<QPushButton>(&w, "cmdMant_4")->click();
+        QCOMPARE(mensajes->last(), QStringLiteral("El campo debe ser mayor a 0."));
+        lleno(w, 1, "5", kHoy, {"", "", "77"});
+        hijo<QPushButton>(&w, "cmdMant_4")->click();
+        QCOMPARE(mensajes->last(), QStringLiteral("El nro de expediente no es correcto."));
+        lleno(w, 1, "5", QDate::currentDate().addDays(-1).toString("dd/MM/yyyy"));
+        hijo<QPushButton>(&w, "cmdMant_4")->click();
+        QCOMPARE(mensajes->last(), QStringLiteral("La fecha de pago no puede ser anterior a la fecha del dia."));
+        capturo(&w, QStringLiteral("frmLiqMulta_alta"));
+        lleno(w, 1, "1.234,56");
+        hijo<QPushButton>(&w, "cmdMant_4")->click();
+        QCOMPARE(w.modo(), 1);
+        QCOMPARE(w.modelo()->rowCount(), 1);
+        QCOMPARE(hijo<QLineEdit>(&w, "txtTotalImp")->text(), QStringLiteral("1.234,5"));
+
+        // The same values again, then other values of the same type.
+        mensajes->clear();
+        hijo<QPushButton>(&w, "cmdMant_0")->click();
+        lleno(w, 1, "7");
+        hijo<QPushButton>(&w, "cmdMant_4")->click();
+        QCOMPARE(mensajes->last(), QStringLiteral("Ya existe declarada una multa con los valores ingresados."));
+        lleno(w, 1, "7", kHoy, {}, QStringLiteral("12"));
+        hijo<QPushButton>(&w, "cmdMant_4")->click();
+        QCOMPARE(mensajes->last(), QStringLiteral("La multa ya se encuentra cargada para este período."));
+        QCOMPARE(w.modo(), 2);
+        lleno(w, 3, "99,9", kHoy, {"123", "1", "4567", "2004"}, QStringLiteral("12"));
+        hijo<QPushButton>(&w, "cmdMant_4")->click();
+        QCOMPARE(w.modelo()->rowCount(), 2);
+        QCOMPARE(hijo<QComboBox>(&w, "cboTipoMulta")->currentData().toInt(), 3);
+
+        // "Importe " twice: ascending, then descending, the selected fine kept.
+        auto* grilla = hijo<QTableView>(&w, "grdDatos");
+        emit grilla->horizontalHeader()->sectionClicked(4);
+        QCOMPARE(w.modelo()->index(0, 4).data().toString(), QStringLiteral("99,9"));
+        QCOMPARE(hijo<QComboBox>(&w, "cboTipoMulta")->currentData().toInt(), 3);
+        emit grilla->horizontalHeader()->sectionClicked(4);
+        QCOMPARE(w.modelo()->index(0, 4).data().toString(), QStringLiteral("1.234,5"));
+        QCOMPARE(hijo<QComboBox>(&w, "cboTipoMulta")->currentData().toInt(), 3);
+        QCOMPARE(hijo<QLineEdit>(&w, "txtNroExp3")->text(), QStringLiteral("4567"));
+
+        // Escape cancels an edit.
+        hijo<QPushButton>(&w, "cmdMant_1")->click();
+        hijo<QLineEdit>(&w, "txtTotalImp")->setFocus();
+        QTest::keyClick(hijo<QLineEdit>(&w, "txtTotalImp"), Qt::Key_Escape);
+        QCOMPARE(w.modo(), 1);
+
+        // Modify, cancel, delete.
+        hijo<QPushButton>(&w, "cmdMant_1")->click();
+        QCOMPARE(w.modo(), 3);
+        hijo<QLineEdit>(&w, "txtTotalImp")->setText(QStringLiteral("50"));
+        hijo<QPushButton>(&w, "cmdMant_5")->click();
+        QCOMPARE(hijo<QLineEdit>(&w, "txtTotalImp")->text(), QStringLiteral("99,9"));
+        mensajes->queueAnswer(true);
+        hijo<QPushButton>(&w, "cmdMant_2")->click();
+        QCOMPARE(mensajes->last(), QStringLiteral("¿Confirma eliminación?"));
+        QCOMPARE(w.modelo()->rowCount(), 1);
+        QCOMPARE(w.modo(), 1);
+        QCOMPARE(w.size(), tamanio);
+
+        // The quick help shows over the picture only.
+        auto* ayuda = hijo<QGroupBox>(&w, "FmeAyudaRapida");
+        QVERIFY(!ayuda->isVisible());
+        QMouseEvent sobre(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        hijo<QPushButton>(&w, "cmdMant_1")->click();
+        QCoreApplication::sendEvent(hijo<QLabel>(&w, "Picture1"), &sobre);
+        QVERIFY(ayuda->isVisible());
+        capturo(&w, QStringLiteral("frmLiqMulta_ayuda"));
+        QCoreApplication::sendEvent(hijo<QGroupBox>(&w, "fmeDatos"), &sobre);
+        QVERIFY(!ayuda->isVisible());
+        hijo<QPushButton>(&w, "cmdMant_5")->click();
+        capturo(&w, QStringLiteral("frmLiqMulta"));
+    }
+
+    // Detail sheet into the preview; presentation: archive, then the payment form with its barcode.
+    void printAndPresent() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        for (const char* f : {"r111.json", "rpdetmul.json"})
+            QVERIFY(QFile::copy(QStringLiteral(TEST_PROGRAM_DIR "/") + f, dir.path(f)));
+        QVERIFY(QFile::copy(QStringLiteral(TEST_PROGRAM_DIR "/sistema/Fonts/bar25IT.TTF"),
+                            dir.path("sistema/Fonts/bar25IT.TTF")));
+        ScopedScriptedMessages mensajes;
+        DatosPrueba::agregoDeclaracion(DatosPrueba::clave(1, 2, QStringLiteral("3")));
+        DatosPrueba::agregoFirmante();
+        frmLiqMulta w;
+        QVERIFY(w.preparo(QStringLiteral("Pago de Multas")));
+        w.show();
+        hijo<QPushButton>(&w, "cmdMant_0")->click();
+        lleno(w, 2, "1.234,5", kHoy, {"123", "1", "4567", "2004"}, QStringLiteral("77"));
+        hijo<QPushButton>(&w, "cmdMant_4")->click();
+        QCOMPARE(w.modo(), 1);
+
+        QMap<QString, QString> visto;
+        int paginas = 0;
+        frmImpresion::mostrarVista = [&](frmImpresion& f) {
+            f.show();
+            paginas = f.vista()->pageCount();
+            for (const char* n : {"datReg2", "datReg3", "datReg5", "txtnroBarra", "datMulta", "txtBarra"})
+                visto[QString::fromLatin1(n)] = f.motor().formula(QString::fromLatin1(n));
+            capturo(&f, QStringLiteral("frmImpresion_") + f.motor().titulo().left(7));
+        };
+        hijo<QPushButton>(&w, "cmdMant_8")->click();
+        QCOMPARE(paginas, 1);
+        QCOMPARE(visto.value("datReg2"), QStringLiteral("Nro de resolución: 00000077"));
+        QCOMPARE(visto.value("datReg5"), QStringLiteral("Importe: 1.234,5"));
+
+        QTemporaryDir destino;
+        QString archivo;
+        frmLiqMulta::mostrarPresentacion = [&](FrmOpPresIntMul& p) {
+            p.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&p));
+            QCOMPARE(p.windowTitle(), QStringLiteral("Imprimir y generar declaración jurada"));
+            QCOMPARE(hijo<QLabel>(&p, "lblComentario")->text(),
+                     QStringLiteral("Generando Declaración Jurada Multa del período 2-2025"));
+            capturo(&p, QStringLiteral("FrmOpPresIntMul"));
+            hijo<QPushButton>(&p, "cmdMant_1")->click();
+            archivo = p.ultimoArchivo();
+        };
+        FrmOpPresIntMul::mostrarDestino = [&](FrmRutaXml& d) {
+            d.elijoCarpeta(destino.path());
+            d.acepto();
+            return 0;
+        };
+        visto.clear();
+        hijo<QPushButton>(&w, "cmdMant_3")->click();
+        QVERIFY2(QFileInfo::exists(archivo), qPrintable(mensajes->texts().join('\n')));
+        QVERIFY(archivo.contains(QStringLiteral(" -MULTA 2 (PRES PAGO)_")));
+        QCOMPARE(visto.value("datMulta"), QStringLiteral("1.234,50"));
+        QCOMPARE(visto.value("txtnroBarra").size(), 51);
+        QVERIFY(visto.value("txtnroBarra").startsWith(QStringLiteral("30712345671830183900")));
+        QCOMPARE(visto.value("txtBarra").size(), 27);
+
+        // A payment date already past is refused before the presentation.
+        hijo<QPushButton>(&w, "cmdMant_1")->click();
+        hijo<QLineEdit>(&w, "txtFechaPago")->setText(QStringLiteral("01/01/2020"));
+        hijo<QPushButton>(&w, "cmdMant_5")->click();
+        DatosPrueba::ejecuto(QStringLiteral("UPDATE liqMulta SET FechaPago = '2020-01-01'"));
+        w.cargoMultas(true);
+        mensajes->clear();
+        hijo<QPushButton>(&w, "cmdMant_3")->click();
+        QCOMPARE(mensajes->texts(), QStringList{"La Fecha de Pago No Debe ser Anterior a la Fecha de Proceso"});
+    }
+};
+
+QTEST_MAIN(TestFrmLiqMulta)
+#include "tst_frmliqmulta.moc"
