@@ -7,13 +7,47 @@
 #include "declarations/frmCopiarDDJJ.h"
 #include "declarations/frmListaDDJJ.h"
 #include "entry/frmDatosFir.h"
+#include "fines/Multas.h"
+#include "fines/frmLiqMulta.h"
+#include "generation/FrmOpPresIntMul.h"
 #include "generation/FrmRutaXml.h"
 #include "generation/frmLiqDDJJ.h"
+#include "printing/frmImpresion.h"
+
+#include <QDate>
 
 namespace Pantallas {
 
+namespace {
+DeclarationKey claveMultas() {
+    return DatosPrueba::clave(1, 2, QStringLiteral("3"));
+}
+
+Multas::DatosMulta multa() {
+    Multas::DatosMulta d;
+    d.tipo = 2;
+    d.posicionTipo = 1;
+    d.nroRes = QStringLiteral("77");
+    d.expediente = {QStringLiteral("123"),  QStringLiteral("1"), QStringLiteral("4567"),
+                    QStringLiteral("2004"), QString(),           QStringLiteral("00")};
+    d.fechaPago = QDate::currentDate().addDays(30).toString(QStringLiteral("dd/MM/yyyy"));
+    d.importe = QStringLiteral("1.234,5");
+    return d;
+}
+
+// The screens read the current declaration: each one makes its own current.
+void consumo() {
+    general::setDeclaracionActual(DatosPrueba::clave());
+}
+void multas() {
+    general::setDeclaracionActual(claveMultas());
+}
+} // namespace
+
 void preparoDatos() {
     DatosPrueba::agregoFirmante();
+    DatosPrueba::agregoDeclaracion(claveMultas());
+    Multas::guardoMulta(multa(), true);
     DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
 }
 
@@ -26,6 +60,7 @@ const QList<Pantalla>& todas() {
          QString()},
         {QStringLiteral("frmListaDDJJ"),
          [] {
+             consumo();
              auto* w = new frmListaDDJJ();
              w->inicializar();
              return w;
@@ -33,15 +68,42 @@ const QList<Pantalla>& todas() {
          QString(), QString(), QStringLiteral("cmdMant_6")},
         {QStringLiteral("frmCopiarDDJJ"),
          [] {
+             consumo();
              auto* w = new frmCopiarDDJJ();
              w->preparo(QStringLiteral("Copiar Declaración Jurada"), QStringLiteral("1"));
              return w;
          },
          QStringLiteral("cmdMant_0"), QStringLiteral("cmdMant_0"), QStringLiteral("cmdMant_1")},
-        {QStringLiteral("frmLiqDDJJ"), [] { return new frmLiqDDJJ(); }, QStringLiteral("txtFechaVence"),
-         QStringLiteral("cmdMant_0"), QStringLiteral("cmdMant_6")},
+        {QStringLiteral("frmLiqDDJJ"),
+         [] {
+             consumo();
+             return new frmLiqDDJJ();
+         },
+         QStringLiteral("txtFechaVence"), QStringLiteral("cmdMant_0"), QStringLiteral("cmdMant_6")},
         {QStringLiteral("FrmRutaXml"), [] { return new FrmRutaXml(); }, QStringLiteral("Dir1"),
          QStringLiteral("cmdMant_4"), QStringLiteral("cmdMant_5")},
+        {QStringLiteral("frmLiqMulta"),
+         [] {
+             multas();
+             auto* w = new frmLiqMulta();
+             w->preparo(QStringLiteral("Pago de Multas   C.U.I.T. 30712345671   2-2025"));
+             return w;
+         },
+         QString(), QString(), QStringLiteral("cmdMant_6")},
+        {QStringLiteral("FrmOpPresIntMul"),
+         [] {
+             multas();
+             return new FrmOpPresIntMul(multa());
+         },
+         QString(), QString(), QString()},
+        {QStringLiteral("frmImpresion"),
+         [] {
+             multas();
+             auto* w = new frmImpresion();
+             w->reporte = QStringLiteral("Tablas");
+             return w;
+         },
+         QString(), QString(), QString()},
     };
     return lista;
 }

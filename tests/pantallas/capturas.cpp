@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTextStream>
 
@@ -47,6 +48,10 @@ int main(int argc, char* argv[]) {
                     (c->width() > 300 || c->parentWidget()->objectName() == QLatin1String("fmeDatos")))
                     QTextStream(stdout) << "   " << c->metaObject()->className() << " " << c->objectName() << " "
                                         << c->width() << " min " << c->minimumSizeHint().width() << "\n";
+        if (qEnvironmentVariableIsSet("CAPTURAS_MEDIDAS"))
+            for (QLineEdit* e : w->findChildren<QLineEdit*>())
+                QTextStream(stdout) << "   " << e->objectName() << " ro=" << e->isReadOnly()
+                                    << " base=" << e->palette().color(QPalette::Base).name() << "\n";
         w->close();
     }
     stopProgram();
