@@ -283,7 +283,16 @@ void FirstFocus(QWidget* form, const QStringList& fallback) {
             return;
         }
     }
-    if (QAbstractButton* b = FindButton(form, fallback)) b->setFocus(Qt::TabFocusReason);
+    if (QAbstractButton* b = FindButton(form, fallback)) {
+        b->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    // No field and none of the named buttons: the first button that can be pressed.
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+        if (b->isEnabled() && b->isVisibleTo(form) && (b->focusPolicy() & Qt::TabFocus)) {
+            b->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 void SizeToChars(QLineEdit* box, int characters, QChar sample) {

@@ -53,7 +53,7 @@ void SetupKeys(QWidget* form, const QStringList& enter, const QStringList& escap
 // The first shown and enabled button under `form` named in `names` (ACC code or object name), or null.
 QAbstractButton* FindButton(QWidget* form, const QStringList& names);
 // Focus on the first enabled, shown, editable control in tab order; where there is none, on the first
-// button named in `fallback`.
+// button named in `fallback`, else on the first button that can be pressed.
 void FirstFocus(QWidget* form, const QStringList& fallback = {});
 // Read-only text boxes take the window's background and leave the Tab order; editable ones get them back.
 // ApplyFormMode calls it, so screens need it only after changing read-only states by hand.

@@ -40,8 +40,9 @@ frmDatosFir::frmDatosFir(QWidget* parent) : QDialog(parent), ui(std::make_unique
     // A long company name must not widen the window: the box keeps its width and shows what fits.
     ui->lblDatoAgente->setSizePolicy(QSizePolicy::Ignored, ui->lblDatoAgente->sizePolicy().verticalPolicy());
     UiHelper::SetupButtonBar(this);
-    // Enter accepts an edit, otherwise opens the declarations; Escape cancels an edit and never closes.
-    UiHelper::SetupKeys(this, {QStringLiteral("O"), QStringLiteral("D")}, {QStringLiteral("C")});
+    // Enter accepts an edit, otherwise opens the declarations (or starts the signer's data while there are
+    // none); Escape cancels an edit and never closes.
+    UiHelper::SetupKeys(this, {QStringLiteral("O"), QStringLiteral("D"), QStringLiteral("M")}, {QStringLiteral("C")});
     for (QPushButton* b : {ui->cmdMant_1, ui->cmdMant_4, ui->cmdMant_5, ui->cmdDeposito}) {
         connect(b, &QPushButton::clicked, this,
                 [this, b] { accion(UiHelper::GetTagValue(UiHelper::tagOf(b), QStringLiteral("ACC"))); });
@@ -220,7 +221,7 @@ void frmDatosFir::ponerEstado(int estado) {
     const bool cuit = m_tipo && m_tipo->controlCUIT;
     ui->txtNroDoc->setEnabled(estado == 1 && m_tipo && !cuit);
     ui->txtDocCUIT->setEnabled(estado == 1 && cuit);
-    UiHelper::FirstFocus(this, {QStringLiteral("D")});
+    UiHelper::FirstFocus(this, {QStringLiteral("D"), QStringLiteral("M")});
 }
 
 void frmDatosFir::accion(const QString& acc) {
