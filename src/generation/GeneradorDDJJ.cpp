@@ -12,32 +12,21 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-namespace {
-// Records go out through one buffer of this size, so a million rows cost a few thousand writes.
-constexpr qsizetype kBuffer = 1 << 16;
-} // namespace
-
 GeneradorDDJJ::GeneradorDDJJ(const DbSession& dbase) : registros(dbase), m_dbase(dbase) {}
 
 bool GeneradorDDJJ::escriboRegistros(const QString& archivo) {
     QFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         msg().ShowError(QStringLiteral("No se pudo crear el archivo ") + archivo + QStringLiteral(": ") +
                         f.errorString());
         return false;
     }
-    QByteArray buffer;
-    buffer.reserve(kBuffer + 1024);
-    bool escrito = true;
-    auto vuelco = [&] {
-        if (!buffer.isEmpty() && f.write(buffer) != buffer.size()) escrito = false;
-        buffer.clear();
-    };
-    const RegistrosDDJJ::Salida salida = [&](const QString& registro) {
-        buffer.append(SAD::aLatin1(registro));
-        buffer.append("\r\n", 2);
-        if (buffer.size() >= kBuffer) vuelco();
-    };
+    qint64 escritos = 0;
+    BloqueSalida salida([&](const char* datos, qint64 largo) {
+        const qint64 n = f.write(datos, largo);
+        if (n > 0) escritos += n;
+        return n == largo;
+    });
     registros.progreso = [this](int p) {
         if (progreso) progreso(p);
     };
@@ -50,14 +39,14 @@ bool GeneradorDDJJ::escriboRegistros(const QString& archivo) {
         Yield::cedoControlAhora();
         registros.REG_05(salida);
         registros.REG_90(salida, 1, 5);
-        vuelco();
+        salida.vacio();
     } catch (const DbError& e) {
         f.close();
         QFile::remove(archivo);
         msg().ShowError(e.description);
         return false;
     }
-    if (!escrito || !f.flush()) {
+    if (!salida.ok()) {
         const QString motivo = f.errorString();
         f.close();
         QFile::remove(archivo);
@@ -65,7 +54,7 @@ bool GeneradorDDJJ::escriboRegistros(const QString& archivo) {
         return false;
     }
     f.close();
-    tamanio = QFileInfo(archivo).size();
+    tamanio = escritos;
     return true;
 }
 

@@ -49,11 +49,12 @@ Verificacion verificoGeneracion(const QString& fechaVence) {
 }
 
 bool VerificarLong() {
-    // The key written as plain digits must be 11 characters long for a fiscal key.
-    return sinFilas(
-        QStringLiteral("SELECT 1 FROM Cliente WHERE ") + general::FiltroDeclaracion +
-        QStringLiteral(" AND Djc_TipoCargaDoc IN (2, 3) AND length(CAST(CAST(Djc_claveDoc AS INTEGER) AS TEXT)) "
-                       "<> 11 LIMIT 1"));
+    // The key written as text must be 11 characters: a whole number of 11 digits (a key with decimals,
+    // "20123456786,5", is longer; one that is not a number is no key).
+    return sinFilas(QStringLiteral("SELECT 1 FROM Cliente WHERE ") + general::FiltroDeclaracion +
+                    QStringLiteral(" AND Djc_TipoCargaDoc IN (2, 3) AND (typeof(Djc_claveDoc) NOT IN ('integer', "
+                                   "'real') OR Djc_claveDoc <> CAST(Djc_claveDoc AS INTEGER) OR "
+                                   "length(CAST(CAST(Djc_claveDoc AS INTEGER) AS TEXT)) <> 11) LIMIT 1"));
 }
 
 bool VerificarGuion() {
