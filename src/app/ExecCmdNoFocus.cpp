@@ -7,11 +7,15 @@
 
 namespace {
 std::function<void(bool)> g_busy;
-}
+bool g_waitForEnd = false;
+} // namespace
 
 namespace ExecCmd {
 void setBusyHook(std::function<void(bool)> hook) {
     g_busy = std::move(hook);
+}
+void setWaitForEnd(bool wait) {
+    g_waitForEnd = wait;
 }
 } // namespace ExecCmd
 
@@ -27,16 +31,18 @@ CmdResult ExecCmdNoFocus(const QString& program, const QStringList& arguments, c
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start();
     result.started = process.waitForStarted(10000);
+    if (result.started && g_waitForEnd) {
+        process.waitForFinished(-1);
+    }
     if (result.started) {
         // Look at the program once a second; in between the screen repaints but takes no input.
-        bool running = true;
-        do {
+        for (;;) {
             process.waitForFinished(0);
-            running = process.state() != QProcess::NotRunning;
+            if (process.state() == QProcess::NotRunning) break;
             QEventLoop pause;
             QTimer::singleShot(1000, &pause, &QEventLoop::quit);
             pause.exec(QEventLoop::ExcludeUserInputEvents);
-        } while (running);
+        }
         result.crashed = process.exitStatus() == QProcess::CrashExit;
         result.exitCode = process.exitCode();
         result.errorOutput = QString::fromLocal8Bit(process.readAllStandardError());

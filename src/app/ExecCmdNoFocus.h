@@ -21,4 +21,7 @@ CmdResult ExecCmdNoFocus(const QString& program, const QStringList& arguments,
 namespace ExecCmd {
 // The screens install the hourglass pointer here (true while a command runs).
 void setBusyHook(std::function<void(bool)> hook);
+// The batch command has no screen to repaint: it waits for the program's end itself instead of looking
+// once a second.
+void setWaitForEnd(bool wait);
 } // namespace ExecCmd

@@ -1,3 +1,4 @@
+#include "app/ExecCmdNoFocus.h"
 #include "cli/Cli.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
@@ -99,6 +100,8 @@ int generar(const QStringList& args) {
             Empaquetado::SobreescribirSalida = true;
         }
 
+        // No screen to repaint: the archiver is waited for by its end, not looked at once a second.
+        ExecCmd::setWaitForEnd(true);
         GeneradorDDJJ generador(general::OwnSession());
         generador.registros.reseteoContadores();
         generador.descripPresentacion = descrip;

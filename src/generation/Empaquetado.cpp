@@ -1,13 +1,22 @@
 #include "generation/Empaquetado.h"
 
 #include "app/ExecCmdNoFocus.h"
+#include "data/HashService.h"
 #include "data/MessageService.h"
 #include "data/Settings.h"
+#include "data/Yield.h"
 #include "generation/GeneradorXML.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace Empaquetado {
 
@@ -77,6 +86,107 @@ bool compactoArchivo(const QString& trabajo, const QString& nomArch, const QStri
     return true;
 }
 
+namespace {
+bool mismoSistemaDeArchivos(const QString& a, const QString& b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev;
+}
+
+// Copies `origen` to `destino`, computing the MD5 of the bytes on the way; the digest, or empty.
+QString copioConDigesto(const QString& origen, const QString& destino, QString& error) {
+    QFile in(origen);
+    QFile out(destino);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("No se pudo leer el archivo generado ") + origen;
+        return QString();
+    }
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error = QStringLiteral("No se pudo copiar el archivo generado a la carpeta ") +
+                QDir::toNativeSeparators(QFileInfo(destino).absolutePath()) + QStringLiteral(": ") + out.errorString();
+        return QString();
+    }
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    QByteArray bloque(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(bloque.data(), bloque.size());
+        if (n < 0 || (n > 0 && out.write(bloque.constData(), n) != n)) {
+            error = QStringLiteral("No se pudo copiar el archivo generado a la carpeta ") +
+                    QDir::toNativeSeparators(QFileInfo(destino).absolutePath()) + QStringLiteral(": ") +
+                    (n < 0 ? in.errorString() : out.errorString());
+            out.close();
+            QFile::remove(destino);
+            return QString();
+        }
+        if (n == 0) break;
+        hash.addData(QByteArrayView(bloque.constData(), n));
+        Yield::cedoControl();
+    }
+    if (!out.flush()) {
+        error = QStringLiteral("No se pudo copiar el archivo generado a la carpeta ") +
+                QDir::toNativeSeparators(QFileInfo(destino).absolutePath()) + QStringLiteral(": ") + out.errorString();
+        out.close();
+        QFile::remove(destino);
+        return QString();
+    }
+    out.close();
+    return QString::fromLatin1(hash.result().toHex().toUpper());
+}
+} // namespace
+
+QString nombreTemporal(const QString& nombreSalida) {
+    return nombreSalida + QStringLiteral("_COPIANDO.zip");
+}
+
+QString entregoArchivo(const QString& archzip, const QString& ruta, const QString& nombreSalida, const QString& base,
+                       QString& error, bool& yaExiste, bool copiar) {
+    yaExiste = false;
+    const QDir dir(ruta);
+    auto destinoDe = [&](const QString& digesto) {
+        return dir.filePath(base + QLatin1Char('_') + digesto + QStringLiteral(".zip"));
+    };
+    if (!copiar && mismoSistemaDeArchivos(QFileInfo(archzip).absolutePath(), ruta)) {
+        // One read for the name, then a rename: the archive appears whole or not at all.
+        const QString digesto = HashService::digestFile(archzip);
+        if (digesto.isEmpty()) {
+            error = QStringLiteral("No se pudo leer el archivo generado ") + archzip;
+            return QString();
+        }
+        const QString destino = destinoDe(digesto);
+        if (QFileInfo::exists(destino)) {
+            yaExiste = true;
+            return QString();
+        }
+        if (::rename(QFile::encodeName(archzip).constData(), QFile::encodeName(destino).constData()) == 0)
+            return destino;
+        if (errno != EXDEV) {
+            error = QStringLiteral("No se pudo mover el archivo generado a ") + destino + QStringLiteral(": ") +
+                    QString::fromLocal8Bit(std::strerror(errno));
+            return QString();
+        }
+    }
+    // Another file system: a copy under a name the search for earlier archives finds, so a copy cut short
+    // is replaced by the next generation; the digest is taken on the way, then the name is set.
+    const QString temporal = dir.filePath(nombreTemporal(nombreSalida));
+    QFile::remove(temporal);
+    const QString digesto = copioConDigesto(archzip, temporal, error);
+    if (digesto.isEmpty()) return QString();
+    const QString destino = destinoDe(digesto);
+    if (QFileInfo::exists(destino)) {
+        QFile::remove(temporal);
+        yaExiste = true;
+        return QString();
+    }
+    if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0) {
+        error = QStringLiteral("No se pudo renombrar el archivo generado como ") + destino + QStringLiteral(": ") +
+                QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temporal);
+        return QString();
+    }
+    return destino;
+}
+
 QString armoSalida(const Pedido& p) {
     const QDir trabajo(p.trabajo);
     const QString datos = trabajo.filePath(p.nomArch);
@@ -98,11 +208,6 @@ QString armoSalida(const Pedido& p) {
     // base: the data file's descriptive name up to its first ".".
     const QString nombreDatos = p.nombreSalida + p.extension;
     const QString base = nombreDatos.left(nombreDatos.indexOf(QLatin1Char('.')));
-    const QString finalNombre = GeneradorXML::nombreConDigesto(base + QStringLiteral(".zip"), archzip);
-    if (finalNombre.isEmpty()) {
-        msg().ShowError(QStringLiteral("No se pudo leer el archivo generado ") + archzip);
-        return QString();
-    }
     const QDir ruta(p.ruta);
     // Earlier archives go only now that the new one is complete: a failed packing keeps them.
     if (SobreescribirSalida) {
@@ -113,22 +218,14 @@ QString armoSalida(const Pedido& p) {
             }
         }
     }
-    const QString intermedio = ruta.filePath(base + QStringLiteral(".zip"));
-    const QString destino = ruta.filePath(finalNombre);
-    if (QFileInfo::exists(destino)) {
+    bool yaExiste = false;
+    const QString destino = entregoArchivo(archzip, p.ruta, p.nombreSalida, base, error, yaExiste);
+    if (yaExiste) {
         msg().ShowPlain(QStringLiteral("Ya existe un archivo del contribuyente generado hoy en está carpeta."));
         return QString();
     }
-    QFile::remove(intermedio);
-    if (!QFile::copy(archzip, intermedio)) {
-        QFile::remove(intermedio);
-        msg().ShowError(QStringLiteral("No se pudo copiar el archivo generado a la carpeta ") +
-                        QDir::toNativeSeparators(p.ruta));
-        return QString();
-    }
-    if (!QFile::rename(intermedio, destino)) {
-        QFile::remove(intermedio);
-        msg().ShowError(QStringLiteral("No se pudo renombrar el archivo generado como ") + destino);
+    if (destino.isEmpty()) {
+        msg().ShowError(error);
         return QString();
     }
     if (p.alTerminar) p.alTerminar();

@@ -29,6 +29,15 @@ QString preguntaSobreescribir();
 bool compactoArchivo(const QString& trabajo, const QString& nomArch, const QString& aControl, QString& archzip,
                      QString& error);
 
+// Moves the finished archive `archzip` into `ruta` as base + "_" + its digest + ".zip". On the same file
+// system it is renamed into place; otherwise it is copied under nombreTemporal (hashing on the way) and
+// then renamed, so the destination never shows a half archive under a final name. `copiar` forces the
+// copy. Empty with `yaExiste` when that name is taken, or with the reason in `error`.
+QString entregoArchivo(const QString& archzip, const QString& ruta, const QString& nombreSalida, const QString& base,
+                       QString& error, bool& yaExiste, bool copiar = false);
+// The name a copy has in the destination until it is complete; archivosAnteriores finds it.
+QString nombreTemporal(const QString& nombreSalida);
+
 struct Pedido {
     QString ruta;         // destination folder
     QString nombreSalida; // descriptive base name (ends in a space for a declaration)

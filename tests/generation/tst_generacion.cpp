@@ -398,6 +398,49 @@ private slots:
                  QString::number(registros.size()));
     }
 
+    // The finished archive reaches the destination whole: renamed on the same file system, otherwise
+    // copied under a name the earlier-archive search knows and renamed once the copy and its digest are
+    // done.
+    void archiveDelivery() {
+        QTemporaryDir trabajo, ruta;
+        const QString nombre = QStringLiteral("CUIT 30712345671 - PERIODO 202502 - TIPODJ Original ");
+        const QByteArray contenido = QByteArray("PK archivo de prueba ").repeated(100000);
+        auto preparo = [&] {
+            QFile f(trabajo.filePath(QStringLiteral("DJTOLV.zip")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(contenido);
+        };
+        const QString digesto = HashService::digestBytes(contenido);
+        const QString esperado = ruta.filePath(nombre + QStringLiteral("_") + digesto + QStringLiteral(".zip"));
+        for (const bool copiar : {false, true}) {
+            preparo();
+            QString error;
+            bool yaExiste = true;
+            const QString hecho = Empaquetado::entregoArchivo(trabajo.filePath(QStringLiteral("DJTOLV.zip")),
+                                                              ruta.path(), nombre, nombre, error, yaExiste, copiar);
+            QVERIFY2(!hecho.isEmpty(), qPrintable(error));
+            QVERIFY(!yaExiste);
+            QCOMPARE(hecho, esperado);
+            QCOMPARE(leo(hecho), contenido);
+            QCOMPARE(QDir(ruta.path()).entryList(QDir::Files), QStringList{QFileInfo(esperado).fileName()});
+            // The same archive again: the name is taken and nothing else appears.
+            preparo();
+            QVERIFY(Empaquetado::entregoArchivo(trabajo.filePath(QStringLiteral("DJTOLV.zip")), ruta.path(), nombre,
+                                                nombre, error, yaExiste, copiar)
+                        .isEmpty());
+            QVERIFY(yaExiste);
+            QCOMPARE(QDir(ruta.path()).entryList(QDir::Files), QStringList{QFileInfo(esperado).fileName()});
+            QVERIFY(QFile::remove(esperado));
+        }
+        // A copy cut short (a power cut) counts as an earlier archive, so the next overwrite removes it.
+        QFile cortado(ruta.filePath(Empaquetado::nombreTemporal(nombre)));
+        QVERIFY(cortado.open(QIODevice::WriteOnly));
+        cortado.write("PK a medias");
+        cortado.close();
+        QCOMPARE(Empaquetado::archivosAnteriores(ruta.path(), nombre),
+                 QStringList{cortado.fileName().section('/', -1)});
+    }
+
     // The batch command: same checks and result; refuses to overwrite unless told; a failing archive
     // program leaves nothing and marks nothing.
     void batchCommand() {
@@ -467,6 +510,17 @@ private slots:
         QVERIFY(cli.corro(kArgs + QStringList{"--destino", destino.path()}, {{"TOLV2_ZIP", "/no/existe/zip"}}) != 0);
         QVERIFY(cli.corro(kArgs + QStringList{"--anio", "2024", "--destino", destino.path()}) != 0);
         QVERIFY(cli.errores.contains(QStringLiteral("No existe la declaración jurada indicada.")));
+        QVERIFY(startProgramIn(dir));
+        general::setDeclaracionActual(DatosPrueba::clave());
+        QCOMPARE(generada(), QStringLiteral("No"));
+
+        // A fiscal key with decimals is refused before anything is written.
+        DatosPrueba::ejecuto(
+            QStringLiteral("UPDATE Cliente SET Djc_claveDoc = 20123456786.5 WHERE Djc_TipoCargaDoc = 2"));
+        stopProgram();
+        QCOMPARE(cli.corro(kArgs + QStringList{"--destino", destino.path()}), 1);
+        QVERIFY(cli.errores.contains(QStringLiteral("Existen Nros de Clave Fiscal inválidos.")));
+        QVERIFY(QDir(destino.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(startProgramIn(dir));
         general::setDeclaracionActual(DatosPrueba::clave());
         QCOMPARE(generada(), QStringLiteral("No"));
