@@ -104,6 +104,9 @@ int generar(const QStringList& args) {
         ExecCmd::setWaitForEnd(true);
         GeneradorDDJJ generador(general::OwnSession());
         generador.registros.reseteoContadores();
+        // The checks went through the customers and the consumption already: their counts drive the progress.
+        generador.registros.filasConocidas[3] = v.clientes;
+        generador.registros.filasConocidas[4] = v.consumos;
         generador.descripPresentacion = descrip;
         generador.fechaVence = fechaVence;
         const QString archivo = generador.GenerarXmlTOLV(ruta, nombre);

@@ -1,7 +1,6 @@
 #include "generation/Empaquetado.h"
 
 #include "app/ExecCmdNoFocus.h"
-#include "data/HashService.h"
 #include "data/MessageService.h"
 #include "data/Settings.h"
 #include "data/Yield.h"
@@ -94,43 +93,41 @@ bool mismoSistemaDeArchivos(const QString& a, const QString& b) {
            sa.st_dev == sb.st_dev;
 }
 
-// Copies `origen` to `destino`, computing the MD5 of the bytes on the way; the digest, or empty.
-QString copioConDigesto(const QString& origen, const QString& destino, QString& error) {
+// The MD5 of `origen`'s bytes, read in large blocks while the screen keeps repainting; when `destino` is
+// given, the bytes are copied there on the way. Empty, with the reason in `error`, on failure.
+QString digestoCopiando(const QString& origen, const QString& destino, QString& error) {
     QFile in(origen);
     QFile out(destino);
+    const QString carpeta = QDir::toNativeSeparators(QFileInfo(destino).absolutePath());
     if (!in.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("No se pudo leer el archivo generado ") + origen;
         return QString();
     }
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error = QStringLiteral("No se pudo copiar el archivo generado a la carpeta ") +
-                QDir::toNativeSeparators(QFileInfo(destino).absolutePath()) + QStringLiteral(": ") + out.errorString();
+    if (!destino.isEmpty() && !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error = QStringLiteral("No se pudo copiar el archivo generado a la carpeta ") + carpeta + QStringLiteral(": ") +
+                out.errorString();
         return QString();
     }
     QCryptographicHash hash(QCryptographicHash::Md5);
     QByteArray bloque(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(bloque.data(), bloque.size());
-        if (n < 0 || (n > 0 && out.write(bloque.constData(), n) != n)) {
-            error = QStringLiteral("No se pudo copiar el archivo generado a la carpeta ") +
-                    QDir::toNativeSeparators(QFileInfo(destino).absolutePath()) + QStringLiteral(": ") +
-                    (n < 0 ? in.errorString() : out.errorString());
-            out.close();
-            QFile::remove(destino);
+        const bool falla = n < 0 || (n > 0 && !destino.isEmpty() && out.write(bloque.constData(), n) != n);
+        if (falla || (n == 0 && !destino.isEmpty() && !out.flush())) {
+            error = n < 0 ? QStringLiteral("No se pudo leer el archivo generado ") + origen + QStringLiteral(": ") +
+                                in.errorString()
+                          : QStringLiteral("No se pudo copiar el archivo generado a la carpeta ") + carpeta +
+                                QStringLiteral(": ") + out.errorString();
+            if (!destino.isEmpty()) {
+                out.close();
+                QFile::remove(destino);
+            }
             return QString();
         }
         if (n == 0) break;
         hash.addData(QByteArrayView(bloque.constData(), n));
         Yield::cedoControl();
     }
-    if (!out.flush()) {
-        error = QStringLiteral("No se pudo copiar el archivo generado a la carpeta ") +
-                QDir::toNativeSeparators(QFileInfo(destino).absolutePath()) + QStringLiteral(": ") + out.errorString();
-        out.close();
-        QFile::remove(destino);
-        return QString();
-    }
-    out.close();
     return QString::fromLatin1(hash.result().toHex().toUpper());
 }
 } // namespace
@@ -148,11 +145,8 @@ QString entregoArchivo(const QString& archzip, const QString& ruta, const QStrin
     };
     if (!copiar && mismoSistemaDeArchivos(QFileInfo(archzip).absolutePath(), ruta)) {
         // One read for the name, then a rename: the archive appears whole or not at all.
-        const QString digesto = HashService::digestFile(archzip);
-        if (digesto.isEmpty()) {
-            error = QStringLiteral("No se pudo leer el archivo generado ") + archzip;
-            return QString();
-        }
+        const QString digesto = digestoCopiando(archzip, QString(), error);
+        if (digesto.isEmpty()) return QString();
         const QString destino = destinoDe(digesto);
         if (QFileInfo::exists(destino)) {
             yaExiste = true;
@@ -170,7 +164,7 @@ QString entregoArchivo(const QString& archzip, const QString& ruta, const QStrin
     // is replaced by the next generation; the digest is taken on the way, then the name is set.
     const QString temporal = dir.filePath(nombreTemporal(nombreSalida));
     QFile::remove(temporal);
-    const QString digesto = copioConDigesto(archzip, temporal, error);
+    const QString digesto = digestoCopiando(archzip, temporal, error);
     if (digesto.isEmpty()) return QString();
     const QString destino = destinoDe(digesto);
     if (QFileInfo::exists(destino)) {

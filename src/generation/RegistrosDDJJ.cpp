@@ -264,11 +264,23 @@ constexpr qsizetype kMaxRegistro = 26 * (SAD::kMaxNumero + 64);
 
 } // namespace
 
+qint64 RegistrosDDJJ::recorroMarcas(const DbSession& dbase, const QString& sql, std::vector<bool>* marcas) {
+    Sentencia s(manejador(dbase), sql);
+    const int columnas = sqlite3_column_count(s.st());
+    if (marcas) marcas->assign(static_cast<size_t>(columnas), false);
+    qint64 filas = 0;
+    while (s.paso()) {
+        if (marcas)
+            for (int i = 0; i < columnas; ++i)
+                if (sqlite3_column_int64(s.st(), i) != 0) (*marcas)[static_cast<size_t>(i)] = true;
+        if ((++filas & 255) == 0) Yield::cedoControl();
+    }
+    return filas;
+}
+
 qint64 RegistrosDDJJ::cuento(const QString& tabla, int tipo) const {
     if (filasConocidas[tipo] >= 0) return filasConocidas[tipo];
-    QSqlQuery c =
-        m_dbase.query(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(tabla, general::FiltroDeclaracion));
-    return c.next() ? c.value(0).toLongLong() : 0;
+    return recorroMarcas(m_dbase, QStringLiteral("SELECT 0 FROM %1 WHERE %2").arg(tabla, general::FiltroDeclaracion));
 }
 
 void RegistrosDDJJ::avance(qint64 hechos, qint64 total, int& ultimo) {

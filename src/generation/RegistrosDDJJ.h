@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class DbSession;
 
@@ -78,6 +79,10 @@ public:
     static QString registro04(const Fila& fila);
     static QString registro05(const Fila& fila);
     static QString registro90(int tipo, qint64 cantidad);
+
+    // Runs `sql` row by row on the engine's handle, letting the screen repaint as it goes: the number of
+    // rows, and in `marcas` (one per column) whether any row had a value other than 0 or null there.
+    static qint64 recorroMarcas(const DbSession& dbase, const QString& sql, std::vector<bool>* marcas = nullptr);
 
 private:
     void recorro(const QString& tabla, const QString& criterio, int tipo, QString (*armo)(const Fila&),
