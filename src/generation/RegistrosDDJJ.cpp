@@ -349,7 +349,10 @@ void RegistrosDDJJ::REG_03(BloqueSalida& salida) {
         }
         p = numero(p, st, 6, 2);
         salida.avanzo(finDeLinea(p));
-        if ((++hechos & 63) == 0) avance(hechos, total, ultimo);
+        if ((++hechos & 63) == 0) {
+            if (!salida.ok()) break; // the file could not take more: reported when it is closed
+            avance(hechos, total, ultimo);
+        }
     }
     contador[3] += hechos;
     avance(hechos, hechos, ultimo);
@@ -373,7 +376,10 @@ void RegistrosDDJJ::REG_04(BloqueSalida& salida) {
         for (int i = 0; i < 10; ++i)
             p = numero(p, st, i, kAncho[i], kDecimales[i]);
         salida.avanzo(finDeLinea(p));
-        if ((++hechos & 63) == 0) avance(hechos, total, ultimo);
+        if ((++hechos & 63) == 0) {
+            if (!salida.ok()) break; // the file could not take more: reported when it is closed
+            avance(hechos, total, ultimo);
+        }
     }
     contador[4] += hechos;
     avance(hechos, hechos, ultimo);
@@ -412,7 +418,10 @@ void RegistrosDDJJ::REG_05(BloqueSalida& salida) {
                 *p++ = sqlite3_column_type(st, i) != SQLITE_NULL && entero(st, i) != 0 ? '1' : '0';
         }
         salida.avanzo(finDeLinea(p));
-        if ((++hechos & 63) == 0) avance(hechos, total, ultimo);
+        if ((++hechos & 63) == 0) {
+            if (!salida.ok()) break; // the file could not take more: reported when it is closed
+            avance(hechos, total, ultimo);
+        }
     }
     contador[5] += hechos;
     avance(hechos, hechos, ultimo);

@@ -241,7 +241,8 @@ int main(int argc, char* argv[]) {
                 archivos.isEmpty() ? 0.0 : QFileInfo(QDir(destino).filePath(archivos.first())).size() / 1048576.0);
     std::fflush(stdout);
 
-    // The screen's way, in this process: the event loop must keep being served during the whole work.
+    // The screen's way, in this process (checks, records, archive with the once-a-second look at the
+    // archiver): the event loop must keep being served during the whole work.
     if (!startProgramIn(dir)) return 1;
     general::setDeclaracionActual(DatosPrueba::clave());
     Empaquetado::SobreescribirSalida = true;
@@ -258,6 +259,10 @@ int main(int argc, char* argv[]) {
     reloj.start();
     latido.start();
     t.restart();
+    const LiqDDJJ::Verificacion v = LiqDDJJ::verificoGeneracion(g.fechaVence);
+    if (!v.ok) return 1;
+    g.registros.filasConocidas[3] = v.clientes;
+    g.registros.filasConocidas[4] = v.consumos;
     const QString archivo = g.GenerarXmlTOLV(destino, nombre);
     const double segundos = t.elapsed() / 1000.0;
     reloj.stop();
