@@ -19,6 +19,24 @@ void setWaitForEnd(bool wait) {
 }
 } // namespace ExecCmd
 
+CmdResult ExecCmdWaitFor(QProcess& process) {
+    CmdResult result;
+    result.started = true;
+    if (g_waitForEnd) process.waitForFinished(-1);
+    // Look at the program once a second; in between the screen repaints but takes no input.
+    for (;;) {
+        process.waitForFinished(0);
+        if (process.state() == QProcess::NotRunning) break;
+        QEventLoop pause;
+        QTimer::singleShot(1000, &pause, &QEventLoop::quit);
+        pause.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    result.crashed = process.exitStatus() == QProcess::CrashExit;
+    result.exitCode = process.exitCode();
+    result.errorOutput = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
 CmdResult ExecCmdNoFocus(const QString& program, const QStringList& arguments, const QString& workingDirectory) {
     CmdResult result;
     if (g_busy) g_busy(true);
@@ -31,24 +49,10 @@ CmdResult ExecCmdNoFocus(const QString& program, const QStringList& arguments, c
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start();
     result.started = process.waitForStarted(10000);
-    if (result.started && g_waitForEnd) {
-        process.waitForFinished(-1);
-    }
-    if (result.started) {
-        // Look at the program once a second; in between the screen repaints but takes no input.
-        for (;;) {
-            process.waitForFinished(0);
-            if (process.state() == QProcess::NotRunning) break;
-            QEventLoop pause;
-            QTimer::singleShot(1000, &pause, &QEventLoop::quit);
-            pause.exec(QEventLoop::ExcludeUserInputEvents);
-        }
-        result.crashed = process.exitStatus() == QProcess::CrashExit;
-        result.exitCode = process.exitCode();
-        result.errorOutput = QString::fromLocal8Bit(process.readAllStandardError());
-    } else {
+    if (result.started)
+        result = ExecCmdWaitFor(process);
+    else
         result.errorOutput = process.errorString();
-    }
     if (g_busy) g_busy(false);
     return result;
 }

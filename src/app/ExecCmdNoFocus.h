@@ -18,6 +18,10 @@ struct CmdResult {
 CmdResult ExecCmdNoFocus(const QString& program, const QStringList& arguments,
                          const QString& workingDirectory = QString());
 
+// Waits for a program started elsewhere, the same way: a look once a second while the screen repaints,
+// or its end in the batch command.
+CmdResult ExecCmdWaitFor(class QProcess& process);
+
 namespace ExecCmd {
 // The screens install the hourglass pointer here (true while a command runs).
 void setBusyHook(std::function<void(bool)> hook);

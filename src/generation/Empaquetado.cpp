@@ -8,12 +8,16 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -23,10 +27,8 @@ namespace {
 const QString kZipInterior = QStringLiteral("DJTOLV2.zip");
 const QString kZipExterior = QStringLiteral("DJTOLV.zip");
 
-bool corroZip(const QString& trabajo, const QStringList& argumentos, QString& error) {
-    const QString programa = programaZip();
-    const CmdResult r = ExecCmdNoFocus(programa, argumentos, trabajo);
-    if (r.ok()) return true;
+QString mensajeZip(const QString& programa, const CmdResult& r) {
+    QString error;
     if (!r.started)
         error = QStringLiteral("No se pudo ejecutar el programa de compresión \"%1\". Verifique que esté instalado "
                                "o indique su ubicación en la configuración \"zip\".")
@@ -39,6 +41,14 @@ bool corroZip(const QString& trabajo, const QStringList& argumentos, QString& er
                     .arg(r.exitCode);
     const QString detalle = r.errorOutput.trimmed();
     if (r.started && !detalle.isEmpty()) error += QLatin1Char('\n') + detalle;
+    return error;
+}
+
+bool corroZip(const QString& trabajo, const QStringList& argumentos, QString& error) {
+    const QString programa = programaZip();
+    const CmdResult r = ExecCmdNoFocus(programa, argumentos, trabajo);
+    if (r.ok()) return true;
+    error = mensajeZip(programa, r);
     return false;
 }
 } // namespace
@@ -63,15 +73,18 @@ QString preguntaSobreescribir() {
 }
 
 bool compactoArchivo(const QString& trabajo, const QString& nomArch, const QString& aControl, QString& archzip,
-                     QString& error) {
+                     QString& error, bool interiorHecho) {
     const QDir t(trabajo);
     archzip.clear();
-    QFile::remove(t.filePath(kZipInterior));
     QFile::remove(t.filePath(kZipExterior));
     // -j: entries without folder names.
-    if (!corroZip(trabajo, {QStringLiteral("-j"), QStringLiteral("-q"), t.filePath(kZipInterior), t.filePath(nomArch)},
-                  error))
-        return false;
+    if (!interiorHecho) {
+        QFile::remove(t.filePath(kZipInterior));
+        if (!corroZip(trabajo,
+                      {QStringLiteral("-j"), QStringLiteral("-q"), t.filePath(kZipInterior), t.filePath(nomArch)},
+                      error))
+            return false;
+    }
     if (!corroZip(trabajo,
                   {QStringLiteral("-j"), QStringLiteral("-q"), t.filePath(kZipExterior), t.filePath(aControl),
                    t.filePath(kZipInterior)},
@@ -181,10 +194,89 @@ QString entregoArchivo(const QString& archzip, const QString& ruta, const QStrin
     return destino;
 }
 
+ZipEnCurso::~ZipEnCurso() {
+    aborto();
+}
+
+bool ZipEnCurso::inicio(const QString& trabajo, const QString& nomArch) {
+    // A reader that goes away must give a write error, not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    m_tuberia = QDir(trabajo).filePath(nomArch);
+    QFile::remove(m_tuberia);
+    if (::mkfifo(QFile::encodeName(m_tuberia).constData(), 0600) != 0) {
+        m_tuberia.clear();
+        return false;
+    }
+    m_programa = programaZip();
+    m_proceso.setProgram(m_programa);
+    // -FI: read the named pipe; the entry is stored under its own name, like a file.
+    m_proceso.setArguments({QStringLiteral("-j"), QStringLiteral("-q"), QStringLiteral("-FI"),
+                            QDir(trabajo).filePath(kZipInterior), m_tuberia});
+    m_proceso.setWorkingDirectory(trabajo);
+    m_proceso.setStandardInputFile(QProcess::nullDevice());
+    m_proceso.setStandardOutputFile(QProcess::nullDevice());
+    QFile::remove(QDir(trabajo).filePath(kZipInterior));
+    m_proceso.start();
+    if (!m_proceso.waitForStarted(10000)) {
+        aborto();
+        return false;
+    }
+    // The pipe opens for writing once the archiver opens it for reading; one that ends first never will.
+    QElapsedTimer espera;
+    espera.start();
+    const QByteArray ruta = QFile::encodeName(m_tuberia);
+    for (;;) {
+        m_fd = ::open(ruta.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (m_fd >= 0) break;
+        if ((errno != ENXIO && errno != EINTR) || m_proceso.waitForFinished(5) || espera.elapsed() > 10000) {
+            aborto();
+            return false;
+        }
+    }
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+    // A larger pipe lets the records run ahead of the compression a little.
+    ::fcntl(m_fd, F_SETPIPE_SZ, 1 << 20);
+    return true;
+}
+
+bool ZipEnCurso::escribo(const char* datos, qint64 largo) {
+    while (largo > 0 && m_fd >= 0) {
+        const ssize_t n = ::write(m_fd, datos, static_cast<size_t>(largo));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        datos += n;
+        largo -= n;
+    }
+    return m_fd >= 0;
+}
+
+bool ZipEnCurso::termino(QString& error) {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    const CmdResult r = ExecCmdWaitFor(m_proceso);
+    QFile::remove(m_tuberia);
+    m_tuberia.clear();
+    if (r.ok()) return true;
+    error = mensajeZip(m_programa, r);
+    return false;
+}
+
+void ZipEnCurso::aborto() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    if (m_proceso.state() != QProcess::NotRunning) {
+        m_proceso.kill();
+        m_proceso.waitForFinished(10000);
+    }
+    if (!m_tuberia.isEmpty()) QFile::remove(m_tuberia);
+    m_tuberia.clear();
+}
+
 QString armoSalida(const Pedido& p) {
     const QDir trabajo(p.trabajo);
-    const QString datos = trabajo.filePath(p.nomArch);
-    const qint64 tamanio = QFileInfo(datos).size();
+    const qint64 tamanio = p.tamanio >= 0 ? p.tamanio : QFileInfo(trabajo.filePath(p.nomArch)).size();
 
     QString error;
     const QString control = QStringLiteral("Control.xml");
@@ -193,7 +285,7 @@ QString armoSalida(const Pedido& p) {
         return QString();
     }
     QString archzip;
-    if (!compactoArchivo(p.trabajo, p.nomArch, control, archzip, error)) {
+    if (!compactoArchivo(p.trabajo, p.nomArch, control, archzip, error, p.interiorHecho)) {
         msg().ShowError(error + QLatin1Char('\n') +
                         QStringLiteral("No se generó el archivo de la Declaración Jurada."));
         return QString();

@@ -398,6 +398,33 @@ private slots:
                  QString::number(registros.size()));
     }
 
+    // The records normally stream into the archiver through a named pipe; an archiver that cannot read one
+    // gets the plain file, with the same archive as the result.
+    void archiverWithoutNamedPipesGetsAFile() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
+        QTemporaryDir herramientas;
+        const QString envoltorio = herramientas.filePath(QStringLiteral("zip-sin-tuberias"));
+        QFile script(envoltorio);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = -FI ] && exit 16; done\nexec zip \"$@\"\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("TOLV2_ZIP", QFile::encodeName(envoltorio));
+        ScopedScriptedMessages messages;
+        QTemporaryDir ruta;
+        GeneradorDDJJ g(general::OwnSession());
+        g.fechaVence = QStringLiteral("15/08/2025");
+        const QString archivo = g.GenerarXmlTOLV(ruta.path(), LiqDDJJ::nombreSalida(g.descripPresentacion));
+        qunsetenv("TOLV2_ZIP");
+        QVERIFY2(!archivo.isEmpty(), qPrintable(messages->texts().join('|')));
+        QTemporaryDir abierto;
+        corro(QStringLiteral("unzip"), {"-q", archivo, "-d", abierto.path()});
+        QCOMPARE(corro(QStringLiteral("unzip"), {"-p", abierto.filePath(QStringLiteral("DJTOLV2.zip")), "DJTOLV2.txt"}),
+                 leo(QStringLiteral(TEST_DATA_DIR "/generation/registros_esperados.txt")));
+    }
+
     // The finished archive reaches the destination whole: renamed on the same file system, otherwise
     // copied under a name the earlier-archive search knows and renamed once the copy and its digest are
     // done.
