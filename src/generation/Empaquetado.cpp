@@ -232,6 +232,7 @@ bool ZipEnCurso::inicio(const QString& trabajo, const QString& nomArch) {
             aborto();
             return false;
         }
+        Yield::cedoControl();
     }
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
     // A larger pipe lets the records run ahead of the compression a little.
