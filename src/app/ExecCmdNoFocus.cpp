@@ -22,14 +22,18 @@ void setWaitForEnd(bool wait) {
 CmdResult ExecCmdWaitFor(QProcess& process) {
     CmdResult result;
     result.started = true;
-    if (g_waitForEnd) process.waitForFinished(-1);
-    // Look at the program once a second; in between the screen repaints but takes no input.
-    for (;;) {
-        process.waitForFinished(0);
-        if (process.state() == QProcess::NotRunning) break;
-        QEventLoop pause;
-        QTimer::singleShot(1000, &pause, &QEventLoop::quit);
-        pause.exec(QEventLoop::ExcludeUserInputEvents);
+    if (g_waitForEnd) {
+        process.waitForFinished(-1);
+    } else {
+        // Look at the program once a second; in between the screen repaints but takes no input.
+        bool running = true;
+        do {
+            process.waitForFinished(0);
+            running = process.state() != QProcess::NotRunning;
+            QEventLoop pause;
+            QTimer::singleShot(1000, &pause, &QEventLoop::quit);
+            pause.exec(QEventLoop::ExcludeUserInputEvents);
+        } while (running);
     }
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.exitCode = process.exitCode();
