@@ -121,10 +121,6 @@ char32_t mayuscula(char32_t c) {
     return u;
 }
 
-char byteDe(char32_t c) {
-    return byteCualquiera(c);
-}
-
 char byteMayuscula(char32_t c) {
     return c < 256 ? tabla().byte[c] : byteCualquiera(mayuscula(c));
 }

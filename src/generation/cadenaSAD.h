@@ -26,8 +26,7 @@ QString mayusculas(const QString& text);
 // code page holds); any other character becomes its base letter when it has one (Ő → O) and "?"
 // otherwise, so a record keeps its length.
 QByteArray aLatin1(const QString& text);
-// The record-file byte of one character, and of its capital.
-char byteDe(char32_t c);
+// The record-file byte of a character's capital.
 char byteMayuscula(char32_t c);
 
 // The byte-level writers behind cadenaSAD, for the record loops: each writes its field at `out` and
