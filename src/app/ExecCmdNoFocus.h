@@ -18,7 +18,14 @@ struct CmdResult {
 CmdResult ExecCmdNoFocus(const QString& program, const QStringList& arguments,
                          const QString& workingDirectory = QString());
 
+// Waits for a program started elsewhere, the same way: a look once a second while the screen repaints,
+// or its end in the batch command.
+CmdResult ExecCmdWaitFor(class QProcess& process);
+
 namespace ExecCmd {
 // The screens install the hourglass pointer here (true while a command runs).
 void setBusyHook(std::function<void(bool)> hook);
+// The batch command has no screen to repaint: it waits for the program's end itself instead of looking
+// once a second.
+void setWaitForEnd(bool wait);
 } // namespace ExecCmd

@@ -1,3 +1,4 @@
+#include "app/ExecCmdNoFocus.h"
 #include "cli/Cli.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
@@ -100,8 +101,13 @@ int generar(const QStringList& args) {
             Empaquetado::SobreescribirSalida = true;
         }
 
+        // No screen to repaint: the archiver is waited for by its end, not looked at once a second.
+        ExecCmd::setWaitForEnd(true);
         GeneradorDDJJ generador(general::OwnSession());
         generador.registros.reseteoContadores();
+        // The checks went through the customers and the consumption already: their counts drive the progress.
+        generador.registros.filasConocidas[3] = v.clientes;
+        generador.registros.filasConocidas[4] = v.consumos;
         generador.descripPresentacion = descrip;
         generador.fechaVence = fechaVence;
         const QString archivo = generador.GenerarXmlTOLV(ruta, nombre);

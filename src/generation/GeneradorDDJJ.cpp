@@ -13,32 +13,18 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-namespace {
-// Records go out through one buffer of this size, so a million rows cost a few thousand writes.
-constexpr qsizetype kBuffer = 1 << 16;
-} // namespace
-
 GeneradorDDJJ::GeneradorDDJJ(const DbSession& dbase) : registros(dbase), m_dbase(dbase) {}
 
-bool GeneradorDDJJ::escriboRegistros(const QString& archivo) {
-    QFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        msg().ShowError(QStringLiteral("No se pudo crear el archivo ") + archivo + QStringLiteral(": ") +
-                        f.errorString());
-        return false;
-    }
-    QByteArray buffer;
-    buffer.reserve(kBuffer + 1024);
-    bool escrito = true;
-    auto vuelco = [&] {
-        if (!buffer.isEmpty() && f.write(buffer) != buffer.size()) escrito = false;
-        buffer.clear();
-    };
-    const RegistrosDDJJ::Salida salida = [&](const QString& registro) {
-        buffer.append(SAD::aLatin1(registro));
-        buffer.append("\r\n", 2);
-        if (buffer.size() >= kBuffer) vuelco();
-    };
+bool GeneradorDDJJ::escriboRegistros(const BloqueSalida::Vuelco& vuelco, qsizetype bloque, QString& error) {
+    error.clear();
+    qint64 escritos = 0;
+    BloqueSalida salida(
+        [&](const char* datos, qint64 largo) {
+            if (!vuelco(datos, largo)) return false;
+            escritos += largo;
+            return true;
+        },
+        bloque);
     registros.progreso = [this](int p) {
         if (progreso) progreso(p);
     };
@@ -51,23 +37,36 @@ bool GeneradorDDJJ::escriboRegistros(const QString& archivo) {
         Yield::cedoControlAhora();
         registros.REG_05(salida);
         registros.REG_90(salida, 1, 5);
-        vuelco();
+        salida.vacio();
     } catch (const DbError& e) {
-        f.close();
-        QFile::remove(archivo);
-        msg().ShowError(e.description);
+        error = e.description;
         return false;
     }
-    if (!escrito || !f.flush()) {
-        const QString motivo = f.errorString();
-        f.close();
-        QFile::remove(archivo);
-        msg().ShowError(QStringLiteral("No se pudo escribir el archivo ") + archivo + QStringLiteral(": ") + motivo);
+    tamanio = escritos;
+    return salida.ok();
+}
+
+bool GeneradorDDJJ::escriboRegistros(const QString& archivo) {
+    QFile f(archivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        msg().ShowError(QStringLiteral("No se pudo crear el archivo ") + archivo + QStringLiteral(": ") +
+                        f.errorString());
         return false;
     }
+    QString error;
+    const bool bien = escriboRegistros([&](const char* datos, qint64 largo) { return f.write(datos, largo) == largo; },
+                                       1 << 20, error);
+    if (bien) {
+        f.close();
+        return true;
+    }
+    const QString motivo = f.errorString();
     f.close();
-    tamanio = QFileInfo(archivo).size();
-    return true;
+    QFile::remove(archivo);
+    msg().ShowError(error.isEmpty()
+                        ? QStringLiteral("No se pudo escribir el archivo ") + archivo + QStringLiteral(": ") + motivo
+                        : error);
+    return false;
 }
 
 QString GeneradorDDJJ::GenerarXmlTOLV(const QString& ruta, const QString& nombreSalida) {
@@ -78,19 +77,43 @@ QString GeneradorDDJJ::GenerarXmlTOLV(const QString& ruta, const QString& nombre
         return QString();
     }
     const QString nomArch = QStringLiteral("DJTOLV2.txt");
+    Empaquetado::Pedido pedido;
     if (progreso) progreso(0);
-    if (!escriboRegistros(trabajo.filePath(nomArch))) {
+    // The records go straight into the archiver when it can read them as they come; otherwise into a file.
+    Empaquetado::ZipEnCurso zip;
+    if (zip.inicio(trabajo.path(), nomArch)) {
+        QString error, errorZip;
+        const bool escrito = escriboRegistros(
+            [&](const char* datos, qint64 largo) { return zip.escribo(datos, largo); }, 1 << 18, error);
+        if (!error.isEmpty()) zip.aborto();
+        const bool comprimido = error.isEmpty() && zip.termino(errorZip);
         if (progreso) progreso(-1);
-        return QString();
+        if (!error.isEmpty()) {
+            msg().ShowError(error);
+            return QString();
+        }
+        if (!escrito || !comprimido) {
+            msg().ShowError((errorZip.isEmpty() ? QStringLiteral("No se pudo entregar los registros al programa de "
+                                                                 "compresión.")
+                                                : errorZip) +
+                            QLatin1Char('\n') + QStringLiteral("No se generó el archivo de la Declaración Jurada."));
+            return QString();
+        }
+        pedido.tamanio = tamanio;
+        pedido.interiorHecho = true;
+    } else {
+        if (!escriboRegistros(trabajo.filePath(nomArch))) {
+            if (progreso) progreso(-1);
+            return QString();
+        }
+        if (progreso) progreso(-1);
     }
-    if (progreso) progreso(-1);
     if (estado) {
         estado(QStringLiteral("Generando la Declaración Jurada..."));
         estado(QStringLiteral("Generando la Declaración Jurada. Esta operación puede tardar unos minutos......"));
     }
     Yield::cedoControlAhora();
 
-    Empaquetado::Pedido pedido;
     pedido.ruta = ruta;
     pedido.nombreSalida = nombreSalida;
     pedido.extension = QStringLiteral(".txt");

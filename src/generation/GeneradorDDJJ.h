@@ -27,6 +27,9 @@ public:
     // Writes the records into `archivo` as they are read (Latin-1, CR LF after each). False, with the
     // error shown and the partial file removed, on a read or write failure.
     bool escriboRegistros(const QString& archivo);
+    // The same into any sink, in blocks of `bloque` bytes; false with a read failure's text in `error`,
+    // or with `error` empty when the sink refused the bytes.
+    bool escriboRegistros(const BloqueSalida::Vuelco& vuelco, qsizetype bloque, QString& error);
 
     // Writes the record file and packs the archive into `ruta`; the archive's full path, or empty when
     // anything failed (already reported to the user).

@@ -38,11 +38,13 @@ void GeneradorMulta::agregoDatos(QDomDocument& doc, QDomElement& raiz, const QSt
 
 void GeneradorMulta::REG_01(QDomDocument& doc, QDomElement& raiz) {
     // The writer counts its records itself.
-    registros.REG_01([&](const QString& r) { GeneradorXML::agregoElemento(doc, raiz, QStringLiteral("DATOS"), r); });
+    registros.REG_01(RegistrosDDJJ::Registro(
+        [&](const QString& r) { GeneradorXML::agregoElemento(doc, raiz, QStringLiteral("DATOS"), r); }));
 }
 
 void GeneradorMulta::REG_02(QDomDocument& doc, QDomElement& raiz) {
-    registros.REG_02([&](const QString& r) { GeneradorXML::agregoElemento(doc, raiz, QStringLiteral("DATOS"), r); });
+    registros.REG_02(RegistrosDDJJ::Registro(
+        [&](const QString& r) { GeneradorXML::agregoElemento(doc, raiz, QStringLiteral("DATOS"), r); }));
 }
 
 void GeneradorMulta::REG_06(QDomDocument& doc, QDomElement& raiz) {

@@ -6,6 +6,7 @@
 #include "data/Regional.h"
 #include "data/UiHelper.h"
 #include "data/general.h"
+#include "generation/RegistrosDDJJ.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,6 +23,17 @@ bool sinFilas(const QString& sql) {
 }
 } // namespace
 
+namespace {
+// The conditions of the checks: a customer or consumption row that meets one stops the generation.
+// A fiscal key written as text must be 11 characters: a whole number of 11 digits (a key with decimals,
+// "20123456786,5", is longer; one that is not a number is no key).
+const QString kClaveInvalida = QStringLiteral(
+    "(Djc_TipoCargaDoc IN (2, 3) AND (typeof(Djc_claveDoc) NOT IN ('integer', 'real') OR "
+    "Djc_claveDoc <> CAST(Djc_claveDoc AS INTEGER) OR length(CAST(CAST(Djc_claveDoc AS INTEGER) AS TEXT)) <> 11))");
+const QString kConGuion = QStringLiteral("(Djc_claveDoc < 0 OR Djc_Doc < 0)");
+const QString kNegativo = QStringLiteral("(Djs_Monto < 0 OR Djs_Consumo < 0)");
+} // namespace
+
 Verificacion verificoGeneracion(const QString& fechaVence) {
     Verificacion v;
     if (!Regional::parseDate(fechaVence).isValid()) {
@@ -30,40 +42,53 @@ Verificacion verificoGeneracion(const QString& fechaVence) {
         v.focoFechaVence = true;
         return v;
     }
+    // One pass over each table answers its checks (in their order) and counts its rows for the progress.
+    const DbSession& s = general::OwnSession();
+    std::vector<bool> cliente, consumo;
+    v.clientes =
+        RegistrosDDJJ::recorroMarcas(s,
+                                     QStringLiteral("SELECT ") + kClaveInvalida + QStringLiteral(", ") + kConGuion +
+                                         QStringLiteral(" FROM Cliente WHERE ") + general::FiltroDeclaracion,
+                                     &cliente);
     v.error = true;
-    if (!VerificarLong()) {
+    if (cliente[0]) {
         v.ok = false;
         v.mensaje = QStringLiteral("Existen Nros de Clave Fiscal inválidos. No se podra realizar la generación de la "
                                    "Declaracion jurada.");
-    } else if (!VerificarGuion()) {
+        return v;
+    }
+    if (cliente[1]) {
         v.ok = false;
         v.mensaje = QStringLiteral("Existen Nros de de Clave Fiscal o Documento que contienen un guion (-). No se "
                                    "podra realizar la generación de la Declaracion jurada.");
-    } else if (!verificarCantyMonto()) {
+        return v;
+    }
+    v.consumos = RegistrosDDJJ::recorroMarcas(
+        s, QStringLiteral("SELECT ") + kNegativo + QStringLiteral(" FROM Consumo WHERE ") + general::FiltroDeclaracion,
+        &consumo);
+    if (consumo[0]) {
         v.ok = false;
         v.mensaje = QStringLiteral("El Monto Facturado y/o la Cantidad Consumida no pueden ser menor a cero. "
                                    "Verifique. No se podra realizar la generación de la Declaracion jurada.");
+        return v;
     }
-    if (v.ok) v.error = false;
+    v.error = false;
     return v;
 }
 
 bool VerificarLong() {
-    // The key written as plain digits must be 11 characters long for a fiscal key.
-    return sinFilas(
-        QStringLiteral("SELECT 1 FROM Cliente WHERE ") + general::FiltroDeclaracion +
-        QStringLiteral(" AND Djc_TipoCargaDoc IN (2, 3) AND length(CAST(CAST(Djc_claveDoc AS INTEGER) AS TEXT)) "
-                       "<> 11 LIMIT 1"));
+    return sinFilas(QStringLiteral("SELECT 1 FROM Cliente WHERE ") + general::FiltroDeclaracion +
+                    QStringLiteral(" AND ") + kClaveInvalida + QStringLiteral(" LIMIT 1"));
 }
 
 bool VerificarGuion() {
     return sinFilas(QStringLiteral("SELECT 1 FROM Cliente WHERE ") + general::FiltroDeclaracion +
-                    QStringLiteral(" AND (Djc_claveDoc < 0 OR Djc_Doc < 0) LIMIT 1"));
+                    QStringLiteral(" AND ") + kConGuion + QStringLiteral(" LIMIT 1"));
 }
 
 bool verificarCantyMonto() {
     return sinFilas(QStringLiteral("SELECT 1 FROM Consumo WHERE ") + general::FiltroDeclaracion +
-                    QStringLiteral(" AND (Djs_Monto < 0 OR Djs_Consumo < 0) LIMIT 1"));
+                    QStringLiteral(" AND ") + kNegativo + QStringLiteral(" LIMIT 1"));
 }
 
 QString obtenerTipoServicio(qint64 codigo) {

@@ -14,10 +14,15 @@ struct Verificacion {
     QString mensaje;
     bool error = false;          // error icon (title "Error"); otherwise the information icon
     bool focoFechaVence = false; // the due-date field gets the focus
+    // Rows of the declaration the checks went through (-1 when they did not get that far): the
+    // generation's progress needs no count of its own.
+    qint64 clientes = -1;
+    qint64 consumos = -1;
 };
 
 // The checks before a generation, in order: due date, key lengths, negative keys or documents,
-// negative amounts or quantities. Stops at the first failure.
+// negative amounts or quantities. Stops at the first failure. The single checks below answer the same
+// with one query each.
 Verificacion verificoGeneracion(const QString& fechaVence);
 bool VerificarLong();
 bool VerificarGuion();

@@ -170,6 +170,9 @@ QString frmLiqDDJJ::genero() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         GeneradorDDJJ generador(general::OwnSession());
         generador.registros.reseteoContadores();
+        // The checks went through the customers and the consumption already: their counts drive the progress.
+        generador.registros.filasConocidas[3] = v.clientes;
+        generador.registros.filasConocidas[4] = v.consumos;
         generador.descripPresentacion = m_descripPresentacion;
         generador.fechaVence = fechaVence;
         // The bar stays up from the first record to the end of the packing; between tables and while the

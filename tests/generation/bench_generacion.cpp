@@ -1,23 +1,32 @@
-// Builds a large declaration in a throw-away program folder and times its record file and archive.
-// Usage: bench_generacion [customers]   (default 200000)
+// Builds a large declaration in a throw-away program folder and times its generation against the plain
+// baseline on the same database: `sqlite3` printing the same record layouts with printf() into a file,
+// then `zip` and `md5sum` of the archive.
+// Usage: bench_generacion [customers] [rounds]   (default 200000 customers, 2 rounds)
 #include "DatosPrueba.h"
 
 #include "data/DbSession.h"
 #include "data/ScriptedMessageService.h"
 #include "data/general.h"
+#include "generation/Empaquetado.h"
 #include "generation/GeneradorDDJJ.h"
 #include "generation/LiqDDJJ.h"
 #include "testsupport/TestEnv.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 // Peak resident memory in kB since the last reset.
@@ -32,82 +41,234 @@ void reseteoPico() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
+
+struct Corrida {
+    double segundos = 0;
+    long memoriaKb = 0; // peak resident memory of the process and the programs it ran
+    int estado = -1;
+};
+
+// Runs a program to its end with its output in `log`; wall time and peak memory.
+Corrida corro(const QStringList& args, const QString& log, const QByteArray& home = QByteArray()) {
+    std::vector<QByteArray> bytes;
+    for (const QString& a : args)
+        bytes.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    const QByteArray salida = QFile::encodeName(log);
+    std::fflush(stdout);
+    QElapsedTimer t;
+    t.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!home.isEmpty()) setenv("TOLV2_HOME", home.constData(), 1);
+        unsetenv("TOLV2_ZIP");
+        if (std::freopen(salida.constData(), "w", stdout) && std::freopen(salida.constData(), "a", stderr))
+            execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    Corrida c;
+    int status = 0;
+    rusage uso{};
+    wait4(pid, &status, 0, &uso);
+    c.segundos = t.elapsed() / 1000.0;
+    c.memoriaKb = uso.ru_maxrss;
+    c.estado = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return c;
+}
+
+void cargo(qint64 clientes) {
+    DbSession& s = general::OwnSession();
+    const DeclarationKey& k = general::DeclaracionActual;
+    const QVariantList clave{general::CuitContribuyente, k.tipoDJ, k.nroRectif, k.anio, k.periodo, k.tipoServ,
+                             k.tipoPresentacion};
+    const QString serie =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+            .arg(clientes - 1);
+    const QString columnasClave =
+        QStringLiteral("cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, Dj_TipoPresentacion");
+    s.BeginTrans();
+    s.Execute(serie + QStringLiteral("INSERT INTO Cliente (%1, Djc_claveDoc, Djc_TipoCargaDoc, Djc_tipoClaveDoc, "
+                                     "Djc_NombreyApellido, Djc_CategIva) SELECT ?, ?, ?, ?, ?, ?, ?, "
+                                     "20000000000.0 + i, 2, 1, 'Cliente número ' || i, 5 FROM n")
+                          .arg(columnasClave),
+              clave);
+    s.Execute(serie + QStringLiteral("INSERT INTO Consumo (%1, Djc_claveDoc, Djd_TipoDomicilio, Djd_NroDomicilio, "
+                                     "Djs_TipoPrestacion, Djs_Monto, Djs_Facturacion, Djs_Medida, Djs_Consumo) "
+                                     "SELECT ?, ?, ?, ?, ?, ?, ?, 20000000000.0 + i, 1, 1, 1, 1000.0 + i * 0.01, 1, 1, "
+                                     "300.5 FROM n")
+                          .arg(columnasClave),
+              clave);
+    for (int tipo = 1; tipo <= 2; ++tipo)
+        s.Execute(serie + QStringLiteral("INSERT INTO Domicilio (%1, Djc_claveDoc, Djd_TipoDomicilio, "
+                                         "Djd_NroDomicilio, t_Calle, n_Numero, n_Localidad, n_Partido, n_CPostal, "
+                                         "n_Provincia) SELECT ?, ?, ?, ?, ?, ?, ?, 20000000000.0 + i, %2, 1, "
+                                         "'Calle ' || (i % 500), i % 9999, 'La Plata', 555, 1900, 2 FROM n")
+                              .arg(columnasClave)
+                              .arg(tipo),
+                  clave);
+    s.CommitTrans();
+}
+
+// The baseline's script: the same layouts through the engine's printf().
+QString guionBase(const QString& salida) {
+    const QString f = general::FiltroDeclaracion;
+    return QStringLiteral(".headers off\n.mode list\n.separator \"\" \"\\r\\n\"\n.output '%1'\n").arg(salida) +
+           QStringLiteral("SELECT printf('01%011d%-50.50s%-30.30s%d%-13.13s%05d%010d%-50.50s', cuit, "
+                          "upper('%1'), upper(Fir_ApelliyNombre), Fir_TipoDocume, upper(Fir_NroDocume), "
+                          "Fir_CaracTelefono, Fir_NroTelefono, upper(Fir_Email)) FROM DatosFirmante WHERE cuit = %2;\n")
+               .arg(QString(general::RazonSocialContribuyente).replace(QLatin1Char('\''), QStringLiteral("''")),
+                    general::plainNumber(general::CuitContribuyente)) +
+           QStringLiteral("SELECT printf('02%s%02d%04d%d%d01%d', Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, "
+                          "Dj_TipoServ, Dj_TipoPresentacion) FROM ddjj WHERE ") +
+           f +
+           QStringLiteral(";\nSELECT printf('03%-50.50s%d%011d%d%011d%02d', upper(Djc_NombreyApellido), "
+                          "CASE Djc_TipoCargaDoc WHEN 1 THEN Djc_TipoClaveDoc WHEN 3 THEN Djc_TipoDoc ELSE 0 END, "
+                          "CASE Djc_TipoCargaDoc WHEN 1 THEN Djc_ClaveDoc WHEN 3 THEN Djc_Doc ELSE 0 END, "
+                          "CASE Djc_TipoCargaDoc WHEN 1 THEN 0 ELSE Djc_TipoClaveDoc END, "
+                          "CASE Djc_TipoCargaDoc WHEN 1 THEN 0 ELSE Djc_ClaveDoc END, Djc_CategIva) "
+                          "FROM Cliente WHERE ") +
+           f +
+           QStringLiteral(";\nSELECT printf('04%011d%04d%02d%012d%d%012d%02d%06d%d%013d', Djc_ClaveDoc, "
+                          "Djd_NroDomicilio, Djs_TipoPrestacion, round(Djs_Monto * 100), Djs_Facturacion, "
+                          "round(Djs_Consumo * 100), Djs_Medida, Djs_Metros, Djs_Conexion, "
+                          "coalesce(Djs_NroCelular, 0)) FROM Consumo WHERE ") +
+           f +
+           QStringLiteral(
+               ";\nSELECT printf('05%011d%04d%d%-40.40s%05d%d%06d%-6.6s%-3.3s%-3.3s%-4.4s%-3.3s%-40.40s%04d%04d%08d"
+               "%-5.5s%010d%-5.5s%010d%-40.40s%-25.25s%03d%06d%d', Djc_ClaveDoc, Djd_NroDomicilio, "
+               "Djd_TipoDomicilio, upper(t_Calle), n_Numero, coalesce(b_Sin_Numero, 0) <> 0, n_Ruta, upper(t_Km), "
+               "upper(t_Torre), upper(t_Piso), upper(t_Depto), upper(t_Manzana), upper(n_Localidad), n_Partido, "
+               "n_Provincia, n_CPostal, n_TelPref, n_TelNro, n_FaxPref, n_FaxNro, upper(t_Email), "
+               "upper(t_Observacion), n_NroPdo, n_NroPda, n_DigitoV) FROM Domicilio WHERE ") +
+           f + QStringLiteral(";\n");
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const qint64 clientes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 200000;
+    const int rondas = argc > 2 ? QByteArray(argv[2]).toInt() : 2;
     ScopedScriptedMessages messages;
     TestProgramDir dir;
     if (!startProgramIn(dir)) return 1;
     DatosPrueba::agregoDeclaracion(DatosPrueba::clave());
     DatosPrueba::agregoFirmante();
-    DbSession& s = general::OwnSession();
-    const DeclarationKey& k = general::DeclaracionActual;
-    const QVariantList clave{general::CuitContribuyente, k.tipoDJ, k.nroRectif, k.anio, k.periodo, k.tipoServ,
-                             k.tipoPresentacion};
 
     QElapsedTimer t;
     t.start();
-    s.BeginTrans();
-    {
-        QSqlQuery cli(s.database()), con(s.database()), dom(s.database());
-        cli.prepare(QStringLiteral(
-            "INSERT INTO Cliente (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, "
-            "Dj_TipoPresentacion, Djc_claveDoc, Djc_TipoCargaDoc, Djc_tipoClaveDoc, Djc_NombreyApellido, "
-            "Djc_CategIva) VALUES (?,?,?,?,?,?,?,?,2,1,?,5)"));
-        con.prepare(
-            QStringLiteral("INSERT INTO Consumo (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, "
-                           "Dj_TipoPresentacion, Djc_claveDoc, Djd_TipoDomicilio, Djd_NroDomicilio, "
-                           "Djs_TipoPrestacion, Djs_Monto, Djs_Facturacion, Djs_Medida, Djs_Consumo) "
-                           "VALUES (?,?,?,?,?,?,?,?,1,1,1,?,1,1,?)"));
-        dom.prepare(
-            QStringLiteral("INSERT INTO Domicilio (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, "
-                           "Dj_TipoPresentacion, Djc_claveDoc, Djd_TipoDomicilio, Djd_NroDomicilio, t_Calle, "
-                           "n_Numero, n_Localidad, n_Partido, n_CPostal, n_Provincia) "
-                           "VALUES (?,?,?,?,?,?,?,?,?,1,?,?,'La Plata',555,1900,2)"));
-        auto ato = [&](QSqlQuery& q, const QVariantList& resto) {
-            int i = 0;
-            for (const QVariant& v : clave)
-                q.bindValue(i++, v);
-            for (const QVariant& v : resto)
-                q.bindValue(i++, v);
-            if (!q.exec()) std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-        };
-        for (qint64 n = 0; n < clientes; ++n) {
-            const double id = 20000000000.0 + n;
-            ato(cli, {id, QStringLiteral("Cliente número %1").arg(n)});
-            ato(con, {id, 1000.0 + n * 0.01, 300.5});
-            ato(dom, {id, 1, QStringLiteral("Calle %1").arg(n % 500), static_cast<int>(n % 9999)});
-            ato(dom, {id, 2, QStringLiteral("Calle %1").arg(n % 500), static_cast<int>(n % 9999)});
-        }
-    }
-    s.CommitTrans();
-    std::printf("Declaración de prueba: %lld clientes cargados en %.1f s\n", static_cast<long long>(clientes),
-                t.elapsed() / 1000.0);
+    cargo(clientes);
+    std::printf(
+        "Declaración de prueba: %lld clientes (%lld Cliente, %lld Consumo, %lld Domicilio) cargados en %.1f s\n",
+        static_cast<long long>(clientes), static_cast<long long>(clientes), static_cast<long long>(clientes),
+        static_cast<long long>(2 * clientes), t.elapsed() / 1000.0);
+    std::fflush(stdout);
 
-    QTemporaryDir ruta;
-    GeneradorDDJJ g(s);
+    QTemporaryDir trabajo;
+    const QString base = trabajo.filePath(QStringLiteral("base"));
+    QDir().mkpath(base);
+    const QString guion = trabajo.filePath(QStringLiteral("base.sql"));
+    {
+        QFile g(guion);
+        if (!g.open(QIODevice::WriteOnly)) return 1;
+        g.write(guionBase(base + QStringLiteral("/DJTOLV2.txt")).toUtf8());
+    }
+    const QString db = dir.path(QStringLiteral("TOLV2.db"));
+    const QString nombre = [] {
+        QString d = QStringLiteral(" ");
+        LiqDDJJ::obtenerDescripPresentacion(d);
+        return LiqDDJJ::nombreSalida(d);
+    }();
+    stopProgram(); // both runs open the database themselves
+
+    const QString destino = trabajo.filePath(QStringLiteral("destino"));
+    QDir().mkpath(destino);
+    const QStringList lineaBase = {
+        QStringLiteral("sh"), QStringLiteral("-c"),
+        QStringLiteral("sqlite3 -batch '%1' < '%2' && cd '%3' && rm -f b.zip && zip -q -j b.zip DJTOLV2.txt && "
+                       "md5sum b.zip")
+            .arg(db, guion, base)};
+    const QStringList lineaGenerar = {QStringLiteral(TEST_PROGRAM_DIR "/tolv2-cli"),
+                                      QStringLiteral("30-71234567-1"),
+                                      QStringLiteral("generar"),
+                                      QStringLiteral("--servicio"),
+                                      QStringLiteral("1"),
+                                      QStringLiteral("--presentacion"),
+                                      QStringLiteral("1"),
+                                      QStringLiteral("--anio"),
+                                      QStringLiteral("2025"),
+                                      QStringLiteral("--periodo"),
+                                      QStringLiteral("2"),
+                                      QStringLiteral("--tipo"),
+                                      QStringLiteral("1"),
+                                      QStringLiteral("--vencimiento"),
+                                      QStringLiteral("15/08/2025"),
+                                      QStringLiteral("--destino"),
+                                      destino,
+                                      QStringLiteral("--sobreescribir")};
+    const QString log = trabajo.filePath(QStringLiteral("salida.log"));
+    double mejorBase = 1e99, mejorGenerar = 1e99;
+    long memoria = 0;
+    std::printf("%-8s %14s %14s %8s\n", "ronda", "línea base s", "generar s", "razón");
+    for (int r = 1; r <= rondas; ++r) {
+        const Corrida b = corro(lineaBase, log);
+        if (b.estado != 0) {
+            std::printf("La línea base falló (estado %d); vea %s\n", b.estado, qPrintable(log));
+            return 1;
+        }
+        const Corrida g = corro(lineaGenerar, log, QFile::encodeName(dir.programDir()));
+        if (g.estado != 0) {
+            QFile l(log);
+            l.open(QIODevice::ReadOnly);
+            std::printf("generar falló (estado %d):\n%s\n", g.estado, l.readAll().constData());
+            return 1;
+        }
+        mejorBase = std::min(mejorBase, b.segundos);
+        mejorGenerar = std::min(mejorGenerar, g.segundos);
+        memoria = std::max(memoria, g.memoriaKb);
+        std::printf("%-8d %14.2f %14.2f %8.2f\n", r, b.segundos, g.segundos, g.segundos / b.segundos);
+        std::fflush(stdout);
+    }
+    const QStringList archivos = QDir(destino).entryList({QStringLiteral("*.zip")}, QDir::Files);
+    std::printf("Mejor de %d: línea base %.2f s, generar %.2f s, razón %.2f\n", rondas, mejorBase, mejorGenerar,
+                mejorGenerar / mejorBase);
+    std::printf("Memoria residente máxima de generar (con el compresor): %ld kB\n", memoria);
+    std::printf("Archivos: línea base %.1f MB de registros, %.1f MB comprimido; generar %.1f MB comprimido\n",
+                QFileInfo(base + QStringLiteral("/DJTOLV2.txt")).size() / 1048576.0,
+                QFileInfo(base + QStringLiteral("/b.zip")).size() / 1048576.0,
+                archivos.isEmpty() ? 0.0 : QFileInfo(QDir(destino).filePath(archivos.first())).size() / 1048576.0);
+    std::fflush(stdout);
+
+    // The screen's way, in this process (checks, records, archive with the once-a-second look at the
+    // archiver): the event loop must keep being served during the whole work.
+    if (!startProgramIn(dir)) return 1;
+    general::setDeclaracionActual(DatosPrueba::clave());
+    Empaquetado::SobreescribirSalida = true;
+    GeneradorDDJJ g(general::OwnSession());
     LiqDDJJ::obtenerDescripPresentacion(g.descripPresentacion);
     g.fechaVence = QStringLiteral("15/08/2025");
+    QElapsedTimer latido;
+    qint64 mayorPausa = 0;
+    QTimer reloj;
+    reloj.setInterval(5);
+    QObject::connect(&reloj, &QTimer::timeout, [&] { mayorPausa = std::max(mayorPausa, latido.restart()); });
     reseteoPico();
     const long antes = picoMemoria();
+    reloj.start();
+    latido.start();
     t.restart();
-    if (!g.escriboRegistros(ruta.filePath(QStringLiteral("DJTOLV2.txt")))) return 1;
+    const LiqDDJJ::Verificacion v = LiqDDJJ::verificoGeneracion(g.fechaVence);
+    if (!v.ok) return 1;
+    g.registros.filasConocidas[3] = v.clientes;
+    g.registros.filasConocidas[4] = v.consumos;
+    const QString archivo = g.GenerarXmlTOLV(destino, nombre);
     const double segundos = t.elapsed() / 1000.0;
-    qint64 registros = 0;
-    for (qint64 c : g.registros.contador)
-        registros += c;
-    registros += 5;
-    std::printf("Registros: %lld en %.2f s = %.0f registros/s (%.0f clientes/s), archivo de %.1f MB\n",
-                static_cast<long long>(registros), segundos, registros / segundos, clientes / segundos,
-                g.tamanio / 1048576.0);
-    std::printf("Memoria residente máxima: %ld kB antes de escribir, %ld kB al terminar\n", antes, picoMemoria());
-
-    t.restart();
-    const QString archivo = g.GenerarXmlTOLV(ruta.path(), LiqDDJJ::nombreSalida(g.descripPresentacion));
-    std::printf("Generación completa con archivo comprimido: %.2f s, %s (%.1f MB)\n", t.elapsed() / 1000.0,
-                archivo.isEmpty() ? "FALLÓ" : "bien", QFileInfo(archivo).size() / 1048576.0);
-    std::printf("Memoria residente máxima al final: %ld kB\n", picoMemoria());
+    reloj.stop();
+    std::printf("Como la pantalla: %.2f s, %s; mayor pausa del ciclo de eventos %lld ms; memoria residente máxima "
+                "%ld kB (%ld kB antes de generar)\n",
+                segundos, archivo.isEmpty() ? "FALLÓ" : "bien", static_cast<long long>(mayorPausa), picoMemoria(),
+                antes);
     return archivo.isEmpty() ? 1 : 0;
 }

@@ -6,8 +6,12 @@
 #include "generation/cadenaSAD.h"
 #include "testsupport/TestEnv.h"
 
+#include <QLocale>
 #include <QSqlField>
+
 #include <QTest>
+#include <cmath>
+#include <vector>
 
 class TestFormatos : public QObject {
     Q_OBJECT
@@ -24,7 +28,10 @@ private slots:
         QTest::newRow("60 a 50") << QVariant(largo60) << "TEXTO" << 50 << 0 << largo60.left(50).toUpper();
         QTest::newRow("texto nulo") << QVariant() << "TEXTO" << 3 << 0 << "   ";
         QTest::newRow("texto vacío") << QVariant("") << "TEXTO" << 2 << 0 << "  ";
-        QTest::newRow("sin mayúscula latin-1") << QVariant("ÿµa") << "TEXTO" << 4 << 0 << "ÿµA ";
+        // The record file's code page (Windows-1252) holds Ÿ, not the capital of µ.
+        QTest::newRow("mayúsculas de la página de códigos") << QVariant("ÿµa") << "TEXTO" << 4 << 0 << "ŸµA ";
+        QTest::newRow("š œ ž ƒ") << QVariant("šœžƒ") << "TEXTO" << 4 << 0 << "ŠŒŽƒ";
+        QTest::newRow("signos de 1252") << QVariant("€“”‘’–—…") << "TEXTO" << 8 << 0 << "€“”‘’–—…";
         QTest::newRow("número en texto") << QVariant(1) << "TEXTO" << 1 << 0 << "1";
         QTest::newRow("decimales implícitos") << QVariant(1234.5) << "NUMERO" << 10 << 2 << "000000123450";
         QTest::newRow("entero") << QVariant(7) << "numero" << 4 << 0 << "0007";
@@ -66,7 +73,7 @@ private slots:
         const QString nombre = QStringLiteral("Őz €uro 😀 Łódź ñ");
         const QByteArray b = SAD::aLatin1(::cadenaSAD(nombre, QStringLiteral("TEXTO"), 20, 0));
         QCOMPARE(b.size(), 20);
-        QCOMPARE(b, QByteArray("OZ ?URO ? ?\xD3"
+        QCOMPARE(b, QByteArray("OZ \x80URO ? ?\xD3"
                                "DZ \xD1    "));
         QSqlRecord fila;
         QSqlField nombreCampo(QStringLiteral("Djc_NombreyApellido"), QMetaType(QMetaType::QString));
@@ -76,6 +83,63 @@ private slots:
         forma.setValue(2);
         fila.append(forma);
         QCOMPARE(SAD::aLatin1(RegistrosDDJJ::registro03(Fila(fila))).size(), 78);
+    }
+
+    // The record file is Windows-1252: what the code page holds is its single byte, upper-cased by the
+    // code page; the rest keeps its base letter or becomes "?", one byte per character.
+    void windows1252Bytes_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("comillas y guiones") << QStringLiteral("“Peña” – ‘sí’ — 5 € …")
+                                            << QByteArray("\x93PE\xD1"
+                                                          "A\x94 \x96 \x91S\xCD\x92 \x97 5 \x80 \x85");
+        QTest::newRow("minúsculas de 1252") << QStringLiteral("šœžÿ") << QByteArray("\x8A\x8C\x8E\x9F");
+        QTest::newRow("mayúsculas de 1252") << QStringLiteral("ŠŒŽŸ") << QByteArray("\x8A\x8C\x8E\x9F");
+        QTest::newRow("ƒ sin mayúscula en 1252") << QStringLiteral("ƒ‰™•") << QByteArray("\x83\x89\x99\x95");
+        QTest::newRow("fuera de 1252") << QStringLiteral("őŁ😀ĉ") << QByteArray("O??C");
+        QTest::newRow("control C1") << QStringLiteral("a\u0085b") << QByteArray("A?B");
+    }
+    void windows1252Bytes() {
+        QFETCH(QString, texto);
+        QFETCH(QByteArray, bytes);
+        const int ancho = static_cast<int>(texto.toUcs4().size());
+        QCOMPARE(SAD::aLatin1(::cadenaSAD(texto, QStringLiteral("TEXTO"), ancho, 0)), bytes);
+        // The record loops' byte writer gives the same bytes from the stored UTF-8.
+        const QByteArray utf8 = texto.toUtf8();
+        QByteArray rapido(ancho, '\0');
+        QCOMPARE(SAD::textoFijo(rapido.data(), utf8.constData(), utf8.size(), ancho) - rapido.data(), ancho);
+        QCOMPARE(rapido, bytes);
+    }
+
+    // The byte writer of numbers is the formatter's own: same digits for what the records hold.
+    void numberBytesMatchTheFormatter_data() {
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<int>("decimales");
+        for (double v : {0.0, -0.0, 1.0, -7.0, 0.005, 0.015, 1234.565, 99.995, 1e15 + 0.5, 9007199254740993.0,
+                         1152921504606846976.0, 1e20, 1.5e300, 5e-324, 123456789012.345, -0.004, 2.675})
+            for (int d : {0, 2})
+                QTest::addRow("%g/%d", v, d) << v << d;
+    }
+    void numberBytesMatchTheFormatter() {
+        QFETCH(double, valor);
+        QFETCH(int, decimales);
+        char buf[SAD::kMaxNumero + 32];
+        const QString esperado = QString::number(std::fabs(valor), 'f', QLocale::FloatingPointShortest);
+        const QString hecho = QString::fromLatin1(buf, SAD::numeroFijo(buf, valor, 11, decimales) - buf);
+        QCOMPARE(hecho, ::cadenaSAD(valor, QStringLiteral("NUMERO"), 11, decimales));
+        // With room for every decimal, the digits are those of the shortest writing Qt gives the number.
+        std::vector<char> largo(SAD::kMaxNumero + 400);
+        QString todos =
+            QString::fromLatin1(largo.data(), SAD::numeroFijo(largo.data(), std::fabs(valor), 1, 340) - largo.data());
+        auto digitos = [](QString t) {
+            t.remove(QLatin1Char('.'));
+            while (t.startsWith(QLatin1Char('0')))
+                t.remove(0, 1);
+            while (t.endsWith(QLatin1Char('0')))
+                t.chop(1);
+            return t;
+        };
+        QCOMPARE(digitos(todos), digitos(esperado));
     }
 
     void formateoValor_data() {

@@ -9,11 +9,14 @@
 #include "generation/GeneradorDDJJ.h"
 #include "generation/GeneradorXML.h"
 #include "generation/LiqDDJJ.h"
+#include "generation/RegistrosDDJJ.h"
+#include "generation/cadenaSAD.h"
 #include "testsupport/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,6 +103,113 @@ private slots:
         QCOMPARE(g.registros.contador[3], 3);
         QCOMPARE(g.registros.contador[5], 4);
         QVERIFY(progreso.contains(100));
+    }
+
+    // The record loops format bytes straight from the engine's values; whatever a column holds (texts in
+    // number columns, numbers in text columns, odd decimals, characters beyond the code page, nulls), each
+    // record is the one the field formatter builds from the row as the Qt driver reads it.
+    void recordLoopsMatchTheFieldFormatter() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        DatosPrueba::agregoDeclaracion(DatosPrueba::clave());
+        const QVariantList raros = {QVariant(),
+                                    0.0,
+                                    -0.0,
+                                    1234.565,
+                                    99.995,
+                                    0.005,
+                                    -0.004,
+                                    2.675,
+                                    1e20,
+                                    1152921504606846976.0,
+                                    123456789012.345,
+                                    5e-324,
+                                    1.5e300,
+                                    qlonglong(7),
+                                    qlonglong(-12),
+                                    QStringLiteral("12.5"),
+                                    QStringLiteral(" 7 "),
+                                    QStringLiteral("+3"),
+                                    QStringLiteral("1,5"),
+                                    QStringLiteral("1.2.3"),
+                                    QStringLiteral("abc"),
+                                    QStringLiteral(""),
+                                    QStringLiteral("\u0663"),
+                                    QStringLiteral("\u00A012\u00A0"),
+                                    QByteArray("\x01\x02", 2)};
+        const QVariantList textos = {QVariant(),
+                                     QStringLiteral(""),
+                                     QStringLiteral("  "),
+                                     QStringLiteral("ÿšœž€ “x” – ñandú"),
+                                     QStringLiteral("Őrs Łódź 😀 ĉ \u0085"),
+                                     QStringLiteral("abcdefghij").repeated(3),
+                                     qlonglong(123),
+                                     4.5,
+                                     QStringLiteral("063"),
+                                     QStringLiteral("1.5")};
+        const QString clave = QStringLiteral("?, ?, ?, ?, ?, ?, ?");
+        auto fila = [&](const QVariantList& resto) {
+            const DeclarationKey& k = general::DeclaracionActual;
+            return QVariantList{general::CuitContribuyente, k.tipoDJ, k.nroRectif, k.anio, k.periodo, k.tipoServ,
+                                k.tipoPresentacion} +
+                   resto;
+        };
+        const QString kClave =
+            QStringLiteral("cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, Dj_TipoPresentacion");
+        for (int i = 0; i < raros.size(); ++i) {
+            const QVariant r = raros[i];
+            const QVariant t = textos[i % textos.size()];
+            const QVariant llave = r.isNull() ? QVariant(i * 1.0) : r; // key columns are never null
+            DatosPrueba::ejecuto(
+                QStringLiteral(
+                    "INSERT INTO Cliente (%1, Djc_claveDoc, Djc_TipoCargaDoc, Djc_tipoClaveDoc, "
+                    "Djc_tipoDoc, Djc_Doc, Djc_NombreyApellido, Djc_CategIva) VALUES (%2, ?, ?, 1, 2, ?, ?, 5)")
+                    .arg(kClave, clave),
+                fila({i + 0.25, i % 5, r, t.toString().isEmpty() ? QVariant(QStringLiteral("x")) : t}));
+            DatosPrueba::ejecuto(
+                QStringLiteral(
+                    "INSERT INTO Consumo (%1, Djc_claveDoc, Djd_NroDomicilio, Djs_TipoPrestacion, Djs_Monto, "
+                    "Djs_Facturacion, Djs_Consumo, Djs_Metros, Djs_NroCelular) VALUES (%2, ?, ?, 1, ?, 2, "
+                    "?, ?, ?)")
+                    .arg(kClave, clave),
+                fila({llave, i, r, r, r,
+                      i % 3                    ? QVariant(QStringLiteral("1155556666"))
+                      : t.toString().isEmpty() ? QVariant()
+                                               : QVariant(t.toString().left(13))}));
+            DatosPrueba::ejecuto(
+                QStringLiteral("INSERT INTO Domicilio (%1, Djc_claveDoc, Djd_TipoDomicilio, Djd_NroDomicilio, t_Calle, "
+                               "b_Sin_Numero, t_Km, n_Localidad, n_TelPref, n_TelNro, t_Observacion, n_NroPdo, "
+                               "n_NroPda) VALUES (%2, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(kClave, clave),
+                fila({llave, i, t, i % 3 == 0 ? QVariant() : QVariant(-(i % 2)), t.toString().left(6), t,
+                      t.toString().left(5), r, t.toString().left(25), t.toString().left(3),
+                      QVariant(r.toString().left(6))}));
+        }
+        QTemporaryDir tmp;
+        GeneradorDDJJ g(general::OwnSession());
+        const QString archivo = tmp.filePath(QStringLiteral("DJTOLV2.txt"));
+        QVERIFY(g.escriboRegistros(archivo));
+        const QList<QByteArray> lineas = leo(archivo).split('\n');
+
+        auto referencia = [](const QString& tabla, QString (*armo)(const Fila&)) {
+            QList<QByteArray> out;
+            QSqlQuery q = general::OwnSession().query(QStringLiteral("SELECT * FROM %1 WHERE ").arg(tabla) +
+                                                      general::FiltroDeclaracion);
+            const Fila f(q);
+            while (q.next())
+                out.append(SAD::aLatin1(armo(f)) + '\r');
+            return out;
+        };
+        auto escritas = [&](const char* tipo) {
+            QList<QByteArray> out;
+            for (const QByteArray& l : lineas)
+                if (l.startsWith(tipo)) out.append(l);
+            return out;
+        };
+        QCOMPARE(escritas("03"), referencia(QStringLiteral("Cliente"), &RegistrosDDJJ::registro03));
+        QCOMPARE(escritas("04"), referencia(QStringLiteral("Consumo"), &RegistrosDDJJ::registro04));
+        QCOMPARE(escritas("05"), referencia(QStringLiteral("Domicilio"), &RegistrosDDJJ::registro05));
+        QCOMPARE(g.registros.contador[4], raros.size());
     }
 
     void emptyDeclarationWritesOnlyTheHeadersAndTheClosingRecords() {
@@ -197,6 +307,13 @@ private slots:
         QTest::newRow("todo bien") << QStringList{} << QString();
         QTest::newRow("documento de 8 dígitos en forma 1 es válido") << QStringList{} << QString();
         QTest::newRow("clave de 8 dígitos") << QStringList{kClave2} << largo;
+        // Written as text the key is "20123456786,5": 13 characters, never rounded into a valid one.
+        QTest::newRow("clave con decimales")
+            << QStringList{QStringLiteral("UPDATE Cliente SET Djc_claveDoc = 20123456786.5 WHERE Djc_TipoCargaDoc = 2")}
+            << largo;
+        QTest::newRow("clave de 12 dígitos")
+            << QStringList{QStringLiteral("UPDATE Cliente SET Djc_claveDoc = 201234567860 WHERE Djc_TipoCargaDoc = 3")}
+            << largo;
         QTest::newRow("documento negativo") << QStringList{kDocNeg} << guion;
         QTest::newRow("monto negativo") << QStringList{kMonto} << monto;
         QTest::newRow("cantidad negativa") << QStringList{kCant} << monto;
@@ -281,6 +398,76 @@ private slots:
                  QString::number(registros.size()));
     }
 
+    // The records normally stream into the archiver through a named pipe; an archiver that cannot read one
+    // gets the plain file, with the same archive as the result.
+    void archiverWithoutNamedPipesGetsAFile() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
+        QTemporaryDir herramientas;
+        const QString envoltorio = herramientas.filePath(QStringLiteral("zip-sin-tuberias"));
+        QFile script(envoltorio);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = -FI ] && exit 16; done\nexec zip \"$@\"\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("TOLV2_ZIP", QFile::encodeName(envoltorio));
+        ScopedScriptedMessages messages;
+        QTemporaryDir ruta;
+        GeneradorDDJJ g(general::OwnSession());
+        g.fechaVence = QStringLiteral("15/08/2025");
+        const QString archivo = g.GenerarXmlTOLV(ruta.path(), LiqDDJJ::nombreSalida(g.descripPresentacion));
+        qunsetenv("TOLV2_ZIP");
+        QVERIFY2(!archivo.isEmpty(), qPrintable(messages->texts().join('|')));
+        QTemporaryDir abierto;
+        corro(QStringLiteral("unzip"), {"-q", archivo, "-d", abierto.path()});
+        QCOMPARE(corro(QStringLiteral("unzip"), {"-p", abierto.filePath(QStringLiteral("DJTOLV2.zip")), "DJTOLV2.txt"}),
+                 leo(QStringLiteral(TEST_DATA_DIR "/generation/registros_esperados.txt")));
+    }
+
+    // The finished archive reaches the destination whole: renamed on the same file system, otherwise
+    // copied under a name the earlier-archive search knows and renamed once the copy and its digest are
+    // done.
+    void archiveDelivery() {
+        QTemporaryDir trabajo, ruta;
+        const QString nombre = QStringLiteral("CUIT 30712345671 - PERIODO 202502 - TIPODJ Original ");
+        const QByteArray contenido = QByteArray("PK archivo de prueba ").repeated(100000);
+        auto preparo = [&] {
+            QFile f(trabajo.filePath(QStringLiteral("DJTOLV.zip")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(contenido);
+        };
+        const QString digesto = HashService::digestBytes(contenido);
+        const QString esperado = ruta.filePath(nombre + QStringLiteral("_") + digesto + QStringLiteral(".zip"));
+        for (const bool copiar : {false, true}) {
+            preparo();
+            QString error;
+            bool yaExiste = true;
+            const QString hecho = Empaquetado::entregoArchivo(trabajo.filePath(QStringLiteral("DJTOLV.zip")),
+                                                              ruta.path(), nombre, nombre, error, yaExiste, copiar);
+            QVERIFY2(!hecho.isEmpty(), qPrintable(error));
+            QVERIFY(!yaExiste);
+            QCOMPARE(hecho, esperado);
+            QCOMPARE(leo(hecho), contenido);
+            QCOMPARE(QDir(ruta.path()).entryList(QDir::Files), QStringList{QFileInfo(esperado).fileName()});
+            // The same archive again: the name is taken and nothing else appears.
+            preparo();
+            QVERIFY(Empaquetado::entregoArchivo(trabajo.filePath(QStringLiteral("DJTOLV.zip")), ruta.path(), nombre,
+                                                nombre, error, yaExiste, copiar)
+                        .isEmpty());
+            QVERIFY(yaExiste);
+            QCOMPARE(QDir(ruta.path()).entryList(QDir::Files), QStringList{QFileInfo(esperado).fileName()});
+            QVERIFY(QFile::remove(esperado));
+        }
+        // A copy cut short (a power cut) counts as an earlier archive, so the next overwrite removes it.
+        QFile cortado(ruta.filePath(Empaquetado::nombreTemporal(nombre)));
+        QVERIFY(cortado.open(QIODevice::WriteOnly));
+        cortado.write("PK a medias");
+        cortado.close();
+        QCOMPARE(Empaquetado::archivosAnteriores(ruta.path(), nombre),
+                 QStringList{cortado.fileName().section('/', -1)});
+    }
+
     // The batch command: same checks and result; refuses to overwrite unless told; a failing archive
     // program leaves nothing and marks nothing.
     void batchCommand() {
@@ -350,6 +537,17 @@ private slots:
         QVERIFY(cli.corro(kArgs + QStringList{"--destino", destino.path()}, {{"TOLV2_ZIP", "/no/existe/zip"}}) != 0);
         QVERIFY(cli.corro(kArgs + QStringList{"--anio", "2024", "--destino", destino.path()}) != 0);
         QVERIFY(cli.errores.contains(QStringLiteral("No existe la declaración jurada indicada.")));
+        QVERIFY(startProgramIn(dir));
+        general::setDeclaracionActual(DatosPrueba::clave());
+        QCOMPARE(generada(), QStringLiteral("No"));
+
+        // A fiscal key with decimals is refused before anything is written.
+        DatosPrueba::ejecuto(
+            QStringLiteral("UPDATE Cliente SET Djc_claveDoc = 20123456786.5 WHERE Djc_TipoCargaDoc = 2"));
+        stopProgram();
+        QCOMPARE(cli.corro(kArgs + QStringList{"--destino", destino.path()}), 1);
+        QVERIFY(cli.errores.contains(QStringLiteral("Existen Nros de Clave Fiscal inválidos.")));
+        QVERIFY(QDir(destino.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(startProgramIn(dir));
         general::setDeclaracionActual(DatosPrueba::clave());
         QCOMPARE(generada(), QStringLiteral("No"));
