@@ -7,6 +7,7 @@
 #include "data/BoxMessageService.h"
 #include "data/ProgramPaths.h"
 #include "declarations/frmListaDDJJ.h"
+#include "entry/frmConsumo.h"
 #include "entry/frmDatosFir.h"
 #include "generation/frmLiqDDJJ.h"
 
@@ -48,6 +49,9 @@ int main(int argc, char* argv[]) {
     MDI::mostrarBienvenida = &frmInicioMensaje::Ejecutar;
     MDI::cerrarSistema = &frmCerrando::Ejecutar;
     MDI::abrirPantallaInicial = [](MDI* w) { frmDatosFir::Ejecutar(w); };
+    frmListaDDJJ::abrirClientes = [](QWidget* parent, const QString& titulo) {
+        frmConsumo::inicializo(parent, titulo);
+    };
     frmListaDDJJ::abrirPresentacion = [](QWidget* parent, const QString&) { frmLiqDDJJ::Ejecutar(parent); };
 
     MDI window;
