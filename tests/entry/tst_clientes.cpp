@@ -670,6 +670,25 @@ private slots:
         QVERIFY(m->entries.isEmpty());
     }
 
+    // The list's order for each column head: the document column sorts by the document when the current row has
+    // one and by the key otherwise; any other column keeps the order.
+    void ordenDeLaLista() {
+        QCOMPARE(Clientes::ordenLista(0, 1, false), QStringLiteral("Djc_NombreyApellido ASC,Djc_clavedoc ,Djc_doc"));
+        QCOMPARE(Clientes::ordenLista(1, -2, false), QStringLiteral("Djc_clavedoc DESC,Djc_NombreyApellido ,Djc_Doc"));
+        QCOMPARE(Clientes::ordenLista(2, 3, true), QStringLiteral(" Djc_doc ASC,Djc_NombreyApellido ,Djc_claveDoc"));
+        QCOMPARE(Clientes::ordenLista(2, -3, false),
+                 QStringLiteral(" djc_clavedoc DESC,Djc_NombreyApellido ,Djc_claveDoc"));
+        QVERIFY(Clientes::ordenLista(3, 1, false).isEmpty());
+        ScopedScriptedMessages m;
+        declaracion(1);
+        QSqlQuery q = own().query(Clientes::consultaLista(Clientes::ordenLista(1, -2, false)));
+        QStringList claves;
+        while (q.next())
+            claves << q.value(QStringLiteral("clavecuit")).toString() + QLatin1Char('/') +
+                          q.value(QStringLiteral("clavedoc")).toString();
+        QCOMPARE(claves, (QStringList{"30712345671/", "20222222223/22222222", "/12345678"}));
+    }
+
     void textoDeLaDireccion() {
         ScopedScriptedMessages m;
         declaracion(1);
