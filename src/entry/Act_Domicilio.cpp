@@ -531,6 +531,8 @@ void Act_Domicilio::accion(const QString& acc) {
         } else if (acc == QLatin1String("C")) {
             pongoEstado(m_estadoAnterior);
             m_agregando = false;
+            // Nothing typed stays on screen: what is shown again is what is stored.
+            limpioPantalla();
             cargoDatosDomicilio();
             CargoDatosConsumo();
         } else if (acc == QLatin1String("S")) {

@@ -97,7 +97,9 @@ frmConsumo::frmConsumo(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
         Ayuda::mostrar(this, f == ui->cmdMant_1 ? 15 : (f == ui->cmdMant_2 ? 16 : 9));
     });
     UiHelper::SetupButtonBar(this);
-    UiHelper::SetupKeys(this, {QStringLiteral("O"), QStringLiteral("S")}, {QStringLiteral("C"), QStringLiteral("S")});
+    // Enter accepts an edit; browsing, or before a new customer has an address, it opens the addresses.
+    UiHelper::SetupKeys(this, {QStringLiteral("O"), QStringLiteral("D"), QStringLiteral("A"), QStringLiteral("S")},
+                        {QStringLiteral("C"), QStringLiteral("S")});
 }
 
 frmConsumo::~frmConsumo() = default;
