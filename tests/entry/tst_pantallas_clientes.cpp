@@ -12,6 +12,7 @@
 #include "import/CampoCuit.h"
 #include "testsupport/TestEnv.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 template <class T> T* hijo(QWidget* w, const QString& nombre) {
@@ -62,6 +64,38 @@ int domicilios(double clave) {
         QStringLiteral("select count(*) from Domicilio where Djc_claveDoc=? and ") + general::FiltroDeclaracion,
         {clave});
     return q.next() ? q.value(0).toInt() : -1;
+}
+// Fills a whole address number on the address screen, which must be adding.
+void llenoDomicilio(Act_Domicilio* a, const QString& calle) {
+    for (int i = 0; i < 2; ++i) {
+        const QString n = QString::number(i);
+        QTest::keyClicks(a->findChild<QLineEdit*>("VTB_Calle_" + n), calle);
+        QTest::keyClicks(a->findChild<QLineEdit*>("VTB_NroCasa_" + n), QStringLiteral("123"));
+        QTest::keyClicks(a->findChild<QComboBox*>("Cbo_CPostal_" + n)->lineEdit(), QStringLiteral("1900"));
+        QTest::keyClicks(a->findChild<QLineEdit*>("VTB_Localidad_" + n), QStringLiteral("la plata"));
+    }
+    a->findChild<QCheckBox*>("chkNoPartida")->setChecked(true);
+    elegir(a->findChild<QComboBox*>("cboFacturacion"), 1);
+    elegir(a->findChild<QComboBox*>("cboTipoPrestacion"), 1);
+    a->findChild<QCheckBox*>("chkNoMetros")->setChecked(true);
+    elegir(a->findChild<QComboBox*>("cboMedida"), 1);
+    QTest::keyClicks(a->findChild<QLineEdit*>("txtCantidad"), QStringLiteral("10"));
+    elegir(a->findChild<QComboBox*>("cbotipoConexion"), 1);
+    QTest::keyClicks(a->findChild<QLineEdit*>("txtMonto"), QStringLiteral("100,50"));
+}
+// Runs `pasos` on the address screen once it is shown modally, then leaves it with "Salir".
+void enPantallaDomicilio(std::function<void(Act_Domicilio*)> pasos, int intentos = 500) {
+    QTimer::singleShot(10, [pasos, intentos] {
+        Act_Domicilio* a = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<Act_Domicilio*>(w); d && d->isVisible()) a = d;
+        if (!a) {
+            if (intentos > 0) enPantallaDomicilio(pasos, intentos - 1);
+            return;
+        }
+        pasos(a);
+        a->findChild<QPushButton*>("Cmdmant_3")->click();
+    });
 }
 Domicilios::Datos unDomicilio() {
     Domicilios::Datos d;
@@ -183,6 +217,60 @@ private slots:
         frmConsumo g;
         QVERIFY(g.cargo(QStringLiteral("x")));
         QCOMPARE(visibles(&g), (QStringList{"Agre", "Salir", "Importar"}));
+    }
+
+    // The clerk's way through the real screens: a customer with its first address number, its CUIT changed
+    // (the addresses follow), a second address number, one of them deleted.
+    void recorridoCompleto() {
+        declaracion(1);
+        ScopedScriptedMessages m;
+        frmConsumo f;
+        QVERIFY(f.cargo(QStringLiteral("Detalle de Consumos")));
+        f.show();
+        boton(&f, 0)->click();
+        hijo<QLineEdit>(&f, "txtNombre")->setText(QStringLiteral("PEREZ ANA"));
+        elegir(hijo<QComboBox>(&f, "cbotipoDoc"), 1);
+        hijo<QLineEdit>(&f, "txtNroDoc")->setText(QStringLiteral("12345678"));
+        elegir(hijo<QComboBox>(&f, "cboCategIva"), 5);
+        enPantallaDomicilio([&m](Act_Domicilio* a) {
+            a->findChild<QPushButton*>("Cmdmant_0")->click();
+            llenoDomicilio(a, QStringLiteral("calle 7"));
+            a->findChild<QPushButton*>("Cmdmant_4")->click();
+            if (a->estado() != 0) qWarning() << "no se guardó:" << m->texts();
+        });
+        boton(&f, 9)->click();
+        QVERIFY(boton(&f, 4)->isVisible());
+        boton(&f, 4)->click();
+        QCOMPARE(f.estado(), 1);
+        QCOMPARE(domicilios(12345678), 2);
+
+        boton(&f, 1)->click();
+        elegir(hijo<QComboBox>(&f, "cboTipoClave"), 1);
+        QTest::keyClicks(hijo<CampoCuit>(&f, "txtDocCUIT"), QStringLiteral("20123456786"));
+        boton(&f, 4)->click();
+        QCOMPARE(domicilios(12345678), 0);
+        QCOMPARE(domicilios(20123456786.0), 2);
+
+        enPantallaDomicilio([](Act_Domicilio* a) {
+            a->findChild<QPushButton*>("Cmdmant_0")->click();
+            llenoDomicilio(a, QStringLiteral("calle 8"));
+            a->findChild<QPushButton*>("Cmdmant_4")->click();
+        });
+        boton(&f, 9)->click();
+        QCOMPARE(domicilios(20123456786.0), 4);
+        QTableView* grilla = hijo<QTableView>(&f, "grdDomi");
+        QCOMPARE(grilla->model()->rowCount(), 2);
+        QVERIFY(grilla->model()->index(1, 0).data().toString().startsWith(QStringLiteral("CALLE 8   N°  123")));
+
+        grilla->setCurrentIndex(grilla->model()->index(0, 0));
+        QCOMPARE(Clientes::NroDomicilioActual, 1.0);
+        m->queueAnswer(true);
+        enPantallaDomicilio([](Act_Domicilio* a) { a->findChild<QPushButton*>("Cmdmant_1")->click(); });
+        boton(&f, 9)->click();
+        QCOMPARE(domicilios(20123456786.0), 2);
+        QCOMPARE(grilla->model()->rowCount(), 1);
+        QVERIFY(grilla->model()->index(0, 0).data().toString().startsWith(QStringLiteral("CALLE 8")));
+        QCOMPARE(m->texts(), QStringList{QStringLiteral("Desea Borrar este Domicilio y su Consumo?")});
     }
 
     // The address screen: a whole address number typed and written, the first failing check with its tab,
