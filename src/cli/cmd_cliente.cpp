@@ -419,7 +419,7 @@ int domicilio(const QStringList& args) {
                 msg().ShowWarning(Domicilios::kUnicoDomicilio);
                 return kRechazo;
             }
-            if (!Domicilios::borroDomicilio(s, clave, nro)) return kRechazo;
+            if (!Domicilios::borroDomicilio(s, clave, nro, false)) return kRechazo;
             Cli::out(QStringLiteral("Domicilio %1 eliminado con su consumo.").arg(general::plainNumber(nro)));
             return kHecho;
         }

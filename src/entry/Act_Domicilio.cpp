@@ -520,9 +520,6 @@ void Act_Domicilio::accion(const QString& acc) {
                 msg().ShowWarning(Domicilios::kUnicoDomicilio, nullptr, QStringLiteral("Atención"));
                 return;
             }
-            if (!msg().AskYesNo(QStringLiteral("Desea Borrar este Domicilio y su Consumo?"),
-                                QStringLiteral("ATENCION !!!")))
-                return;
             if (Domicilios::borroDomicilio(s, m_clave, Clientes::NroDomicilioActual)) {
                 limpioPantalla();
                 pongoEstado(1);

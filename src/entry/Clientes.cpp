@@ -169,18 +169,13 @@ std::optional<Datos> leoCliente(const DbSession& s, double clave) {
     return d;
 }
 
-bool aceptoCliente(DbSession& s, const Datos& d, double claveAnterior) {
-    const std::optional<double> clave = obtenerDoc(d.nroDoc, d.docCuit);
-    if (!clave) {
-        msg().ShowError(QStringLiteral("Debe Ingresar primero los datos del cliente."));
-        return false;
-    }
+void guardoCliente(DbSession& s, const Datos& d, double claveAnterior, double clave) {
     const bool tipoDoc = d.tipoDoc.isValid();
     const bool tipoClave = d.tipoClave.isValid();
     const int forma = tipoDoc && tipoClave ? 3 : (tipoClave ? 2 : 1);
     QVariantMap fila;
     fila[QStringLiteral("Djc_TipoCargaDoc")] = forma;
-    fila[QStringLiteral("Djc_claveDoc")] = *clave;
+    fila[QStringLiteral("Djc_claveDoc")] = clave;
     if (forma == 1) {
         fila[QStringLiteral("Djc_tipoClaveDoc")] = d.tipoDoc.toInt();
         fila[QStringLiteral("Djc_Doc")] = QVariant();
@@ -192,30 +187,41 @@ bool aceptoCliente(DbSession& s, const Datos& d, double claveAnterior) {
     }
     fila[QStringLiteral("Djc_NombreyApellido")] = d.nombre.trimmed();
     fila[QStringLiteral("Djc_CategIva")] = d.categIva.toInt();
+    TransactionGuard t(s);
+    if (d.estado == kAgregando) {
+        general::asignoClave(fila);
+        UiHelper::InsertRow(s, QStringLiteral("Cliente"), fila);
+    } else {
+        QStringList asignaciones;
+        QVariantList valores;
+        for (auto it = fila.cbegin(); it != fila.cend(); ++it) {
+            asignaciones.append(it.key() + QStringLiteral("=?"));
+            valores.append(it.value());
+        }
+        valores.append(claveAnterior);
+        s.Execute(QStringLiteral("update Cliente set ") + asignaciones.join(QStringLiteral(", ")) +
+                      QStringLiteral(" where Djc_claveDoc=? and ") + general::FiltroDeclaracion,
+                  valores);
+    }
+    t.commit();
+}
+
+bool aceptoCliente(DbSession& s, const Datos& d, double claveAnterior) {
+    const std::optional<double> clave = obtenerDoc(d.nroDoc, d.docCuit);
+    if (!clave) {
+        msg().ShowError(QStringLiteral("Debe Ingresar primero los datos del cliente."));
+        return false;
+    }
     try {
         TransactionGuard t(s);
-        if (d.estado == kAgregando) {
-            general::asignoClave(fila);
-            UiHelper::InsertRow(s, QStringLiteral("Cliente"), fila);
-        } else {
-            QStringList asignaciones;
-            QVariantList valores;
-            for (auto it = fila.cbegin(); it != fila.cend(); ++it) {
-                asignaciones.append(it.key() + QStringLiteral("=?"));
-                valores.append(it.value());
-            }
-            valores.append(claveAnterior);
-            s.Execute(QStringLiteral("update Cliente set ") + asignaciones.join(QStringLiteral(", ")) +
-                          QStringLiteral(" where Djc_claveDoc=? and ") + general::FiltroDeclaracion,
-                      valores);
-            // The customer's consumption and addresses follow it to its new key.
-            if (*clave != claveAnterior) {
-                for (const QString& tabla : {QStringLiteral("Consumo"), QStringLiteral("Domicilio")})
-                    s.Execute(QStringLiteral("update ") + tabla +
-                                  QStringLiteral(" set Djc_claveDoc=? where Djc_claveDoc=? and ") +
-                                  general::FiltroDeclaracion,
-                              {*clave, claveAnterior});
-            }
+        guardoCliente(s, d, claveAnterior, *clave);
+        // The customer's consumption and addresses follow it to its new key.
+        if (d.estado == kModificando && *clave != claveAnterior) {
+            for (const QString& tabla : {QStringLiteral("Consumo"), QStringLiteral("Domicilio")})
+                s.Execute(QStringLiteral("update ") + tabla +
+                              QStringLiteral(" set Djc_claveDoc=? where Djc_claveDoc=? and ") +
+                              general::FiltroDeclaracion,
+                          {*clave, claveAnterior});
         }
         t.commit();
         return true;

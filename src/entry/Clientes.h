@@ -77,7 +77,10 @@ std::optional<double> numeroDocumento(const QString& doc);
 // The stored customer of the current declaration under `clave`, as the screen shows it (state 3).
 std::optional<Datos> leoCliente(const DbSession& s, double clave);
 
-// Writes the customer in one transaction: a new row when adding, otherwise the row of `claveAnterior`; a
+// Writes the customer row under `clave` (its own transaction, nested in the caller's): a new row when adding,
+// otherwise the row of `claveAnterior`. Throws DbError.
+void guardoCliente(DbSession& s, const Datos& d, double claveAnterior, double clave);
+// The accept: writes the customer in one transaction: a new row when adding, otherwise the row of `claveAnterior`; a
 // changed key carries the customer's consumption and addresses along. False, with the message shown, on
 // failure (nothing written).
 bool aceptoCliente(DbSession& s, const Datos& d, double claveAnterior);

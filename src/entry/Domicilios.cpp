@@ -365,6 +365,16 @@ QVariantMap filaConsumo(const Consumo& c, int tipoServ) {
 
 } // namespace
 
+void guardoConsumo(DbSession& s, const Consumo& consumo, int tipoServ, double clave, double nro) {
+    TransactionGuard t(s);
+    QVariantMap c = filaConsumo(consumo, tipoServ);
+    c[QStringLiteral("Djc_claveDoc")] = clave;
+    c[QStringLiteral("Djd_TipoDomicilio")] = tipoServ == kMovil ? kFacturacion : kSuministro;
+    c[QStringLiteral("Djd_NroDomicilio")] = nro;
+    escriboFila(s, QStringLiteral("Consumo"), QStringLiteral("Djc_claveDoc=? and Djd_NroDomicilio=?"), {clave, nro}, c);
+    t.commit();
+}
+
 bool guardoDomicilios(DbSession& s, const Datos& d, int tipoServ, double clave, double& nro, bool agregando) {
     const double nroAntes = nro;
     try {
@@ -380,12 +390,7 @@ bool guardoDomicilios(DbSession& s, const Datos& d, int tipoServ, double clave, 
                         QStringLiteral("Djc_claveDoc=? and Djd_TipoDomicilio=? and Djd_NroDomicilio=?"),
                         {clave, tipo, nro}, f);
         }
-        QVariantMap c = filaConsumo(d.consumo, tipoServ);
-        c[QStringLiteral("Djc_claveDoc")] = clave;
-        c[QStringLiteral("Djd_TipoDomicilio")] = tipoServ == kMovil ? kFacturacion : kSuministro;
-        c[QStringLiteral("Djd_NroDomicilio")] = nro;
-        escriboFila(s, QStringLiteral("Consumo"), QStringLiteral("Djc_claveDoc=? and Djd_NroDomicilio=?"), {clave, nro},
-                    c);
+        guardoConsumo(s, d.consumo, tipoServ, clave, nro);
         t.commit();
         return true;
     } catch (const DbError& e) {
@@ -396,7 +401,10 @@ bool guardoDomicilios(DbSession& s, const Datos& d, int tipoServ, double clave, 
     }
 }
 
-bool borroDomicilio(DbSession& s, double clave, double nro) {
+bool borroDomicilio(DbSession& s, double clave, double nro, bool preguntar) {
+    if (preguntar &&
+        !msg().AskYesNo(QStringLiteral("Desea Borrar este Domicilio y su Consumo?"), QStringLiteral("ATENCION !!!")))
+        return false;
     try {
         TransactionGuard t(s);
         for (const QString& tabla : {QStringLiteral("Domicilio"), QStringLiteral("Consumo")})

@@ -137,8 +137,11 @@ double proximoNroDomicilio(const DbSession& s, double clave, int tipo);
 // when adding, the number is the next free one and is returned through `nro`. False, with the message
 // shown, on failure (nothing written).
 bool guardoDomicilios(DbSession& s, const Datos& d, int tipoServ, double clave, double& nro, bool agregando);
-// Deletes both addresses and the consumption row of the number, in one transaction.
-bool borroDomicilio(DbSession& s, double clave, double nro);
+// Writes the consumption row of the number (its own transaction, nested in the caller's). Throws DbError.
+void guardoConsumo(DbSession& s, const Consumo& c, int tipoServ, double clave, double nro);
+// Asks (unless told not to), then deletes both addresses and the consumption row of the number in one
+// transaction; true when it deleted.
+bool borroDomicilio(DbSession& s, double clave, double nro, bool preguntar = true);
 // Whether the delete would leave the customer without an address (`cantidad` = its address rows).
 bool esUnicoDomicilio(int cantidad, int tipoServ);
 inline const QString kUnicoDomicilio = QStringLiteral(

@@ -60,9 +60,9 @@ frmConsumo::frmConsumo(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     }
     ui->grdDatos->horizontalHeader()->setSectionsClickable(true);
     m_domicilios = new QStandardItemModel(0, 2, this);
-    m_domicilios->setHorizontalHeaderLabels({QStringLiteral("Dirección"), QString()});
     ui->grdDomi->setModel(m_domicilios);
     ui->grdDomi->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    armoGrillaDomi();
     // Widths in twips of the original layout, at 15 twips a pixel.
     const int anchos[kColumnasVisibles] = {3900, 1500, 1500};
     int total = 0;
@@ -164,11 +164,7 @@ void frmConsumo::cargoClientes(bool mantenerPosicion) {
     m_modelo->setQuery(Clientes::consultaLista(m_textoOrden), general::OwnSession().database());
     while (m_modelo->canFetchMore())
         m_modelo->fetchMore();
-    for (int c = 0; c < m_modelo->columnCount(); ++c)
-        ui->grdDatos->setColumnHidden(c, c >= kColumnasVisibles);
-    const int anchos[kColumnasVisibles] = {3900, 1500, 1500};
-    for (int c = 0; c < kColumnasVisibles; ++c)
-        ui->grdDatos->setColumnWidth(c, anchos[c] / 15);
+    armoGrillaClientes();
     int fila = m_modelo->rowCount() > 0 ? 0 : -1;
     if (mantenerPosicion && clave != 0) {
         for (int r = 0; r < m_modelo->rowCount(); ++r)
@@ -182,6 +178,20 @@ void frmConsumo::cargoClientes(bool mantenerPosicion) {
     cargoDatosCliente();
 }
 
+void frmConsumo::armoGrillaClientes() {
+    for (int c = 0; c < m_modelo->columnCount(); ++c)
+        ui->grdDatos->setColumnHidden(c, c >= kColumnasVisibles);
+    const int anchos[kColumnasVisibles] = {3900, 1500, 1500};
+    for (int c = 0; c < kColumnasVisibles; ++c)
+        ui->grdDatos->setColumnWidth(c, anchos[c] / 15);
+}
+
+void frmConsumo::armoGrillaDomi() {
+    m_domicilios->setHorizontalHeaderLabels({QStringLiteral("Dirección"), QString()});
+    // The address is wider than the grid: it scrolls rather than being cut.
+    ui->grdDomi->setColumnWidth(0, 8000 / 15);
+}
+
 void frmConsumo::cargoDomicilios(double clave) {
     Clientes::TipoDomicilioActual = Domicilios::tipoDomicilioLista(int(general::DeclaracionActual.tipoServ));
     m_domicilios->removeRows(0, m_domicilios->rowCount());
@@ -192,7 +202,6 @@ void frmConsumo::cargoDomicilios(double clave) {
         texto->setData(q.value(QStringLiteral("Djd_TipoDomicilio")), Qt::UserRole + 1);
         m_domicilios->appendRow({texto, new QStandardItem()});
     }
-    ui->grdDomi->setColumnWidth(0, 8000 / 15);
     if (m_domicilios->rowCount() > 0) ui->grdDomi->setCurrentIndex(m_domicilios->index(0, 0));
     cargoDatosDomi();
 }

@@ -33,6 +33,8 @@ public:
     int estado() const { return m_estado; }
     QSqlQueryModel* modelo() const { return m_modelo; }
 
+    void armoGrillaClientes();
+    void armoGrillaDomi();
     void cargoClientes(bool mantenerPosicion);
     void cargoDomicilios(double clave);
     void cargoDatosCliente();

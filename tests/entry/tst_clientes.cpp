@@ -658,7 +658,7 @@ private slots:
 
         // Deleting a number takes both addresses and the consumption row.
         declaracion(1);
-        QVERIFY(Domicilios::borroDomicilio(own(), 20444444445.0, 2));
+        QVERIFY(Domicilios::borroDomicilio(own(), 20444444445.0, 2, false));
         QCOMPARE(cuenta(QStringLiteral("Domicilio"), 20444444445.0), 2);
         QCOMPARE(cuenta(QStringLiteral("Consumo"), 20444444445.0), 1);
         QVERIFY(Domicilios::esUnicoDomicilio(2, 1));
@@ -687,6 +687,23 @@ private slots:
             claves << q.value(QStringLiteral("clavecuit")).toString() + QLatin1Char('/') +
                           q.value(QStringLiteral("clavedoc")).toString();
         QCOMPARE(claves, (QStringList{"30712345671/", "20222222223/22222222", "/12345678"}));
+    }
+
+    // A consumption row that cannot be written takes both addresses of the accept back with it.
+    void falloAlGuardarConsumo() {
+        declaracion(1);
+        ScopedScriptedMessages m;
+        own().Execute(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON Consumo BEGIN SELECT "
+                                     "RAISE(ABORT, 'consumo rechazado'); END"));
+        double nro = 0;
+        QVERIFY(!Domicilios::guardoDomicilios(own(), domicilioCompleto(), 1, 31313131, nro, true));
+        own().Execute(QStringLiteral("DROP TRIGGER falla"));
+        QCOMPARE(nro, 0.0);
+        QCOMPARE(cuenta(QStringLiteral("Domicilio"), 31313131), 0);
+        QCOMPARE(own().transactionDepth(), 0);
+        QCOMPARE(m->texts().size(), 2);
+        QVERIFY(m->texts().first().contains(QStringLiteral("consumo rechazado")));
+        QCOMPARE(m->last(), QStringLiteral("No se pudo guardar los datos del Domicilio!"));
     }
 
     void textoDeLaDireccion() {
