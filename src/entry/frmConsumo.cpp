@@ -153,6 +153,18 @@ int frmConsumo::filaActual() const {
     return i.isValid() ? i.row() : -1;
 }
 
+int frmConsumo::buscoFila(double clave) {
+    // The list is read as it is scrolled; a search reads on only as far as the row.
+    for (int r = 0;; ++r) {
+        if (r >= m_modelo->rowCount()) {
+            if (!m_modelo->canFetchMore()) return -1;
+            m_modelo->fetchMore();
+            if (r >= m_modelo->rowCount()) return -1;
+        }
+        if (claveFila(r) == clave) return r;
+    }
+}
+
 double frmConsumo::claveFila(int fila) const {
     return m_modelo->record(fila).value(QStringLiteral("Djc_claveDoc")).toDouble();
 }
@@ -162,14 +174,9 @@ void frmConsumo::cargoClientes(bool mantenerPosicion) {
     const double clave = mantenerPosicion && antes >= 0 ? claveFila(antes) : 0;
     m_cargando = true;
     m_modelo->setQuery(Clientes::consultaLista(m_textoOrden), general::OwnSession().database());
-    while (m_modelo->canFetchMore())
-        m_modelo->fetchMore();
     armoGrillaClientes();
     int fila = m_modelo->rowCount() > 0 ? 0 : -1;
-    if (mantenerPosicion && clave != 0) {
-        for (int r = 0; r < m_modelo->rowCount(); ++r)
-            if (claveFila(r) == clave) fila = r;
-    }
+    if (mantenerPosicion && clave != 0) fila = qMax(fila, buscoFila(clave));
     if (fila >= 0) ui->grdDatos->setCurrentIndex(m_modelo->index(fila, 0));
     m_cargando = false;
     ui->sbClientes->showMessage(QStringLiteral("Cantidad de Clientes listados: ") +
@@ -406,8 +413,7 @@ void frmConsumo::accion(const QString& acc) {
             const double clave = Clientes::obtenerDoc(d.nroDoc, d.docCuit).value_or(0);
             m_estado = 1;
             cargoClientes(false);
-            for (int r = 0; r < m_modelo->rowCount(); ++r)
-                if (claveFila(r) == clave) ui->grdDatos->setCurrentIndex(m_modelo->index(r, 0));
+            if (const int fila = buscoFila(clave); fila >= 0) ui->grdDatos->setCurrentIndex(m_modelo->index(fila, 0));
             UiHelper::FirstFocus(this, {QStringLiteral("A"), QStringLiteral("S")});
         } else if (acc == QLatin1String("C")) {
             if (m_estado == 2) {

@@ -55,6 +55,7 @@ private:
     bool validoCliente();
     void alCambiarCuit();
     double claveFila(int fila) const;
+    int buscoFila(double clave);
     int filaActual() const;
 
     std::unique_ptr<Ui::frmConsumo> ui;
