@@ -8,6 +8,7 @@
 #include "data/ProgramPaths.h"
 #include "data/general.h"
 #include "declarations/frmListaDDJJ.h"
+#include "entry/frmConsumo.h"
 #include "entry/frmDatosFir.h"
 #include "fines/frmLiqMulta.h"
 #include "generation/FrmOpPresIntMul.h"
@@ -50,6 +51,9 @@ int main(int argc, char* argv[]) {
     MDI::mostrarBienvenida = &frmInicioMensaje::Ejecutar;
     MDI::cerrarSistema = &frmCerrando::Ejecutar;
     MDI::abrirPantallaInicial = [](MDI* w) { frmDatosFir::Ejecutar(w); };
+    frmListaDDJJ::abrirClientes = [](QWidget* parent, const QString& titulo) {
+        frmConsumo::inicializo(parent, titulo);
+    };
     frmListaDDJJ::abrirPresentacion = [](QWidget* parent, const QString&) { frmLiqDDJJ::Ejecutar(parent); };
     frmListaDDJJ::abrirMultas = [](QWidget* parent, const QString& titulo) {
         frmLiqMulta::inicializo(parent, titulo, true);

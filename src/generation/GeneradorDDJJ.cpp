@@ -5,6 +5,7 @@
 #include "data/ProgramPaths.h"
 #include "data/Yield.h"
 #include "data/general.h"
+#include "entry/Clientes.h"
 #include "generation/Empaquetado.h"
 #include "generation/GeneradorXML.h"
 #include "generation/cadenaSAD.h"
@@ -70,6 +71,8 @@ bool GeneradorDDJJ::escriboRegistros(const QString& archivo) {
 }
 
 QString GeneradorDDJJ::GenerarXmlTOLV(const QString& ruta, const QString& nombreSalida) {
+    // Addresses and consumption left by an add that never finished have no customer: they never reach the file.
+    if (Clientes::borroHuerfanos(general::OwnSession()) < 0) return QString();
     // Every intermediate file lives in a folder of this generation alone, removed when it ends.
     QTemporaryDir trabajo(ProgramPaths::workDirTemplate());
     if (!trabajo.isValid()) {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class QSqlQueryModel;
+
+namespace Ui {
+class frmPciaPartidos;
+}
+
+// The provinces with their codes and district codes, to look up what import files carry. Read-only.
+class frmPciaPartidos : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmPciaPartidos(QWidget* parent = nullptr);
+    ~frmPciaPartidos() override;
+
+    // Loads the list and shows the screen modally; any button closes it.
+    static void Ejecutar(QWidget* parent);
+    // Sets up the columns and loads the list; false (error shown) when it cannot be read.
+    bool inicializo();
+    QSqlQueryModel* modelo() const { return m_modelo; }
+
+private:
+    std::unique_ptr<Ui::frmPciaPartidos> ui;
+    QSqlQueryModel* m_modelo = nullptr;
+};
