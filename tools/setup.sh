@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the program and the tests need. Safe to run again.
 set -euo pipefail
 PKGS=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
-      sqlite3 zip unzip xvfb xauth imagemagick zbar-tools poppler-utils fonts-dejavu-core)
+      sqlite3 libsqlite3-dev zip unzip xvfb xauth imagemagick zbar-tools poppler-utils fonts-dejavu-core)
 missing=()
 for p in "${PKGS[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
