@@ -34,18 +34,53 @@ namespace {
 
 // Columns read from each staged line, in this order.
 enum Col {
-    cLinea = 0, cTipoClave, cClave, cTipoDoc, cDoc, cNombre, cCategIva, cPrestacion, cMonto, cFacturacion, cConsumo,
-    cMedida, cConexion, cPartidoPartida, cMetros, cCelular, cDomS, cDomF = cDomS + 19
+    cLinea = 0,
+    cTipoClave,
+    cClave,
+    cTipoDoc,
+    cDoc,
+    cNombre,
+    cCategIva,
+    cPrestacion,
+    cMonto,
+    cFacturacion,
+    cConsumo,
+    cMedida,
+    cConexion,
+    cPartidoPartida,
+    cMetros,
+    cCelular,
+    cDomS,
+    cDomF = cDomS + 19
 };
 // Address columns of ImportacionT in their order; the billing set has "f" for "s".
-const char* const kDomS[] = {"Calles", "Nros", "SinNros", "Rutas", "Kms", "Torres", "Pisos", "Dptos", "Manzanas",
-                             "Localidads", "Partidos", "pcias", "CodPostals", "PrefTels", "NroTels", "PrefFaxs",
-                             "NroFaxs", "Emails", "Observacioness"};
-const char* const kDomF[] = {"Callef", "Nrof", "SinNrof", "Rutaf", "Kmf", "Torref", "Pisof", "Dptof", "Manzanaf",
-                             "Localidadf", "Partidof", "pciaf", "CodPostalf", "PrefTelf", "NroTelf", "PrefFaxf",
-                             "NroFaxf", "Emailf", "Observacionesf"};
-enum Dom { dCalle = 0, dNro, dSinNro, dRuta, dKm, dTorre, dPiso, dDpto, dManzana, dLocalidad, dPartido, dPcia,
-           dCPostal, dPrefTel, dNroTel, dPrefFax, dNroFax, dEmail, dObs };
+const char* const kDomS[] = {"Calles",  "Nros",     "SinNros",    "Rutas",    "Kms",           "Torres",     "Pisos",
+                             "Dptos",   "Manzanas", "Localidads", "Partidos", "pcias",         "CodPostals", "PrefTels",
+                             "NroTels", "PrefFaxs", "NroFaxs",    "Emails",   "Observacioness"};
+const char* const kDomF[] = {"Callef",  "Nrof",     "SinNrof",    "Rutaf",    "Kmf",           "Torref",     "Pisof",
+                             "Dptof",   "Manzanaf", "Localidadf", "Partidof", "pciaf",         "CodPostalf", "PrefTelf",
+                             "NroTelf", "PrefFaxf", "NroFaxf",    "Emailf",   "Observacionesf"};
+enum Dom {
+    dCalle = 0,
+    dNro,
+    dSinNro,
+    dRuta,
+    dKm,
+    dTorre,
+    dPiso,
+    dDpto,
+    dManzana,
+    dLocalidad,
+    dPartido,
+    dPcia,
+    dCPostal,
+    dPrefTel,
+    dNroTel,
+    dPrefFax,
+    dNroFax,
+    dEmail,
+    dObs
+};
 
 const char* kClaveDecl = "cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, Dj_TipoPresentacion";
 
@@ -265,8 +300,8 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
             r.mensaje = QStringLiteral("El archivo ya fue importado anteriormente.\nO bien los datos que trata de "
                                        "importar ya estan guardados en la base.");
         else if (e.number == DbErrorNumber::ValidationRule)
-            r.mensaje = QStringLiteral("Existe un campo del registro N°: ") + linea +
-                        QStringLiteral(" que esta mal definido.");
+            r.mensaje =
+                QStringLiteral("Existe un campo del registro N°: ") + linea + QStringLiteral(" que esta mal definido.");
         else
             r.mensaje = e.description + QStringLiteral("\nError en el registro N°: ") + linea + QStringLiteral(" ");
     }

@@ -14,11 +14,11 @@ struct Concepto {
     int orden = 0;
     QString concepto; // name shown and quoted in messages
     QString campo;
-    QString formato;    // data type; empty or "Null": not read from the line
-    QString leyTipo;    // legend shown as "Tipo de dato"
-    int longitud = -1;  // -1: a heading row without data
-    int desde = 0;      // first position (1-based) in a fixed-width line
-    int hasta = 0;      // last position
+    QString formato;   // data type; empty or "Null": not read from the line
+    QString leyTipo;   // legend shown as "Tipo de dato"
+    int longitud = -1; // -1: a heading row without data
+    int desde = 0;     // first position (1-based) in a fixed-width line
+    int hasta = 0;     // last position
     bool requerido = false;
     bool esRango = false;
     bool hayMinimo = false, hayMaximo = false;

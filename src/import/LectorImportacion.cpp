@@ -39,7 +39,7 @@ enum class Tipo { Real, Entero, Texto };
 struct ColumnaStaging {
     const char* nombre;
     Tipo tipo;
-    int largo = 0;           // texts: largest length; integers: 16 (Integer) or 32 (Long) bits
+    int largo = 0; // texts: largest length; integers: 16 (Integer) or 32 (Long) bits
     bool vacioPermitido = false;
     bool vacioPorDefecto = false; // default '' (otherwise NULL)
 };
@@ -48,36 +48,36 @@ struct ColumnaStaging {
 // staged value is kept or the column left at its default.
 const std::vector<ColumnaStaging>& columnasStaging() {
     static const std::vector<ColumnaStaging> c = [] {
-        std::vector<ColumnaStaging> v = {
-            {"periodo", Tipo::Real},       {"tipoClave", Tipo::Entero, 16},  {"NroClave", Tipo::Real},
-            {"TipoDoc", Tipo::Entero, 16}, {"NroDoc", Tipo::Real},           {"ApellidoyNombre", Tipo::Texto, 50},
-            {"CategIva", Tipo::Entero, 16}, {"TipoPrestacion", Tipo::Entero, 16}, {"Monto", Tipo::Real},
-            {"Facturacion", Tipo::Entero, 16}, {"Consumo", Tipo::Real},      {"Medida", Tipo::Entero, 16},
-            {"Conexion", Tipo::Entero, 16}, {"PartidoPartida", Tipo::Texto, 10}, {"Metros", Tipo::Real},
-            {"NroCelular", Tipo::Texto, 13, true}};
+        std::vector<ColumnaStaging> v = {{"periodo", Tipo::Real},        {"tipoClave", Tipo::Entero, 16},
+                                         {"NroClave", Tipo::Real},       {"TipoDoc", Tipo::Entero, 16},
+                                         {"NroDoc", Tipo::Real},         {"ApellidoyNombre", Tipo::Texto, 50},
+                                         {"CategIva", Tipo::Entero, 16}, {"TipoPrestacion", Tipo::Entero, 16},
+                                         {"Monto", Tipo::Real},          {"Facturacion", Tipo::Entero, 16},
+                                         {"Consumo", Tipo::Real},        {"Medida", Tipo::Entero, 16},
+                                         {"Conexion", Tipo::Entero, 16}, {"PartidoPartida", Tipo::Texto, 10},
+                                         {"Metros", Tipo::Real},         {"NroCelular", Tipo::Texto, 13, true}};
         for (const char* suf : {"s", "f"}) {
             const bool s = suf[0] == 's';
             auto n = [s](const char* a, const char* b) { return s ? a : b; };
-            std::vector<ColumnaStaging> d = {
-                {n("Calles", "Callef"), Tipo::Texto, 40, true},
-                {n("Nros", "Nrof"), Tipo::Entero, 32},
-                {n("SinNros", "SinNrof"), Tipo::Entero, 16},
-                {n("Rutas", "Rutaf"), Tipo::Real},
-                {n("Kms", "Kmf"), Tipo::Texto, 6, true, true},
-                {n("Torres", "Torref"), Tipo::Texto, 3, true, true},
-                {n("Pisos", "Pisof"), Tipo::Texto, 3, true, true},
-                {n("Dptos", "Dptof"), Tipo::Texto, 4, true, true},
-                {n("Manzanas", "Manzanaf"), Tipo::Texto, 3, true, true},
-                {n("Localidads", "Localidadf"), Tipo::Texto, 40, true, true},
-                {n("Partidos", "Partidof"), Tipo::Entero, 32},
-                {n("pcias", "pciaf"), Tipo::Entero, 16},
-                {n("CodPostals", "CodPostalf"), Tipo::Entero, 32},
-                {n("PrefTels", "PrefTelf"), Tipo::Texto, 5, true, true},
-                {n("NroTels", "NroTelf"), Tipo::Real},
-                {n("PrefFaxs", "PrefFaxf"), Tipo::Texto, 5, true, true},
-                {n("NroFaxs", "NroFaxf"), Tipo::Real},
-                {n("Emails", "Emailf"), Tipo::Texto, 40, true, true},
-                {n("Observacioness", "Observacionesf"), Tipo::Texto, 25, true, true}};
+            std::vector<ColumnaStaging> d = {{n("Calles", "Callef"), Tipo::Texto, 40, true},
+                                             {n("Nros", "Nrof"), Tipo::Entero, 32},
+                                             {n("SinNros", "SinNrof"), Tipo::Entero, 16},
+                                             {n("Rutas", "Rutaf"), Tipo::Real},
+                                             {n("Kms", "Kmf"), Tipo::Texto, 6, true, true},
+                                             {n("Torres", "Torref"), Tipo::Texto, 3, true, true},
+                                             {n("Pisos", "Pisof"), Tipo::Texto, 3, true, true},
+                                             {n("Dptos", "Dptof"), Tipo::Texto, 4, true, true},
+                                             {n("Manzanas", "Manzanaf"), Tipo::Texto, 3, true, true},
+                                             {n("Localidads", "Localidadf"), Tipo::Texto, 40, true, true},
+                                             {n("Partidos", "Partidof"), Tipo::Entero, 32},
+                                             {n("pcias", "pciaf"), Tipo::Entero, 16},
+                                             {n("CodPostals", "CodPostalf"), Tipo::Entero, 32},
+                                             {n("PrefTels", "PrefTelf"), Tipo::Texto, 5, true, true},
+                                             {n("NroTels", "NroTelf"), Tipo::Real},
+                                             {n("PrefFaxs", "PrefFaxf"), Tipo::Texto, 5, true, true},
+                                             {n("NroFaxs", "NroFaxf"), Tipo::Real},
+                                             {n("Emails", "Emailf"), Tipo::Texto, 40, true, true},
+                                             {n("Observacioness", "Observacionesf"), Tipo::Texto, 25, true, true}};
             v.insert(v.end(), d.begin(), d.end());
         }
         v.push_back({"NroLineas", Tipo::Real});
@@ -116,7 +116,8 @@ public:
         for (const ColumnaStaging& c : m_cols)
             esperadas.append(QString::fromLatin1(c.nombre));
         if (reales.size() != esperadas.size())
-            throw DbError(DbErrorNumber::Generic, QStringLiteral("La tabla ImportacionT no tiene las columnas esperadas."));
+            throw DbError(DbErrorNumber::Generic,
+                          QStringLiteral("La tabla ImportacionT no tiene las columnas esperadas."));
         for (int i = 0; i < reales.size(); ++i)
             if (reales[i].compare(esperadas[i], Qt::CaseInsensitive) != 0)
                 throw DbError(DbErrorNumber::Generic,
@@ -182,9 +183,9 @@ private:
 
 LectorImportacion::Formato LectorImportacion::formatoDe(const QString& f) {
     static const std::pair<const char*, Formato> tabla[] = {
-        {"Byte", Formato::Byte},         {"Integer", Formato::Integer}, {"Long", Formato::Long},
-        {"Single", Formato::Single},     {"Double", Formato::Double},   {"Currency", Formato::Currency},
-        {"Date", Formato::Date},         {"Boolean", Formato::Boolean}, {"String", Formato::String},
+        {"Byte", Formato::Byte},     {"Integer", Formato::Integer}, {"Long", Formato::Long},
+        {"Single", Formato::Single}, {"Double", Formato::Double},   {"Currency", Formato::Currency},
+        {"Date", Formato::Date},     {"Boolean", Formato::Boolean}, {"String", Formato::String},
         {"Cuit", Formato::Cuit}};
     if (f.isEmpty() || f == QLatin1String("Null")) return Formato::Ninguno;
     for (const auto& [n, v] : tabla)
@@ -242,8 +243,7 @@ bool LectorImportacion::Tipo_Valido(std::string_view valor, Formato formato, QSt
         parte = QStringLiteral(" deben ser una Fecha Válida con Formatos 'dd/mm/aaaa' o 'dd-mm-aaaa'\r\n");
         return false;
     case Formato::Boolean:
-        if (valor.size() == 1 && std::string_view("01YyNnVvFfSs").find(valor[0]) != std::string_view::npos)
-            return true;
+        if (valor.size() == 1 && std::string_view("01YyNnVvFfSs").find(valor[0]) != std::string_view::npos) return true;
         parte = QStringLiteral(" deben ser del Tipo 'S', 's', 'N', 'n', 'V', 'v', 'F', 'f', '0' o '1'\r\n");
         return false;
     case Formato::String:
@@ -291,8 +291,8 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
         c.desde0 = d.desde - 1;
         c.longitud = d.longitud;
         const QString campo = d.campo.toUpper();
-        c.comaDecimal = campo == QLatin1String("MONTO") || campo == QLatin1String("CONSUMO") ||
-                        campo == QLatin1String("METROS");
+        c.comaDecimal =
+            campo == QLatin1String("MONTO") || campo == QLatin1String("CONSUMO") || campo == QLatin1String("METROS");
         c.requerido = d.requerido;
         c.esRango = d.esRango;
         c.hayMi = d.hayMinimo;
@@ -447,8 +447,8 @@ void LectorImportacion::leoLinea(std::string_view linea) {
                            crudo, true);
             if (static_cast<int>(crudo.size()) > c.longitud && !c.ultimo)
                 anotoValor(c,
-                           QStringLiteral("'' deben tener como máximo una longitud de ") +
-                               QString::number(c.longitud) + QStringLiteral(" caracteres."),
+                           QStringLiteral("'' deben tener como máximo una longitud de ") + QString::number(c.longitud) +
+                               QStringLiteral(" caracteres."),
                            crudo, true);
         }
         // 6. Type, legend and accepted values.

@@ -14,7 +14,8 @@
 
 const QString ProcesoImportacion::kFin =
     QStringLiteral("- - - - - - - - - - - - - - - - - - - - - - - - - ") +
-    QStringLiteral("- - - - - - - - - - - -   FIN   - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -");
+    QStringLiteral(
+        "- - - - - - - - - - - -   FIN   - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -");
 const QString ProcesoImportacion::kErrorCarga = QStringLiteral(" - ERROR : No se Importo ningun archivo.");
 
 ProcesoImportacion::ProcesoImportacion(DbSession& own, DbSession& referencia) : m_own(own), m_ref(referencia) {}

@@ -249,11 +249,11 @@ int verificoLote(const DbSession& s, qint64 tipoServ, const QString& filtro,
     {
         // The declaration's customers are few against the staged lines: each one is looked up in the
         // staged lines by index (key or document on either side).
-        QSqlQuery q = s.query(
-            QStringLiteral("SELECT IT.NroLineas FROM Cliente CROSS JOIN ImportacionT AS IT ON "
-                           "(IT.NroClave = Cliente.Djc_claveDoc) OR (IT.NroDoc = Cliente.Djc_claveDoc) OR "
-                           "(IT.NroDoc = Cliente.Djc_Doc) OR (IT.NroClave = Cliente.Djc_Doc) WHERE ") +
-            filtro + QStringLiteral(" ORDER BY IT.NroLineas"));
+        QSqlQuery q =
+            s.query(QStringLiteral("SELECT IT.NroLineas FROM Cliente CROSS JOIN ImportacionT AS IT ON "
+                                   "(IT.NroClave = Cliente.Djc_claveDoc) OR (IT.NroDoc = Cliente.Djc_claveDoc) OR "
+                                   "(IT.NroDoc = Cliente.Djc_Doc) OR (IT.NroClave = Cliente.Djc_Doc) WHERE ") +
+                    filtro + QStringLiteral(" ORDER BY IT.NroLineas"));
         while (q.next())
             anoto(QStringLiteral("Error en Registro ") + linea(q.value(0)) +
                   QStringLiteral(": El Número de cuit y/o Dni ya fue ingresado anteriormente."));
@@ -273,20 +273,20 @@ int verificoLote(const DbSession& s, qint64 tipoServ, const QString& filtro,
             anoto(QStringLiteral("Error en Registro ") + linea(q.value(0)) + QStringLiteral(": El Número de Celular ") +
                   q.value(1).toString() + QStringLiteral("  ya fue ingresado anteriormente."));
     } else {
-        QSqlQuery q = s.query(QStringLiteral(
-            "SELECT IT.NroLineas FROM ImportacionT AS IT LEFT JOIN cpostal_lnk_Provincia AS L ON "
-            "(IT.CodPostals = L.Id_CPostal) AND (IT.pcias = L.Id_Provincia) WHERE L.Id_CPostal IS NULL "
-            "ORDER BY IT.NroLineas"));
+        QSqlQuery q = s.query(
+            QStringLiteral("SELECT IT.NroLineas FROM ImportacionT AS IT LEFT JOIN cpostal_lnk_Provincia AS L ON "
+                           "(IT.CodPostals = L.Id_CPostal) AND (IT.pcias = L.Id_Provincia) WHERE L.Id_CPostal IS NULL "
+                           "ORDER BY IT.NroLineas"));
         while (q.next())
             anoto(QStringLiteral("Error en Registro ") + linea(q.value(0)) +
                   QStringLiteral(": El Número de Codigo Postal del domicilio del Suministro No pertenece a la "
                                  "Provincia que ingresa."));
     }
     {
-        QSqlQuery q = s.query(QStringLiteral(
-            "SELECT IT.NroLineas FROM ImportacionT AS IT LEFT JOIN cpostal_lnk_Provincia AS L ON "
-            "(IT.CodPostalf = L.Id_CPostal) AND (IT.pciaf = L.Id_Provincia) WHERE L.Id_CPostal IS NULL "
-            "ORDER BY IT.NroLineas"));
+        QSqlQuery q = s.query(
+            QStringLiteral("SELECT IT.NroLineas FROM ImportacionT AS IT LEFT JOIN cpostal_lnk_Provincia AS L ON "
+                           "(IT.CodPostalf = L.Id_CPostal) AND (IT.pciaf = L.Id_Provincia) WHERE L.Id_CPostal IS NULL "
+                           "ORDER BY IT.NroLineas"));
         while (q.next())
             anoto(QStringLiteral("Error en Registro ") + linea(q.value(0)) +
                   QStringLiteral(": El Número de Codigo Postal del domicilio de Facturación No pertenece a la "

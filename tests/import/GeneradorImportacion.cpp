@@ -10,16 +10,16 @@ namespace GeneradorImportacion {
 using namespace ReglasImportacion;
 
 namespace {
-const char* const kNombres[] = {"JUAN CARLOS", "MARIA JOSE", "ANA", "LUIS ALBERTO", "SOFIA", "MARTIN", "LUCIA",
-                                "JOSE LUIS", "VALENTINA", "DIEGO", "CAROLINA", "JORGE", "FLORENCIA", "RAUL",
-                                "MONICA", "NICOLAS", "ROCIO", "GUSTAVO", "PAULA", "ESTEBAN"};
-const char* const kApellidos[] = {"GOMEZ", "RODRIGUEZ", "FERNANDEZ", "LOPEZ", "MARTINEZ", "GONZALEZ", "PEREZ",
-                                  "SANCHEZ", "ROMERO", "DIAZ", "ALVAREZ", "TORRES", "RUIZ", "NUÑEZ", "ACUÑA",
-                                  "O'HIGGINS", "BENITEZ", "MEDINA", "HERRERA", "CASTRO"};
+const char* const kNombres[] = {"JUAN CARLOS", "MARIA JOSE", "ANA",   "LUIS ALBERTO", "SOFIA", "MARTIN",    "LUCIA",
+                                "JOSE LUIS",   "VALENTINA",  "DIEGO", "CAROLINA",     "JORGE", "FLORENCIA", "RAUL",
+                                "MONICA",      "NICOLAS",    "ROCIO", "GUSTAVO",      "PAULA", "ESTEBAN"};
+const char* const kApellidos[] = {"GOMEZ",   "RODRIGUEZ", "FERNANDEZ", "LOPEZ",   "MARTINEZ", "GONZALEZ", "PEREZ",
+                                  "SANCHEZ", "ROMERO",    "DIAZ",      "ALVAREZ", "TORRES",   "RUIZ",     "NUÑEZ",
+                                  "ACUÑA",   "O'HIGGINS", "BENITEZ",   "MEDINA",  "HERRERA",  "CASTRO"};
 const char* const kEmpresas[] = {"PANADERIA LA ESPIGA S.R.L.", "METALURGICA DEL PLATA S.A.", "CLUB ATLETICO UNION",
-                                 "FARMACIA CENTRAL S.C.S.", "TALLERES SAN JOSE S.A.", "ALMACEN DON PEDRO"};
+                                 "FARMACIA CENTRAL S.C.S.",    "TALLERES SAN JOSE S.A.",     "ALMACEN DON PEDRO"};
 const char* const kCalles[] = {"AV. SAN MARTIN", "BELGRANO", "RIVADAVIA", "CALLE 7", "DIAGONAL 74", "MITRE",
-                               "SARMIENTO", "AV. 44", "MORENO", "ALSINA", "COLON", "LAVALLE"};
+                               "SARMIENTO",      "AV. 44",   "MORENO",    "ALSINA",  "COLON",       "LAVALLE"};
 struct Lugar {
     const char* localidad;
     const char* cpostal;
@@ -121,7 +121,8 @@ std::vector<std::string> Generador::valores(Falla f) {
             v[PrefTels + base] = "221";
             v[NroTels + base] = std::to_string(4000000 + m_lineas % 999999);
         }
-        if (m_lineas % 4 == 0 && !suministro) v[Emails + base] = "CLIENTE" + std::to_string(m_clientes) + "@CORREO.COM.AR";
+        if (m_lineas % 4 == 0 && !suministro)
+            v[Emails + base] = "CLIENTE" + std::to_string(m_clientes) + "@CORREO.COM.AR";
     };
     if (!movil) domicilio(0, true);
     domicilio(kFacturacion, false);

@@ -15,14 +15,14 @@ namespace GeneradorImportacion {
 
 enum class Falla {
     Ninguna,
-    PeriodoAjeno,   // a year other than the declaration's
-    CuitErroneo,    // wrong check digit
-    MontoCero,      // amount 0
-    TipoInvalido,   // letters in the VAT category
-    FueraDeLista,   // "sin número" flag 2 (accepted values 0 or 1)
-    NombreVacio,    // required name missing
+    PeriodoAjeno,     // a year other than the declaration's
+    CuitErroneo,      // wrong check digit
+    MontoCero,        // amount 0
+    TipoInvalido,     // letters in the VAT category
+    FueraDeLista,     // "sin número" flag 2 (accepted values 0 or 1)
+    NombreVacio,      // required name missing
     CaracterInvalido, // a "%" in the name
-    ProvinciaAjena, // supply address outside Buenos Aires
+    ProvinciaAjena,   // supply address outside Buenos Aires
 };
 
 struct Opciones {

@@ -93,7 +93,8 @@ private slots:
         caso("valido", 1, {}, "");
         caso("periodo cero", 1, {{periodo, "0"}}, "El periodo y el año de la Declaración Jurada no puede ser cero");
         caso("otro año", 1, {{periodo, "20242"}},
-             "El año de la Declaración jurada del Archivo de Importación no coincide con el ingresado en el aplicativo.");
+             "El año de la Declaración jurada del Archivo de Importación no coincide con el ingresado en el "
+             "aplicativo.");
         caso("otro periodo", 1, {{periodo, "20251"}},
              "El periodo de la Declaración jurada del Archivo de Importación no coincide con la ingresada en el "
              "aplicativo.");
@@ -170,7 +171,8 @@ private slots:
         caso("sin localidad", 1, {{Localidads, " "}}, "La Localidad del domicilio del suministro no puede ser vacio.");
         caso("postal grande", 1, {{CodPostals, "9999"}}, "El codigo Postal del domicilio del sumistro es incorrecto.");
         caso("postal cero", 1, {{CodPostals, "0"}}, "El Código Postal del domicilio del suministro no puede ser cero.");
-        caso("partido grande", 1, {{Partidos, "4"}}, "El codigo del Partido del domicilio del suministro es incorrecto.");
+        caso("partido grande", 1, {{Partidos, "4"}},
+             "El codigo del Partido del domicilio del suministro es incorrecto.");
         caso("partido cero", 1, {{Partidos, "0"}}, "El Partido del domicilio del suministro no puede ser cero.");
         caso("provincia grande", 1, {{pcias, "25"}},
              "El codigo de Provincia del domicilio del suministro es incorrecto.");
@@ -218,28 +220,53 @@ private slots:
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("parte"); // empty: accepted
         const QString entero = QStringLiteral(" deben ser Enteros y estar comprendidos entre '-32.768' y '32.767'");
-        QTest::newRow("integer") << "Integer" << "1234" << "";
-        QTest::newRow("integer grande") << "Integer" << "70000" << entero;
-        QTest::newRow("integer con decimal") << "Integer" << "12.5" << entero;
-        QTest::newRow("integer con letras") << "Integer" << "12AB" << entero;
-        QTest::newRow("byte") << "Byte" << "256"
+        QTest::newRow("integer") << "Integer"
+                                 << "1234"
+                                 << "";
+        QTest::newRow("integer grande") << "Integer"
+                                        << "70000" << entero;
+        QTest::newRow("integer con decimal") << "Integer"
+                                             << "12.5" << entero;
+        QTest::newRow("integer con letras") << "Integer"
+                                            << "12AB" << entero;
+        QTest::newRow("byte") << "Byte"
+                              << "256"
                               << " deben ser Enteros y estar comprendidos entre '0' y '255'";
-        QTest::newRow("long") << "Long" << "3000000000"
+        QTest::newRow("long") << "Long"
+                              << "3000000000"
                               << " deben ser Enteros y estar comprendidos entre '-2.147.483.648' y '2.147.483.647'";
-        QTest::newRow("double tres decimales") << "Double" << "12,345" << " debe tener dos decimales";
-        QTest::newRow("double un decimal") << "Double" << "12,3" << "";
-        QTest::newRow("double entero") << "Double" << "12" << "";
-        QTest::newRow("double con punto") << "Double" << "12.30" << "";
-        QTest::newRow("double con blanco")
-            << "Double" << "12 3" << " deben ser Numéricos, o el Número NO puede contener espacios en blanco.";
-        QTest::newRow("boolean SI") << "Boolean" << "SI"
+        QTest::newRow("double tres decimales") << "Double"
+                                               << "12,345"
+                                               << " debe tener dos decimales";
+        QTest::newRow("double un decimal") << "Double"
+                                           << "12,3"
+                                           << "";
+        QTest::newRow("double entero") << "Double"
+                                       << "12"
+                                       << "";
+        QTest::newRow("double con punto") << "Double"
+                                          << "12.30"
+                                          << "";
+        QTest::newRow("double con blanco") << "Double"
+                                           << "12 3"
+                                           << " deben ser Numéricos, o el Número NO puede contener espacios en blanco.";
+        QTest::newRow("boolean SI") << "Boolean"
+                                    << "SI"
                                     << " deben ser del Tipo 'S', 's', 'N', 'n', 'V', 'v', 'F', 'f', '0' o '1'\r\n";
-        QTest::newRow("boolean Y") << "Boolean" << "Y" << "";
-        QTest::newRow("fecha") << "Date" << "31/12/2024" << "";
-        QTest::newRow("fecha invalida") << "Date" << "31/02/2024"
+        QTest::newRow("boolean Y") << "Boolean"
+                                   << "Y"
+                                   << "";
+        QTest::newRow("fecha") << "Date"
+                               << "31/12/2024"
+                               << "";
+        QTest::newRow("fecha invalida") << "Date"
+                                        << "31/02/2024"
                                         << " deben ser una Fecha Válida con Formatos 'dd/mm/aaaa' o 'dd-mm-aaaa'\r\n";
-        QTest::newRow("cuit") << "Cuit" << "20-12345678-6" << "";
-        QTest::newRow("cuit erroneo") << "Cuit" << "20123456780"
+        QTest::newRow("cuit") << "Cuit"
+                              << "20-12345678-6"
+                              << "";
+        QTest::newRow("cuit erroneo") << "Cuit"
+                                      << "20123456780"
                                       << " deben ser CUIT ('99-99999999-9' ó '99 99999999 9')";
     }
     void tipos() {
@@ -265,13 +292,18 @@ private slots:
         QVERIFY(!esNumerico("1,2,3"));
         QCOMPARE(ComaDecimal(std::string_view("0.50")), std::string("0,50"));
         QCOMPARE(ComaDecimal(std::string_view("1.234,5")), std::string("1.234,5"));
-        QVERIFY(textoValido("  \xd1" "ANDU $ 100 \xe1"));
+        QVERIFY(textoValido("  \xd1"
+                            "ANDU $ 100 \xe1"));
         QVERIFY(textoValido("o'higgins"));
         QVERIFY(!textoValido("AB|"));
         QVERIFY(!textoValido("  AB%"));
-        QCOMPARE(aTexto("\xd1" "and\xfa \x80"), QStringLiteral("Ñandú €"));
+        QCOMPARE(aTexto("\xd1"
+                        "and\xfa \x80"),
+                 QStringLiteral("Ñandú €"));
         std::string u;
-        aUtf8("\xd1" "\x80", u);
+        aUtf8("\xd1"
+              "\x80",
+              u);
         QCOMPARE(QString::fromUtf8(u.c_str()), QStringLiteral("Ñ€"));
     }
 
@@ -296,9 +328,9 @@ private slots:
                                   << "[Error: 3] Debe Delimitar correctamente el campo del Concepto: A" << 1 << desde;
         QTest::newRow("longitud distinta") << QVector<F>{{"A", "10", "10", "18"}, {"B", "10", "21", "30"}}
                                            << "[Error: 4] No Coincide la Longitud del Concepto: A" << 1 << hasta;
-        QTest::newRow("superpuestos")
-            << QVector<F>{{"A", "10", "1", "10"}, {"B", "11", "10", "20"}}
-            << "[Error: 5] Los campos de los Conceptos 'A' y 'B' se Superponen." << 2 << desde;
+        QTest::newRow("superpuestos") << QVector<F>{{"A", "10", "1", "10"}, {"B", "11", "10", "20"}}
+                                      << "[Error: 5] Los campos de los Conceptos 'A' y 'B' se Superponen." << 2
+                                      << desde;
         QTest::newRow("superpuestos tras encabezado")
             << QVector<F>{{"A", "10", "1", "10"}, {"T", "", "", ""}, {"B", "11", "10", "20"}}
             << "[Error: 5] Los campos de los Conceptos 'A' y 'B' se Superponen." << 3 << desde;
@@ -323,7 +355,6 @@ private slots:
         QVERIFY(DisenioImportacion::VerificoDisenio(mal).errorInesperado);
     }
 };
-
 
 QTEST_GUILESS_MAIN(TstReglasImportacion)
 #include "tst_reglas_importacion.moc"
