@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -128,50 +129,88 @@ public:
         sql += QLatin1Char(')');
         m_insert = std::make_unique<SqliteDirecto::Sentencia>(s, sql);
         m_textos.resize(m_cols.size());
+        m_agrupa.assign(m_cols.size(), false);
+        for (int k : ReglasImportacion::kColumnasDuplicado)
+            m_agrupa[k] = true;
+    }
+
+    // Whether two lines may be equal in the columns that make duplicates (equal fingerprints).
+    bool posiblesDuplicados() {
+        std::sort(m_huellas.begin(), m_huellas.end());
+        return std::adjacent_find(m_huellas.begin(), m_huellas.end()) != m_huellas.end();
     }
 
     void inserto(const ReglasImportacion::Registro& valores, int conceptos, qint64 linea) {
         const int n = static_cast<int>(m_cols.size());
+        m_huella = 1469598103934665603ULL;
         for (int k = 0; k < n - 1; ++k)
             ato(k, k < conceptos ? std::string_view(valores[k]) : std::string_view());
+        m_huellas.push_back(m_huella);
         m_insert->real(n, static_cast<double>(linea));
         m_insert->paso();
         m_insert->reinicio();
     }
 
 private:
+    void mezclo(const void* p, size_t n, unsigned char marca) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        m_huella = (m_huella ^ marca) * 1099511628211ULL;
+        for (size_t i = 0; i < n; ++i)
+            m_huella = (m_huella ^ b[i]) * 1099511628211ULL;
+    }
+    void real(int k, double x) {
+        m_insert->real(k + 1, x);
+        if (!m_agrupa[k]) return;
+        if (x == 0) x = 0; // -0 groups with 0
+        mezclo(&x, sizeof x, 1);
+    }
+    void entero(int k, qint64 x) {
+        m_insert->entero(k + 1, x);
+        if (!m_agrupa[k]) return;
+        double d = static_cast<double>(x);
+        if (d == 0) d = 0;
+        mezclo(&d, sizeof d, 1);
+    }
+    void texto(int k, std::string_view latin1, const std::string& utf8) {
+        m_insert->texto(k + 1, utf8);
+        if (m_agrupa[k]) mezclo(latin1.data(), latin1.size(), 2);
+    }
+    void nulo(int k) {
+        m_insert->nulo(k + 1);
+        if (m_agrupa[k]) mezclo(nullptr, 0, 3);
+    }
+
     void ato(int k, std::string_view v) {
         const ColumnaStaging& c = m_cols[k];
-        const int i = k + 1;
         v = recorto(v);
         switch (c.tipo) {
         case Tipo::Real:
             if (esNumerico(v)) {
-                m_insert->real(i, numeroSistema(v));
+                real(k, numeroSistema(v));
             } else {
                 // A CUIT written with its dashes is staged as its 11 digits.
                 const std::string d = k == ReglasImportacion::NroClave ? cuitConGuiones(v) : std::string();
-                m_insert->real(i, d.empty() ? 0.0 : numeroSistema(d));
+                real(k, d.empty() ? 0.0 : numeroSistema(d));
             }
             return;
         case Tipo::Entero: {
             double x = esNumerico(v) ? std::nearbyint(numeroSistema(v)) : 0;
             const double limite = c.largo == 16 ? 32767.0 : 2147483647.0;
             if (x > limite || x < -limite - 1) x = 0;
-            m_insert->entero(i, static_cast<qint64>(x));
+            entero(k, static_cast<qint64>(x));
             return;
         }
         case Tipo::Texto:
+            m_textos[k].clear();
             if (static_cast<int>(v.size()) > c.largo || (v.empty() && !c.vacioPermitido)) {
                 if (c.vacioPorDefecto)
-                    m_insert->texto(i, std::string_view());
+                    texto(k, std::string_view(), m_textos[k]);
                 else
-                    m_insert->nulo(i);
+                    nulo(k);
                 return;
             }
-            m_textos[k].clear();
             aUtf8(v, m_textos[k]);
-            m_insert->texto(i, m_textos[k]);
+            texto(k, v, m_textos[k]);
             return;
         }
     }
@@ -179,6 +218,9 @@ private:
     const std::vector<ColumnaStaging>& m_cols;
     std::unique_ptr<SqliteDirecto::Sentencia> m_insert;
     std::vector<std::string> m_textos;
+    std::vector<bool> m_agrupa;
+    std::vector<quint64> m_huellas;
+    quint64 m_huella = 0;
 };
 
 LectorImportacion::Formato LectorImportacion::formatoDe(const QString& f) {
@@ -403,8 +445,9 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
     }
     if (sigo && !resto.empty()) sigo = procesoLinea(resto);
     f.close();
-    if (fin == Fin::Correcto) ReglasImportacion::indexoImportacionT(m_own);
+    if (fin == Fin::Correcto) ReglasImportacion::indexoImportacionT(m_own, declaracion.tipoServ);
     tx.commit();
+    m_posiblesDuplicados = staging.posiblesDuplicados();
     if (fin == Fin::Correcto && !m_correcto) fin = Fin::ConErrores;
     return fin;
 }

@@ -45,6 +45,8 @@ public:
     Fin LeerArchivo(const QString& path);
     qint64 registros() const { return m_avance.registros; }
     bool todoCorrecto() const { return m_correcto; }
+    // Whether two staged lines may be alike in the columns that make duplicates.
+    bool posiblesDuplicados() const { return m_posiblesDuplicados; }
 
     // The data-type check of one value; `parte` gets the message part of a refusal.
     static bool Tipo_Valido(std::string_view valor, Formato formato, QString& parte);
@@ -65,6 +67,7 @@ private:
     std::unordered_set<std::string> m_cuits;
     Avance m_avance;
     bool m_correcto = true;
+    bool m_posiblesDuplicados = true;
     class Staging;
     Staging* m_staging = nullptr;
 };

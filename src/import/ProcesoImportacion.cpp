@@ -11,6 +11,30 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QSqlQuery>
+
+namespace {
+// A bigger page cache while an import writes its many rows spares the engine spilling pages to disk
+// in the middle of the transaction; the usual one comes back afterwards.
+class CacheAmplia {
+public:
+    explicit CacheAmplia(DbSession& s) : m_s(s) {
+        QSqlQuery q = s.query(QStringLiteral("PRAGMA main.cache_size"));
+        m_antes = q.next() ? q.value(0).toInt() : -2000;
+        s.query(QStringLiteral("PRAGMA main.cache_size = -65536"));
+    }
+    ~CacheAmplia() {
+        try {
+            m_s.query(QStringLiteral("PRAGMA main.cache_size = %1").arg(m_antes));
+        } catch (const DbError&) {
+        }
+    }
+
+private:
+    DbSession& m_s;
+    int m_antes = -2000;
+};
+} // namespace
 
 const QString ProcesoImportacion::kFin =
     QStringLiteral("- - - - - - - - - - - - - - - - - - - - - - - - - ") +
@@ -40,6 +64,7 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
     QElapsedTimer reloj;
     reloj.start();
     try {
+        CacheAmplia cache(m_own);
         const DeclarationKey& k = general::DeclaracionActual;
         LectorImportacion lector(m_own, DisenioImportacion::cargoDisenio(m_ref));
         lector.delimitado = delimitado;
@@ -80,8 +105,9 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
                 return cancelado;
             });
             if (estado) estado(QStringLiteral("Verificando el lote ..."));
-            if (ReglasImportacion::verificoLote(m_own, k.tipoServ, general::FiltroDeclaracion,
-                                                [this](const QString& t) { m_log += t; }) > 0)
+            if (ReglasImportacion::verificoLote(
+                    m_own, k.tipoServ, general::FiltroDeclaracion, [this](const QString& t) { m_log += t; },
+                    lector.posiblesDuplicados()) > 0)
                 correcto = false;
         }
         if (cancelado) return;
@@ -140,8 +166,7 @@ bool ProcesoImportacion::ImportarLote() {
     lecturaHecha = false;
     errorCarga.clear();
     if (estado) estado(QStringLiteral("Importando Registros a las Bases ..."));
-    QElapsedTimer reloj;
-    reloj.start();
+    CacheAmplia cache(m_own);
     const CargaImportacion::Resultado r = CargaImportacion::ImportarLote(
         m_own, general::CuitContribuyente, general::DeclaracionActual, [this](qint64 hechas, qint64 total) {
             if (estado) estado(QStringLiteral("Leyendo Registro ... ") + QString::number(hechas));

@@ -211,11 +211,12 @@ QString Lote_Correcto(const Registro& r, const Maximos& m, const Declaracion& d)
     return recordado;
 }
 
-void indexoImportacionT(const DbSession& s) {
+void indexoImportacionT(const DbSession& s, qint64 tipoServ) {
     s.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ImportacionT_Clave ON ImportacionT "
                              "(NroClave DESC, NroDoc DESC, NroLineas)"));
     s.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ImportacionT_Doc ON ImportacionT (NroDoc, NroClave)"));
-    s.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ImportacionT_Celular ON ImportacionT (NroCelular)"));
+    if (tipoServ == 6)
+        s.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ImportacionT_Celular ON ImportacionT (NroCelular)"));
 }
 
 void borroIndicesImportacionT(const DbSession& s) {
@@ -230,13 +231,13 @@ QString linea(const QVariant& v) {
 } // namespace
 
 int verificoLote(const DbSession& s, qint64 tipoServ, const QString& filtro,
-                 const std::function<void(const QString&)>& log) {
+                 const std::function<void(const QString&)>& log, bool posiblesDuplicados) {
     int problemas = 0;
     auto anoto = [&](const QString& texto) {
         ++problemas;
         log(texto + QStringLiteral("\r\n"));
     };
-    if (tipoServ != 6) {
+    if (tipoServ != 6 && posiblesDuplicados) {
         // One sort of the staged table groups the duplicates.
         QSqlQuery q = s.query(QStringLiteral(
             "SELECT Max(IT.NroLineas) FROM ImportacionT AS IT GROUP BY IT.periodo, IT.tipoClave, IT.NroClave, "

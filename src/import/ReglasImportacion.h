@@ -98,12 +98,18 @@ QString Lote_Correcto(const Registro& r, const Maximos& m, const Declaracion& d)
 bool cuitDeRegistro(const std::string& texto);
 
 // Indexes the staged lines so that the checks below and the load read them by index.
-void indexoImportacionT(const DbSession& s);
+void indexoImportacionT(const DbSession& s, qint64 tipoServ);
 void borroIndicesImportacionT(const DbSession& s);
 
 // Runs the checks between the staged lines and against the declaration's stored customers; every
-// problem is one log entry (ended with CR LF). Returns the number of problems.
+// problem is one log entry (ended with CR LF). Returns the number of problems. `posiblesDuplicados`
+// false (the reading saw no two lines alike in the grouped columns) spares the duplicate query.
 int verificoLote(const DbSession& s, qint64 tipoServ, const QString& filtro,
-                 const std::function<void(const QString&)>& log);
+                 const std::function<void(const QString&)>& log, bool posiblesDuplicados = true);
+
+// Positions of the staged columns that make two lines duplicates.
+inline constexpr int kColumnasDuplicado[] = {periodo,  tipoClave,      NroClave, TipoDoc,     NroDoc,  ApellidoyNombre,
+                                             CategIva, TipoPrestacion, Monto,    Facturacion, Consumo, Medida,
+                                             Conexion, PartidoPartida, Metros,   Calles,      Nros,    Dptos};
 
 } // namespace ReglasImportacion

@@ -54,6 +54,13 @@ void Sentencia::nulo(int i) {
 }
 
 void Sentencia::copio(int i, const Sentencia& origen, int col) {
+    // Texts point into the source row, which stays put until the source steps again: no copy.
+    if (sqlite3_column_type(origen.m_st, col) == SQLITE_TEXT) {
+        const auto* t = sqlite3_column_text(origen.m_st, col);
+        sqlite3_bind_text(m_st, i, reinterpret_cast<const char*>(t), sqlite3_column_bytes(origen.m_st, col),
+                          SQLITE_STATIC);
+        return;
+    }
     sqlite3_bind_value(m_st, i, sqlite3_column_value(origen.m_st, col));
 }
 

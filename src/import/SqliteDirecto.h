@@ -27,7 +27,8 @@ public:
     void real(int i, double v);
     void entero(int i, qint64 v);
     void nulo(int i);
-    // The value of column `col` of the current row of `origen`, as it is stored.
+    // The value of column `col` of the current row of `origen`, as it is stored; it must be used before
+    // `origen` steps again.
     void copio(int i, const Sentencia& origen, int col);
     // Runs the statement; true while it gives a row. Errors are thrown as DbError.
     bool paso();
