@@ -7,3 +7,5 @@ add_executable(bench_importacion import/bench_importacion.cpp import/GeneradorIm
                import/GeneradorImportacion.cpp generation/DatosPrueba.h generation/DatosPrueba.cpp)
 target_link_libraries(bench_importacion PRIVATE tolv_core)
 tolv_test_support(bench_importacion)
+tolv_test(tst_frmimportacion UI SOURCES import/tst_frmimportacion.cpp import/GeneradorImportacion.h
+          import/GeneradorImportacion.cpp generation/DatosPrueba.h generation/DatosPrueba.cpp)
