@@ -140,7 +140,11 @@ int importar(const QStringList& args) {
         p.agregoLog(l + QStringLiteral("\r\n"));
     };
     p.progreso = [&avance](qint64 v, qint64 max) { avance.valor(v, max); };
-    p.cedo = [&avance](qint64 r) { avance.muestro(r); };
+    qint64 ultimo = 0;
+    p.cedo = [&avance, &ultimo](qint64 r) {
+        if (r >= 0) ultimo = r;
+        avance.muestro(ultimo);
+    };
     p.LeerArchivo(QFileInfo(archivo).absoluteFilePath());
     bool ok = p.verificado;
     if (ok && !o.has(QStringLiteral("verificar"))) {

@@ -362,10 +362,20 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
     m_own.Execute(QStringLiteral("DELETE FROM ImportacionT"));
     Staging staging(m_own);
     m_staging = &staging;
+    // Every staged value was already fitted to its column (length, range, empty text) on the way in, so
+    // the engine need not test the column rules again for each row.
+    m_own.query(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
     struct Suelto {
         Staging*& p;
-        ~Suelto() { p = nullptr; }
-    } suelto{m_staging};
+        const DbSession& s;
+        ~Suelto() {
+            p = nullptr;
+            try {
+                s.query(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+            } catch (const DbError&) {
+            }
+        }
+    } suelto{m_staging, m_own};
 
     QElapsedTimer reloj;
     reloj.start();

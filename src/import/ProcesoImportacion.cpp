@@ -14,16 +14,17 @@
 #include <QSqlQuery>
 
 namespace {
-// A bigger page cache while an import writes its many rows spares the engine spilling pages to disk
-// in the middle of the transaction; the usual one comes back afterwards.
-class CacheAmplia {
+// A somewhat bigger page cache while an import writes its many rows spares the engine most spills to
+// disk in the middle of the transaction, yet keeps the final commit's flush short (a bigger cache only
+// made the commit, during which the screen cannot answer, longer); the usual one comes back afterwards.
+class CacheImportacion {
 public:
-    explicit CacheAmplia(DbSession& s) : m_s(s) {
+    explicit CacheImportacion(DbSession& s) : m_s(s) {
         QSqlQuery q = s.query(QStringLiteral("PRAGMA main.cache_size"));
         m_antes = q.next() ? q.value(0).toInt() : -2000;
-        s.query(QStringLiteral("PRAGMA main.cache_size = -65536"));
+        s.query(QStringLiteral("PRAGMA main.cache_size = -16384"));
     }
-    ~CacheAmplia() {
+    ~CacheImportacion() {
         try {
             m_s.query(QStringLiteral("PRAGMA main.cache_size = %1").arg(m_antes));
         } catch (const DbError&) {
@@ -64,9 +65,18 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
     QElapsedTimer reloj;
     reloj.start();
     try {
-        CacheAmplia cache(m_own);
+        CacheImportacion cache(m_own);
         const DeclarationKey& k = general::DeclaracionActual;
         LectorImportacion lector(m_own, DisenioImportacion::cargoDisenio(m_ref));
+        // Long statements (index building, the batch queries, a commit's spills) keep the screen
+        // answering; Escape stops them.
+        SqliteDirecto::Progreso p(m_own, [this, &reloj, &lector] {
+            if (reloj.elapsed() >= 30) {
+                if (cedo) cedo(lector.registros());
+                reloj.restart();
+            }
+            return cancelado;
+        });
         lector.delimitado = delimitado;
         lector.delimitador = delimitador;
         lector.longitudRegistro = longitudRegistro;
@@ -95,21 +105,11 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
         }
         if (cancelado) return;
         bool correcto = lector.todoCorrecto();
-        {
-            // The batch queries run long on big files: the screen keeps answering meanwhile.
-            SqliteDirecto::Progreso p(m_own, [this, &reloj, &lector] {
-                if (reloj.elapsed() >= 30) {
-                    if (cedo) cedo(lector.registros());
-                    reloj.restart();
-                }
-                return cancelado;
-            });
-            if (estado) estado(QStringLiteral("Verificando el lote ..."));
-            if (ReglasImportacion::verificoLote(
-                    m_own, k.tipoServ, general::FiltroDeclaracion, [this](const QString& t) { m_log += t; },
-                    lector.posiblesDuplicados()) > 0)
-                correcto = false;
-        }
+        if (estado) estado(QStringLiteral("Verificando el lote ..."));
+        if (ReglasImportacion::verificoLote(
+                m_own, k.tipoServ, general::FiltroDeclaracion, [this](const QString& t) { m_log += t; },
+                lector.posiblesDuplicados()) > 0)
+            correcto = false;
         if (cancelado) return;
         lineas = lector.registros();
         if (progreso) progreso(100, 100);
@@ -166,7 +166,17 @@ bool ProcesoImportacion::ImportarLote() {
     lecturaHecha = false;
     errorCarga.clear();
     if (estado) estado(QStringLiteral("Importando Registros a las Bases ..."));
-    CacheAmplia cache(m_own);
+    CacheImportacion cache(m_own);
+    QElapsedTimer reloj;
+    reloj.start();
+    // The load cannot be cancelled, but the screen repaints during its long statements.
+    SqliteDirecto::Progreso p(m_own, [this, &reloj] {
+        if (reloj.elapsed() >= 30) {
+            if (cedo) cedo(-1);
+            reloj.restart();
+        }
+        return false;
+    });
     const CargaImportacion::Resultado r = CargaImportacion::ImportarLote(
         m_own, general::CuitContribuyente, general::DeclaracionActual, [this](qint64 hechas, qint64 total) {
             if (estado) estado(QStringLiteral("Leyendo Registro ... ") + QString::number(hechas));

@@ -132,8 +132,9 @@ frmImportacion::frmImportacion(QWidget* parent)
         ui->barraProg->setValue(max > 0 ? static_cast<int>(1000 * v / max) : 0);
     };
     m_proceso->cedo = [this](qint64 registros) {
-        ui->lblEstado->setText(QStringLiteral("Importando: ") + QLocale(QLocale::Spanish).toString(registros) +
-                               QStringLiteral(" registros"));
+        if (registros >= 0)
+            ui->lblEstado->setText(QStringLiteral("Importando: ") + QLocale(QLocale::Spanish).toString(registros) +
+                                   QStringLiteral(" registros"));
         Yield::cedoControlAhora();
     };
 
@@ -444,6 +445,7 @@ void frmImportacion::aceptar() {
         repaint();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         ui->picMant->setEnabled(false);
+        m_estado = Estado::Lectura; // not closed while it loads
         const bool ok = m_proceso->ImportarLote();
         ui->picMant->setEnabled(true);
         QApplication::restoreOverrideCursor();

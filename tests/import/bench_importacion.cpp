@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <sys/resource.h>
@@ -108,7 +109,15 @@ int main(int argc, char* argv[]) {
 
     ProcesoImportacion p(general::OwnSession(), general::ReferenceSession());
     p.delimitado = delimitado;
+    // The longest stretch without a yield to the event loop (what a screen would wait for Escape).
+    QElapsedTimer entreCesiones;
+    qint64 maximaEspera = 0;
+    p.cedo = [&](qint64) {
+        const qint64 e = entreCesiones.restart();
+        maximaEspera = std::max(maximaEspera, e);
+    };
     t.restart();
+    entreCesiones.start();
     p.LeerArchivo(archivo);
     const double lectura = t.elapsed() / 1000.0;
     if (!p.verificado) {
@@ -118,13 +127,17 @@ int main(int argc, char* argv[]) {
     const double lecturaCpu = cpu() - c0;
     std::printf("Lectura, verificación y lote: %.2f s (%.0f líneas/s), CPU %.2f s\n", lectura, n / lectura, lecturaCpu);
     c0 = cpu();
+    const qint64 esperaLectura = std::max(maximaEspera, entreCesiones.elapsed());
+    maximaEspera = 0;
     t.restart();
+    entreCesiones.restart();
     if (!p.ImportarLote()) {
         std::printf("La carga falló: %s\n", qPrintable(p.errorCarga));
         return 1;
     }
     const double carga = t.elapsed() / 1000.0;
     const double cargaCpu = cpu() - c0;
+    const qint64 esperaCarga = std::max(maximaEspera, entreCesiones.elapsed());
     QSqlQuery q = general::OwnSession().query(QStringLiteral("SELECT (SELECT count(*) FROM Cliente), "
                                                              "(SELECT count(*) FROM Domicilio), (SELECT count(*) FROM "
                                                              "Consumo)"));
@@ -134,6 +147,8 @@ int main(int argc, char* argv[]) {
     std::printf("Total %.2f s (CPU %.2f s); relación con sqlite3 .import: %.2f (en CPU: %.2f)\n", lectura + carga,
                 lecturaCpu + cargaCpu, (lectura + carga) / sqlite, (lecturaCpu + cargaCpu) / sqliteCpu);
     std::printf("Memoria residente máxima: %ld kB\n", picoMemoria());
+    std::printf("Mayor intervalo sin ceder al ciclo de eventos: %lld ms en la lectura, %lld ms en la carga\n",
+                static_cast<long long>(esperaLectura), static_cast<long long>(esperaCarga));
     stopProgram();
     return 0;
 }
