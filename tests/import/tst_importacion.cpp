@@ -7,6 +7,7 @@
 #include "data/general.h"
 #include "import/CargaImportacion.h"
 #include "import/DisenioImportacion.h"
+#include "import/LectorImportacion.h"
 #include "import/ProcesoImportacion.h"
 #include "import/ReglasImportacion.h"
 #include "testsupport/TestEnv.h"
@@ -193,6 +194,56 @@ private slots:
         QVERIFY(!p->verificado);
         QCOMPARE(m_msg->service().last(), QStringLiteral("No se ha encontrado la cantidad necesaria de Delimitadores,\n"
                                                          "Verifique el archivo de entrada!"));
+    }
+
+    void leyendasRangosYTiposDesconocidos() {
+        // A small design of our own: a CUIT with its legend, a range, a list and a type the program
+        // does not know.
+        auto concepto = [](const char* nombre, const char* formato, const char* ley, int desde, int largo) {
+            DisenioImportacion::Concepto c;
+            c.concepto = QString::fromUtf8(nombre);
+            c.formato = QString::fromLatin1(formato);
+            c.leyTipo = QString::fromLatin1(ley);
+            c.desde = desde;
+            c.longitud = largo;
+            c.hasta = desde + largo - 1;
+            return c;
+        };
+        QVector<DisenioImportacion::Concepto> d = {
+            concepto("Clave", "Cuit", "CUIT", 1, 11), concepto("Cantidad", "Integer", "", 12, 2),
+            concepto("Marca", "Byte", "", 14, 1), concepto("Raro", "Moneda", "", 15, 1)};
+        d[1].esRango = true;
+        d[1].hayMinimo = d[1].hayMaximo = true;
+        d[1].valorMi = "10";
+        d[1].valorMa = "20";
+        d[2].hayMinimo = d[2].hayMaximo = true;
+        d[2].valorMi = "0";
+        d[2].valorMa = "1";
+        LectorImportacion l(general::OwnSession(), d);
+        QString log;
+        QStringList avisos;
+        l.log = [&](const QString& t) { log += t; };
+        l.aviso = [&](const QString& t) { avisos.append(t); };
+        l.declaracion = {2025, 2, 1};
+        const QString p = archivo({"20123456786091X", "20123456786152Y", "20123456780  0 "}, "leyendas.txt");
+        QCOMPARE(l.LeerArchivo(p), LectorImportacion::Fin::ConErrores);
+        auto linea = [](int r, const char* campo, const char* parte, const char* valor) {
+            return QStringLiteral("Error en Registro %1: los datos del campo ''%2%3\r\nValor leído = %4\r\n")
+                .arg(r)
+                .arg(QString::fromUtf8(campo), QString::fromUtf8(parte), QString::fromUtf8(valor));
+        };
+        const QStringList esperadas = {
+            linea(1, "Cantidad", "'' son menores al mínimo!", "09"),
+            linea(1, "Raro", "'' ", "X"),
+            linea(2, "Clave", "'' ya fué informado anteriormente", "20123456786"),
+            linea(2, "Marca", "'' no corresponden a los esperados (0 o 1).", "2"),
+            linea(3, "Clave", "'' deben ser de la forma ('99-99999999-9')", "20123456780"),
+        };
+        for (const QString& e : esperadas)
+            QVERIFY2(log.contains(e), qPrintable(QStringLiteral("falta:\n") + e + QStringLiteral("\nen:\n") + log));
+        QVERIFY(!log.contains(QStringLiteral("Registro 2: los datos del campo ''Cantidad")));
+        QVERIFY(
+            avisos.contains(QStringLiteral("Se Debe Actualizar el Aplicativo para que Acepte Tipo de Datos Moneda")));
     }
 
     void archivoVacio() {
