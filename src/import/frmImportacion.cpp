@@ -168,6 +168,7 @@ void frmImportacion::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!m_ubicado) {
         m_ubicado = true;
+        setFixedSize(size()); // one size in every state
         general::ubicoFormulario(this, 2, 2);
         UiHelper::FirstFocus(this, {QStringLiteral("cmdImportar")});
     }
