@@ -19,6 +19,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace {
 
 const QString kAyudaTipos = QStringLiteral(
@@ -44,8 +46,14 @@ void encabezado(QTableWidget* g, const QStringList& titulos, const QList<int>& a
                                                         "font-weight: bold; }"));
     g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     g->horizontalHeader()->setFixedHeight(px(300));
+    // At least the header and a six-digit position must fit, whatever the font.
+    const QFontMetrics fm(g->font());
+    const int seisDigitos = fm.horizontalAdvance(QStringLiteral("999999")) + 12;
     for (int i = 0; i < anchos.size(); ++i) {
-        g->setColumnWidth(i, px(anchos[i]));
+        QFont negrita = g->font();
+        negrita.setBold(true);
+        const int titulo = QFontMetrics(negrita).horizontalAdvance(titulos[i]) + 16;
+        g->setColumnWidth(i, std::max({px(anchos[i]), titulo, i > 0 && anchos[i] < 1000 ? seisDigitos : 0}));
         g->setColumnHidden(i, anchos[i] == 0);
     }
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
