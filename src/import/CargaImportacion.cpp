@@ -165,6 +165,7 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
 
         // Largest address number per customer key met in this load; a key not met yet is asked once.
         std::unordered_map<double, qint64> maximo;
+        maximo.reserve(static_cast<size_t>(total));
         auto numeroSiguiente = [&](double clave) -> qint64 {
             auto it = maximo.find(clave);
             if (it != maximo.end()) return it->second + 1;

@@ -94,9 +94,13 @@ bool esDigito(char c) {
 // Whether a value is zero as the reading sees it: a number in the program's format (after a lone "."
 // became the decimal mark) that is 0, or a text whose leading number is 0. "0,50" is not zero.
 bool esCero(std::string_view crudo, std::string& aux) {
-    aux.assign(crudo);
-    ComaDecimal(aux);
-    return esNumerico(aux) ? numeroSistema(aux) == 0 : valorNumerico(crudo) == 0;
+    std::string_view v = crudo;
+    if (crudo.find('.') != std::string_view::npos && crudo.find(',') == std::string_view::npos) {
+        aux.assign(crudo);
+        ComaDecimal(aux);
+        v = aux;
+    }
+    return esNumerico(v) ? numeroSistema(v) == 0 : valorNumerico(crudo) == 0;
 }
 
 bool fechaValida(std::string_view v) {
@@ -185,8 +189,8 @@ private:
         v = recorto(v);
         switch (c.tipo) {
         case Tipo::Real:
-            if (esNumerico(v)) {
-                real(k, numeroSistema(v));
+            if (esNumericoRecortado(v)) {
+                real(k, numeroSistemaRecortado(v));
             } else {
                 // A CUIT written with its dashes is staged as its 11 digits.
                 const std::string d = k == ReglasImportacion::NroClave ? cuitConGuiones(v) : std::string();
@@ -194,7 +198,7 @@ private:
             }
             return;
         case Tipo::Entero: {
-            double x = esNumerico(v) ? std::nearbyint(numeroSistema(v)) : 0;
+            double x = esNumericoRecortado(v) ? std::nearbyint(numeroSistemaRecortado(v)) : 0;
             const double limite = c.largo == 16 ? 32767.0 : 2147483647.0;
             if (x > limite || x < -limite - 1) x = 0;
             entero(k, static_cast<qint64>(x));
@@ -241,6 +245,7 @@ LectorImportacion::LectorImportacion(const DbSession& own, const QVector<Disenio
 LectorImportacion::~LectorImportacion() = default;
 
 bool LectorImportacion::Tipo_Valido(std::string_view valor, Formato formato, QString& parte) {
+    if (formato == Formato::String || formato == Formato::Ninguno) return true;
     std::string v = ComaDecimal(valor);
     const bool punto = v.find('.') != std::string::npos;
     // A value with a decimal part, or that is no whole number at all, is no integer.

@@ -86,7 +86,10 @@ double valorNumerico(std::string_view s) {
 }
 
 bool esNumerico(std::string_view s) {
-    s = recorto(s);
+    return esNumericoRecortado(recorto(s));
+}
+
+bool esNumericoRecortado(std::string_view s) {
     size_t i = 0;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
     bool digito = false, coma = false;
@@ -105,7 +108,10 @@ bool esNumerico(std::string_view s) {
 }
 
 double numeroSistema(std::string_view s) {
-    s = recorto(s);
+    return numeroSistemaRecortado(recorto(s));
+}
+
+double numeroSistemaRecortado(std::string_view s) {
     size_t i = 0;
     bool negativo = false;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
@@ -125,7 +131,8 @@ double numeroSistema(std::string_view s) {
 }
 
 double numeroDe(std::string_view s) {
-    return esNumerico(s) ? numeroSistema(s) : valorNumerico(s);
+    const std::string_view r = recorto(s);
+    return esNumericoRecortado(r) ? numeroSistemaRecortado(r) : valorNumerico(s);
 }
 
 void ComaDecimal(std::string& s) {

@@ -24,6 +24,9 @@ double valorNumerico(std::string_view s);
 bool esNumerico(std::string_view s);
 // Its value (call only when esNumerico).
 double numeroSistema(std::string_view s);
+// The same two for a text already without blanks at its ends.
+bool esNumericoRecortado(std::string_view s);
+double numeroSistemaRecortado(std::string_view s);
 // The number a value writes: its value in the number format when it is one, else its leading number.
 double numeroDe(std::string_view s);
 
