@@ -1,0 +1,176 @@
+#include "cli/Cli.h"
+#include "data/DbSession.h"
+#include "data/UiHelper.h"
+#include "data/general.h"
+#include "import/ProcesoImportacion.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const QString kAyuda = QStringLiteral(
+    "Uso: tolv2-cli <CUIT> importar --servicio S --presentacion P --anio A --periodo N --tipo T [--rectif R]\n"
+    "                --archivo ARCHIVO [--delimitador C] [--verificar] [--log ARCHIVO]\n\n"
+    "Importa un archivo de texto de clientes, domicilios y consumos en una declaración jurada, como la\n"
+    "pantalla \"Importación de Datos\": lee cada línea según el diseño de registro, verifica cada campo y\n"
+    "las reglas del registro y del lote, y, si la verificación fue exitosa, carga los datos en la\n"
+    "declaración en una sola transacción (si algo falla no se carga nada).\n\n"
+    "  --servicio S ... --rectif R  la declaración, como en \"declaracion\" (debe existir)\n"
+    "  --archivo ARCHIVO            archivo a importar (Windows-1252 / Latin-1)\n"
+    "  --delimitador C              archivo delimitado por el carácter C (cada campo seguido de C);\n"
+    "                               sin esta opción el archivo es de ancho fijo\n"
+    "  --verificar                  solo lee y verifica; no carga nada\n"
+    "  --log ARCHIVO                guarda también el resultado en ARCHIVO (UTF-8, fin de línea CR LF)\n\n"
+    "El resultado se escribe en la salida estándar como lo guarda \"Guardar resultados\".\n"
+    "Estado de salida: 0 importado (o, con --verificar, verificación exitosa); 1 la verificación o la carga\n"
+    "fallaron (no se cargó nada); 2 opciones incorrectas. En una terminal muestra el avance en la salida de\n"
+    "errores (líneas leídas, porcentaje, líneas por segundo).");
+
+// The progress line on a terminal: rewritten in place at most five times a second.
+class LineaAvance {
+public:
+    LineaAvance() : m_activa(isatty(STDERR_FILENO) == 1) { m_total.start(); }
+    ~LineaAvance() {
+        if (m_escrita) std::fputs("\n", stderr);
+    }
+    void etapa(const char* e) { m_etapa = e; }
+    void valor(qint64 v, qint64 max) {
+        m_valor = v;
+        m_max = max;
+    }
+    void muestro(qint64 registros) {
+        if (!m_activa || (m_reloj.isValid() && m_reloj.elapsed() < 200)) return;
+        m_reloj.start();
+        const double s = m_total.elapsed() / 1000.0;
+        const int pct = m_max > 0 ? static_cast<int>(100 * m_valor / m_max) : 0;
+        std::fprintf(stderr, "\r%s: %lld líneas, %3d %%, %.0f líneas/s   ", m_etapa, static_cast<long long>(registros),
+                     pct, s > 0 ? registros / s : 0.0);
+        std::fflush(stderr);
+        m_escrita = true;
+    }
+
+private:
+    bool m_activa;
+    bool m_escrita = false;
+    const char* m_etapa = "Leyendo";
+    qint64 m_valor = 0, m_max = 0;
+    QElapsedTimer m_reloj, m_total;
+};
+
+void escribo(FILE* f, const QString& texto) {
+    const QByteArray u = texto.toUtf8();
+    std::fwrite(u.constData(), 1, static_cast<size_t>(u.size()), f);
+    std::fflush(f);
+}
+
+int importar(const QStringList& args) {
+    const Cli::Options o(args);
+    const QString desconocida = o.unknownOption(
+        {QStringLiteral("servicio"), QStringLiteral("presentacion"), QStringLiteral("anio"), QStringLiteral("periodo"),
+         QStringLiteral("tipo"), QStringLiteral("rectif"), QStringLiteral("archivo"), QStringLiteral("delimitador"),
+         QStringLiteral("verificar"), QStringLiteral("log")});
+    if (!desconocida.isEmpty()) {
+        Cli::err(QStringLiteral("Opción desconocida: --%1. Vea tolv2-cli importar --help.").arg(desconocida));
+        return 2;
+    }
+    if (!o.positional().isEmpty()) {
+        Cli::err(QStringLiteral("Argumento de más: %1. Vea tolv2-cli importar --help.").arg(o.positional().first()));
+        return 2;
+    }
+    qint64 servicio = 0, presentacion = 0, anio = 0, periodo = 0, tipo = 0, rectif = 0;
+    if (!o.number(QStringLiteral("servicio"), servicio) || !o.number(QStringLiteral("presentacion"), presentacion) ||
+        !o.number(QStringLiteral("anio"), anio) || !o.number(QStringLiteral("periodo"), periodo) ||
+        !o.number(QStringLiteral("tipo"), tipo) || !o.number(QStringLiteral("rectif"), rectif, false))
+        return 2;
+    const QString archivo = o.value(QStringLiteral("archivo"));
+    if (archivo.isEmpty()) {
+        Cli::err(QStringLiteral("Falta la opción --archivo."));
+        return 2;
+    }
+    const bool delimitado = o.has(QStringLiteral("delimitador"));
+    const QByteArray delim = o.value(QStringLiteral("delimitador")).toLatin1();
+    if (delimitado && delim.size() != 1) {
+        Cli::err(QStringLiteral("El delimitador debe ser un solo carácter."));
+        return 2;
+    }
+    if (o.has(QStringLiteral("log")) && o.value(QStringLiteral("log")).isEmpty()) {
+        Cli::err(QStringLiteral("Falta el nombre del archivo de --log."));
+        return 2;
+    }
+
+    DeclarationKey k;
+    k.tipoDJ = QString::number(tipo);
+    k.nroRectif = rectif;
+    k.anio = anio;
+    k.periodo = periodo;
+    k.tipoServ = servicio;
+    k.tipoPresentacion = presentacion;
+    general::setDeclaracionActual(k);
+    try {
+        if (!UiHelper::RecordExists(general::OwnSession(), QStringLiteral("ddjj"), general::FiltroDeclaracion)) {
+            Cli::err(QStringLiteral("La declaración jurada indicada no existe."));
+            return 1;
+        }
+    } catch (const DbError& e) {
+        Cli::err(e.description);
+        return 1;
+    }
+    if (tipo == 3) {
+        Cli::err(QStringLiteral("La declaración indicada es de multas; no tiene clientes que importar."));
+        return 1;
+    }
+    if (!QFileInfo(archivo).isFile()) {
+        Cli::err(QStringLiteral("No se pudo localizar el archivo especificado."));
+        return 1;
+    }
+
+    ProcesoImportacion p(general::OwnSession(), general::ReferenceSession());
+    p.delimitado = delimitado;
+    if (delimitado) p.delimitador = delim.at(0);
+    LineaAvance avance;
+    p.aviso = [&p](const QString& t) {
+        QString l = t;
+        l.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        l.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        p.agregoLog(l + QStringLiteral("\r\n"));
+    };
+    p.progreso = [&avance](qint64 v, qint64 max) { avance.valor(v, max); };
+    qint64 ultimo = 0;
+    p.cedo = [&avance, &ultimo](qint64 r) {
+        if (r >= 0) ultimo = r;
+        avance.muestro(ultimo);
+    };
+    p.LeerArchivo(QFileInfo(archivo).absoluteFilePath());
+    bool ok = p.verificado;
+    if (ok && !o.has(QStringLiteral("verificar"))) {
+        avance.etapa("Cargando");
+        ok = p.ImportarLote();
+        if (!ok) {
+            QString e = p.errorCarga;
+            e.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+            p.limpioLog();
+            p.agregoLog(e + QStringLiteral("\r\n") + ProcesoImportacion::kErrorCarga);
+        }
+    }
+    if (o.has(QStringLiteral("log"))) {
+        QFile f(o.value(QStringLiteral("log")));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(p.log().toUtf8()) < 0) {
+            Cli::err(QStringLiteral("No se pudo escribir el archivo de resultado: ") + f.errorString());
+            ok = false;
+        }
+    }
+    escribo(stdout, p.log());
+    if (isatty(STDOUT_FILENO)) escribo(stdout, QStringLiteral("\n"));
+    return ok ? 0 : 1;
+}
+
+const bool registrado = Cli::registerSubcommand(
+    {QStringLiteral("importar"), QStringLiteral("importa un archivo de clientes en una declaración jurada"), kAyuda,
+     importar});
+
+} // namespace

@@ -1,0 +1,558 @@
+#include "import/LectorImportacion.h"
+
+#include "data/DbError.h"
+#include "data/DbSession.h"
+#include "import/SqliteDirecto.h"
+#include "import/TextoImportacion.h"
+#include "import/Validacion.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+using namespace TextoImportacion;
+using Formato = LectorImportacion::Formato;
+
+struct LectorImportacion::Campo {
+    int pos = 0;
+    QString nombre;
+    Formato formato = Formato::Ninguno;
+    int desde0 = 0;
+    int longitud = 0;
+    bool comaDecimal = false;
+    bool requerido = false;
+    bool esRango = false;
+    bool hayMi = false, hayMa = false;
+    std::string mi, miMa;
+    double vMi = 0, vMa = 0;
+    bool leyCuit = false, leyMail = false;
+    bool ultimo = false;
+    QString formatoTexto;
+};
+
+namespace {
+
+enum class Tipo { Real, Entero, Texto };
+struct ColumnaStaging {
+    const char* nombre;
+    Tipo tipo;
+    int largo = 0; // texts: largest length; integers: 16 (Integer) or 32 (Long) bits
+    bool vacioPermitido = false;
+    bool vacioPorDefecto = false; // default '' (otherwise NULL)
+};
+
+// The columns of ImportacionT as the own database creates them: what each can take decides whether a
+// staged value is kept or the column left at its default.
+const std::vector<ColumnaStaging>& columnasStaging() {
+    static const std::vector<ColumnaStaging> c = [] {
+        std::vector<ColumnaStaging> v = {{"periodo", Tipo::Real},        {"tipoClave", Tipo::Entero, 16},
+                                         {"NroClave", Tipo::Real},       {"TipoDoc", Tipo::Entero, 16},
+                                         {"NroDoc", Tipo::Real},         {"ApellidoyNombre", Tipo::Texto, 50},
+                                         {"CategIva", Tipo::Entero, 16}, {"TipoPrestacion", Tipo::Entero, 16},
+                                         {"Monto", Tipo::Real},          {"Facturacion", Tipo::Entero, 16},
+                                         {"Consumo", Tipo::Real},        {"Medida", Tipo::Entero, 16},
+                                         {"Conexion", Tipo::Entero, 16}, {"PartidoPartida", Tipo::Texto, 10},
+                                         {"Metros", Tipo::Real},         {"NroCelular", Tipo::Texto, 13, true}};
+        for (const char* suf : {"s", "f"}) {
+            const bool s = suf[0] == 's';
+            auto n = [s](const char* a, const char* b) { return s ? a : b; };
+            std::vector<ColumnaStaging> d = {{n("Calles", "Callef"), Tipo::Texto, 40, true},
+                                             {n("Nros", "Nrof"), Tipo::Entero, 32},
+                                             {n("SinNros", "SinNrof"), Tipo::Entero, 16},
+                                             {n("Rutas", "Rutaf"), Tipo::Real},
+                                             {n("Kms", "Kmf"), Tipo::Texto, 6, true, true},
+                                             {n("Torres", "Torref"), Tipo::Texto, 3, true, true},
+                                             {n("Pisos", "Pisof"), Tipo::Texto, 3, true, true},
+                                             {n("Dptos", "Dptof"), Tipo::Texto, 4, true, true},
+                                             {n("Manzanas", "Manzanaf"), Tipo::Texto, 3, true, true},
+                                             {n("Localidads", "Localidadf"), Tipo::Texto, 40, true, true},
+                                             {n("Partidos", "Partidof"), Tipo::Entero, 32},
+                                             {n("pcias", "pciaf"), Tipo::Entero, 16},
+                                             {n("CodPostals", "CodPostalf"), Tipo::Entero, 32},
+                                             {n("PrefTels", "PrefTelf"), Tipo::Texto, 5, true, true},
+                                             {n("NroTels", "NroTelf"), Tipo::Real},
+                                             {n("PrefFaxs", "PrefFaxf"), Tipo::Texto, 5, true, true},
+                                             {n("NroFaxs", "NroFaxf"), Tipo::Real},
+                                             {n("Emails", "Emailf"), Tipo::Texto, 40, true, true},
+                                             {n("Observacioness", "Observacionesf"), Tipo::Texto, 25, true, true}};
+            v.insert(v.end(), d.begin(), d.end());
+        }
+        v.push_back({"NroLineas", Tipo::Real});
+        return v;
+    }();
+    return c;
+}
+
+bool esDigito(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether a value is zero as the reading sees it: a number in the program's format (after a lone "."
+// became the decimal mark) that is 0, or a text whose leading number is 0. "0,50" is not zero.
+bool esCero(std::string_view crudo, std::string& aux) {
+    std::string_view v = crudo;
+    if (crudo.find('.') != std::string_view::npos && crudo.find(',') == std::string_view::npos) {
+        aux.assign(crudo);
+        ComaDecimal(aux);
+        v = aux;
+    }
+    return esNumerico(v) ? numeroSistema(v) == 0 : valorNumerico(crudo) == 0;
+}
+
+bool fechaValida(std::string_view v) {
+    const QString t = aTexto(recorto(v));
+    for (const char* f : {"d/M/yyyy", "d-M-yyyy", "d/M/yy", "d-M-yy"})
+        if (QDate::fromString(t, QLatin1String(f)).isValid()) return true;
+    return false;
+}
+
+} // namespace
+
+// The staging insert: one statement prepared once, bound column by column from the record's bytes.
+class LectorImportacion::Staging {
+public:
+    explicit Staging(const DbSession& s) : m_cols(columnasStaging()) {
+        const QStringList reales = s.tableColumns(QStringLiteral("ImportacionT"));
+        QStringList esperadas;
+        for (const ColumnaStaging& c : m_cols)
+            esperadas.append(QString::fromLatin1(c.nombre));
+        if (reales.size() != esperadas.size())
+            throw DbError(DbErrorNumber::Generic,
+                          QStringLiteral("La tabla ImportacionT no tiene las columnas esperadas."));
+        for (int i = 0; i < reales.size(); ++i)
+            if (reales[i].compare(esperadas[i], Qt::CaseInsensitive) != 0)
+                throw DbError(DbErrorNumber::Generic,
+                              QStringLiteral("La tabla ImportacionT no tiene las columnas esperadas."));
+        QString sql = QStringLiteral("INSERT INTO ImportacionT VALUES (");
+        for (int i = 0; i < reales.size(); ++i)
+            sql += i ? QStringLiteral(",?") : QStringLiteral("?");
+        sql += QLatin1Char(')');
+        m_insert = std::make_unique<SqliteDirecto::Sentencia>(s, sql);
+        m_textos.resize(m_cols.size());
+        m_agrupa.assign(m_cols.size(), false);
+        for (int k : ReglasImportacion::kColumnasDuplicado)
+            m_agrupa[k] = true;
+    }
+
+    // Whether two lines may be equal in the columns that make duplicates (equal fingerprints).
+    bool posiblesDuplicados() {
+        std::sort(m_huellas.begin(), m_huellas.end());
+        return std::adjacent_find(m_huellas.begin(), m_huellas.end()) != m_huellas.end();
+    }
+
+    void inserto(const ReglasImportacion::Registro& valores, int conceptos, qint64 linea) {
+        const int n = static_cast<int>(m_cols.size());
+        m_huella = 1469598103934665603ULL;
+        for (int k = 0; k < n - 1; ++k)
+            ato(k, k < conceptos ? std::string_view(valores[k]) : std::string_view());
+        m_huellas.push_back(m_huella);
+        m_insert->real(n, static_cast<double>(linea));
+        m_insert->paso();
+        m_insert->reinicio();
+    }
+
+private:
+    void mezclo(const void* p, size_t n, unsigned char marca) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        m_huella = (m_huella ^ marca) * 1099511628211ULL;
+        for (size_t i = 0; i < n; ++i)
+            m_huella = (m_huella ^ b[i]) * 1099511628211ULL;
+    }
+    void real(int k, double x) {
+        m_insert->real(k + 1, x);
+        if (!m_agrupa[k]) return;
+        if (x == 0) x = 0; // -0 groups with 0
+        mezclo(&x, sizeof x, 1);
+    }
+    void entero(int k, qint64 x) {
+        m_insert->entero(k + 1, x);
+        if (!m_agrupa[k]) return;
+        double d = static_cast<double>(x);
+        if (d == 0) d = 0;
+        mezclo(&d, sizeof d, 1);
+    }
+    void texto(int k, std::string_view latin1, const std::string& utf8) {
+        m_insert->texto(k + 1, utf8);
+        if (m_agrupa[k]) mezclo(latin1.data(), latin1.size(), 2);
+    }
+    void nulo(int k) {
+        m_insert->nulo(k + 1);
+        if (m_agrupa[k]) mezclo(nullptr, 0, 3);
+    }
+
+    void ato(int k, std::string_view v) {
+        const ColumnaStaging& c = m_cols[k];
+        v = recorto(v);
+        switch (c.tipo) {
+        case Tipo::Real:
+            if (esNumericoRecortado(v)) {
+                real(k, numeroSistemaRecortado(v));
+            } else {
+                // A CUIT written with its dashes is staged as its 11 digits.
+                const std::string d = k == ReglasImportacion::NroClave ? cuitConGuiones(v) : std::string();
+                real(k, d.empty() ? 0.0 : numeroSistema(d));
+            }
+            return;
+        case Tipo::Entero: {
+            double x = esNumericoRecortado(v) ? std::nearbyint(numeroSistemaRecortado(v)) : 0;
+            const double limite = c.largo == 16 ? 32767.0 : 2147483647.0;
+            if (x > limite || x < -limite - 1) x = 0;
+            entero(k, static_cast<qint64>(x));
+            return;
+        }
+        case Tipo::Texto:
+            m_textos[k].clear();
+            if (static_cast<int>(v.size()) > c.largo || (v.empty() && !c.vacioPermitido)) {
+                if (c.vacioPorDefecto)
+                    texto(k, std::string_view(), m_textos[k]);
+                else
+                    nulo(k);
+                return;
+            }
+            aUtf8(v, m_textos[k]);
+            texto(k, v, m_textos[k]);
+            return;
+        }
+    }
+
+    const std::vector<ColumnaStaging>& m_cols;
+    std::unique_ptr<SqliteDirecto::Sentencia> m_insert;
+    std::vector<std::string> m_textos;
+    std::vector<bool> m_agrupa;
+    std::vector<quint64> m_huellas;
+    quint64 m_huella = 0;
+};
+
+LectorImportacion::Formato LectorImportacion::formatoDe(const QString& f) {
+    static const std::pair<const char*, Formato> tabla[] = {
+        {"Byte", Formato::Byte},     {"Integer", Formato::Integer}, {"Long", Formato::Long},
+        {"Single", Formato::Single}, {"Double", Formato::Double},   {"Currency", Formato::Currency},
+        {"Date", Formato::Date},     {"Boolean", Formato::Boolean}, {"String", Formato::String},
+        {"Cuit", Formato::Cuit}};
+    if (f.isEmpty() || f == QLatin1String("Null")) return Formato::Ninguno;
+    for (const auto& [n, v] : tabla)
+        if (f == QLatin1String(n)) return v;
+    return Formato::Otro;
+}
+
+LectorImportacion::LectorImportacion(const DbSession& own, const QVector<DisenioImportacion::Concepto>& disenio)
+    : m_own(own), m_disenio(disenio) {}
+
+LectorImportacion::~LectorImportacion() = default;
+
+bool LectorImportacion::Tipo_Valido(std::string_view valor, Formato formato, QString& parte) {
+    if (formato == Formato::String || formato == Formato::Ninguno) return true;
+    std::string v = ComaDecimal(valor);
+    const bool punto = v.find('.') != std::string::npos;
+    // A value with a decimal part, or that is no whole number at all, is no integer.
+    const std::string_view t = recorto(valor);
+    bool entero = !t.empty() && !punto && v.find(',') == std::string::npos;
+    for (size_t i = 0; entero && i < t.size(); ++i)
+        entero = esDigito(t[i]) || (i == 0 && (t[i] == '-' || t[i] == '+') && t.size() > 1);
+    const double x = valorNumerico(valor);
+    switch (formato) {
+    case Formato::Cuit:
+        if (cuitValido(valor)) return true;
+        parte = QStringLiteral(" deben ser CUIT ('99-99999999-9' ó '99 99999999 9')");
+        return false;
+    case Formato::Byte:
+        if (entero && x >= 0 && x <= 255) return true;
+        parte = QStringLiteral(" deben ser Enteros y estar comprendidos entre '0' y '255'");
+        return false;
+    case Formato::Integer:
+        if (entero && x >= -32768 && x <= 32767) return true;
+        parte = QStringLiteral(" deben ser Enteros y estar comprendidos entre '-32.768' y '32.767'");
+        return false;
+    case Formato::Long:
+        if (entero && x >= -2147483648.0 && x <= 2147483647.0) return true;
+        parte = QStringLiteral(" deben ser Enteros y estar comprendidos entre '-2.147.483.648' y '2.147.483.647'");
+        return false;
+    case Formato::Single:
+    case Formato::Double:
+    case Formato::Currency: {
+        if (!esNumerico(v)) {
+            parte = QStringLiteral(" deben ser Numéricos, o el Número NO puede contener espacios en blanco.");
+            return false;
+        }
+        // At most two significant decimals once rounded to seven.
+        const double y = std::round(std::fabs(numeroSistema(v)) * 1e7) / 1e7;
+        const double centesimos = y * 100;
+        if (std::fabs(centesimos - std::round(centesimos)) < 1e-6) return true;
+        parte = QStringLiteral(" debe tener dos decimales");
+        return false;
+    }
+    case Formato::Date:
+        if (fechaValida(valor)) return true;
+        parte = QStringLiteral(" deben ser una Fecha Válida con Formatos 'dd/mm/aaaa' o 'dd-mm-aaaa'\r\n");
+        return false;
+    case Formato::Boolean:
+        if (valor.size() == 1 && std::string_view("01YyNnVvFfSs").find(valor[0]) != std::string_view::npos) return true;
+        parte = QStringLiteral(" deben ser del Tipo 'S', 's', 'N', 'n', 'V', 'v', 'F', 'f', '0' o '1'\r\n");
+        return false;
+    case Formato::String:
+    case Formato::Ninguno:
+        return true;
+    case Formato::Otro:
+        parte.clear();
+        return false;
+    }
+    return true;
+}
+
+void LectorImportacion::anoto(const QString& texto) {
+    m_correcto = false;
+    if (log) log(texto);
+}
+
+void LectorImportacion::anotoValor(const Campo& c, const QString& parte, std::string_view crudo, bool conLongitud) {
+    QString t = QStringLiteral("Error en Registro ") + QString::number(m_avance.registros) +
+                QStringLiteral(": los datos del campo ''") + c.nombre + parte + QStringLiteral("\r\nValor leído = ") +
+                aTexto(crudo);
+    if (conLongitud) t += QStringLiteral("; Longitud leída = ") + QString::number(crudo.size());
+    anoto(t + QStringLiteral("\r\n"));
+}
+
+LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
+    m_correcto = true;
+    m_avance = {};
+    m_cuits.clear();
+    if (m_disenio.isEmpty()) {
+        if (log) log(QStringLiteral("Error: No hay Registros Cargados en el diseño del Archivo de Entrada.\r\n"));
+        m_correcto = false;
+        return Fin::SinDisenio;
+    }
+    const int n = static_cast<int>(m_disenio.size());
+    if (!delimitado && longitudRegistro == 0) longitudRegistro = m_disenio.last().hasta;
+    m_campos.clear();
+    for (int p = 0; p < n; ++p) {
+        const DisenioImportacion::Concepto& d = m_disenio[p];
+        Campo c;
+        c.pos = p;
+        c.nombre = d.concepto;
+        c.formato = formatoDe(d.formato);
+        c.formatoTexto = d.formato.trimmed();
+        c.desde0 = d.desde - 1;
+        c.longitud = d.longitud;
+        const QString campo = d.campo.toUpper();
+        c.comaDecimal =
+            campo == QLatin1String("MONTO") || campo == QLatin1String("CONSUMO") || campo == QLatin1String("METROS");
+        c.requerido = d.requerido;
+        c.esRango = d.esRango;
+        c.hayMi = d.hayMinimo;
+        c.hayMa = d.hayMaximo;
+        c.mi = d.valorMi;
+        c.miMa = d.valorMi + d.valorMa;
+        c.vMi = valorNumerico(d.valorMi);
+        c.vMa = valorNumerico(d.valorMa);
+        c.leyCuit = d.leyTipo == QLatin1String("CUIT");
+        c.leyMail = d.leyTipo == QLatin1String("MAIL");
+        c.ultimo = p == n - 1;
+        m_campos.push_back(c);
+    }
+
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        anoto(QStringLiteral("No se pudo leer el archivo ") + path + QStringLiteral(": ") + f.errorString() +
+              QStringLiteral("\r\n"));
+        return Fin::ConErrores;
+    }
+    m_avance.tamanio = f.size();
+
+    TransactionGuard tx(const_cast<DbSession&>(m_own));
+    ReglasImportacion::borroIndicesImportacionT(m_own);
+    m_own.Execute(QStringLiteral("DELETE FROM ImportacionT"));
+    Staging staging(m_own);
+    m_staging = &staging;
+    // Every staged value was already fitted to its column (length, range, empty text) on the way in, so
+    // the engine need not test the column rules again for each row.
+    m_own.query(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+    struct Suelto {
+        Staging*& p;
+        const DbSession& s;
+        ~Suelto() {
+            p = nullptr;
+            try {
+                s.query(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+            } catch (const DbError&) {
+            }
+        }
+    } suelto{m_staging, m_own};
+
+    QElapsedTimer reloj;
+    reloj.start();
+    const qint64 kBloque = 1 << 20;
+    QByteArray bloque;
+    std::string resto;
+    bool crPendiente = false; // the last block ended in CR: a LF opening the next one belongs to it
+    Fin fin = Fin::Correcto;
+    auto procesoLinea = [&](std::string_view linea) -> bool {
+        if (!delimitado && static_cast<int>(linea.size()) > longitudRegistro) {
+            if (aviso)
+                aviso(QStringLiteral("La Longitud de Registro de este Archivo No se Corresponde con la indicada,\n"
+                                     "Verifique el archivo de entrada!"));
+            m_correcto = false;
+            fin = Fin::Fatal;
+            return false;
+        }
+        if (delimitado) {
+            int cuenta = 0;
+            for (char ch : linea)
+                cuenta += ch == delimitador;
+            if (cuenta != n) {
+                if (aviso)
+                    aviso(QStringLiteral("No se ha encontrado la cantidad necesaria de Delimitadores,\n"
+                                         "Verifique el archivo de entrada!"));
+                m_correcto = false;
+                fin = Fin::Fatal;
+                return false;
+            }
+        }
+        m_avance.bytesLeidos += static_cast<qint64>(linea.size());
+        ++m_avance.registros;
+        if (ceder && reloj.elapsed() >= 30) {
+            const bool cancelado = ceder(m_avance);
+            reloj.restart();
+            if (cancelado) {
+                fin = Fin::Cancelado;
+                return false;
+            }
+        }
+        leoLinea(linea);
+        return true;
+    };
+
+    bool sigo = true;
+    while (sigo) {
+        bloque = f.read(kBloque);
+        if (bloque.isEmpty()) break;
+        std::string_view b(bloque.constData(), static_cast<size_t>(bloque.size()));
+        size_t i = 0;
+        if (crPendiente && !b.empty() && b[0] == '\n') i = 1;
+        crPendiente = false;
+        while (sigo) {
+            size_t j = i;
+            while (j < b.size() && b[j] != '\r' && b[j] != '\n')
+                ++j;
+            if (j == b.size()) {
+                resto.append(b.substr(i));
+                break;
+            }
+            std::string_view linea = b.substr(i, j - i);
+            if (!resto.empty()) {
+                resto.append(linea);
+                linea = resto;
+            }
+            sigo = procesoLinea(linea);
+            resto.clear();
+            if (b[j] == '\r') {
+                if (j + 1 < b.size()) {
+                    if (b[j + 1] == '\n') ++j;
+                } else {
+                    crPendiente = true;
+                }
+            }
+            i = j + 1;
+        }
+    }
+    if (sigo && !resto.empty()) sigo = procesoLinea(resto);
+    f.close();
+    if (fin == Fin::Correcto) ReglasImportacion::indexoImportacionT(m_own, declaracion.tipoServ);
+    tx.commit();
+    m_posiblesDuplicados = staging.posiblesDuplicados();
+    if (fin == Fin::Correcto && !m_correcto) fin = Fin::ConErrores;
+    return fin;
+}
+
+void LectorImportacion::leoLinea(std::string_view linea) {
+    size_t inicio = 0;
+    for (Campo& c : m_campos) {
+        std::string& crudo = m_crudo;
+        // 1. The raw value.
+        if (c.formato == Formato::Ninguno) {
+            crudo.clear();
+        } else if (delimitado) {
+            const size_t sig = linea.find(delimitador, inicio);
+            crudo.assign(linea.substr(inicio, sig - inicio));
+            inicio = sig + 1;
+        } else if (c.desde0 >= 0 && static_cast<size_t>(c.desde0) < linea.size() && c.longitud > 0) {
+            crudo.assign(linea.substr(static_cast<size_t>(c.desde0), static_cast<size_t>(c.longitud)));
+        } else {
+            crudo.clear();
+        }
+        // 2. Amounts, quantities and square metres take a lone "." as their decimal mark.
+        if (c.comaDecimal) ComaDecimal(crudo);
+        // 3. The value kept for the record.
+        std::string& v = m_valores[c.pos];
+        if (c.formato != Formato::String && esCero(crudo, m_aux)) {
+            v.assign("0", 1);
+        } else {
+            v = crudo;
+            if (esNumerico(v)) ComaDecimal(v);
+        }
+        if (c.formato == Formato::Ninguno) continue;
+        // 5. Required concepts.
+        const bool blanco = enBlanco(crudo);
+        if (c.requerido) {
+            if (blanco) anotoValor(c, QStringLiteral("'' no pueden faltar!"), crudo);
+            if (!delimitado && static_cast<int>(crudo.size()) != c.longitud && !c.ultimo)
+                anotoValor(c,
+                           QStringLiteral("'' deben tener una longitud de ") + QString::number(c.longitud) +
+                               QStringLiteral(" caracteres."),
+                           crudo, true);
+            if (static_cast<int>(crudo.size()) > c.longitud && !c.ultimo)
+                anotoValor(c,
+                           QStringLiteral("'' deben tener como máximo una longitud de ") + QString::number(c.longitud) +
+                               QStringLiteral(" caracteres."),
+                           crudo, true);
+        }
+        // 6. Type, legend and accepted values.
+        if (!blanco) {
+            QString parte;
+            if (!Tipo_Valido(crudo, c.formato, parte)) {
+                if (c.formato == Formato::Otro && aviso)
+                    aviso(QStringLiteral("Se Debe Actualizar el Aplicativo para que Acepte Tipo de Datos ") +
+                          c.formatoTexto);
+                anotoValor(c, QStringLiteral("'' ") + parte, crudo);
+            }
+            if (c.leyCuit) {
+                QString ley;
+                if (!cuitValido(crudo)) ley = QStringLiteral("deben ser de la forma ('99-99999999-9')");
+                if (m_cuits.count(crudo))
+                    ley = QStringLiteral("ya fué informado anteriormente");
+                else
+                    m_cuits.insert(crudo);
+                if (!ley.isEmpty()) anotoValor(c, QStringLiteral("'' ") + ley, crudo);
+            }
+            if (c.leyMail && crudo.find('@') == std::string::npos)
+                anotoValor(c, QStringLiteral("'' no parecen ser válidos"), crudo);
+            if (c.esRango) {
+                const double x = valorNumerico(crudo);
+                if (c.hayMi && c.vMi > x) anotoValor(c, QStringLiteral("'' son menores al mínimo!"), crudo);
+                if (c.hayMa && c.vMa < x) anotoValor(c, QStringLiteral("'' son mayores al máximo!"), crudo);
+            } else if (c.hayMi && c.miMa.find(crudo) == std::string::npos) {
+                anotoValor(c,
+                           QStringLiteral("'' no corresponden a los esperados (") + aTexto(c.mi) +
+                               QStringLiteral(" o ") + aTexto(std::string_view(c.miMa).substr(c.mi.size())) +
+                               QStringLiteral(")."),
+                           crudo);
+            }
+        }
+        // 7. Characters.
+        if (!textoValido(crudo)) anotoValor(c, QStringLiteral("'' contienen caracteres invalidos!"), crudo);
+    }
+    // A CUIT written with its dashes counts as its 11 digits from here on.
+    if (static_cast<int>(m_campos.size()) > ReglasImportacion::NroClave) {
+        std::string& clave = m_valores[ReglasImportacion::NroClave];
+        const std::string d = cuitConGuiones(clave);
+        if (!d.empty()) clave = d;
+    }
+    const QString e = ReglasImportacion::Lote_Correcto(m_valores, maximos, declaracion);
+    if (!e.isEmpty())
+        anoto(QStringLiteral("Error en Registro ") + QString::number(m_avance.registros) + QStringLiteral(": ") + e +
+              QStringLiteral("\r\n"));
+    m_staging->inserto(m_valores, static_cast<int>(m_campos.size()), m_avance.registros);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "import/DisenioImportacion.h"
+#include "import/ReglasImportacion.h"
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <unordered_set>
+
+class DbSession;
+
+// Reads an import file line by line (never the whole file in memory), cuts each line into the concepts
+// of the record design, checks every value and the record's rules, and stages every line into
+// ImportacionT. Problems are log entries; the reading is correct only when none was logged.
+class LectorImportacion {
+public:
+    enum class Formato { Ninguno, Byte, Integer, Long, Single, Double, Currency, Date, Boolean, String, Cuit, Otro };
+    enum class Fin { Correcto, ConErrores, Fatal, Cancelado, SinDisenio };
+
+    struct Avance {
+        qint64 registros = 0;
+        qint64 bytesLeidos = 0;
+        qint64 tamanio = 0;
+    };
+
+    LectorImportacion(const DbSession& own, const QVector<DisenioImportacion::Concepto>& disenio);
+    ~LectorImportacion();
+
+    bool delimitado = false;
+    char delimitador = ';';
+    int longitudRegistro = 0; // fixed width: 0 takes the Hasta of the last concept
+    ReglasImportacion::Maximos maximos;
+    ReglasImportacion::Declaracion declaracion;
+
+    // Each problem's log text (ended with CR LF).
+    std::function<void(const QString&)> log;
+    // A notice the screen shows as a message (fatal line, unknown data type).
+    std::function<void(const QString&)> aviso;
+    // Called about every 30 ms while reading; true stops the reading (it was cancelled).
+    std::function<bool(const Avance&)> ceder;
+
+    // Reads and stages the file; the batch checks are separate (verificoLote).
+    Fin LeerArchivo(const QString& path);
+    qint64 registros() const { return m_avance.registros; }
+    bool todoCorrecto() const { return m_correcto; }
+    // Whether two staged lines may be alike in the columns that make duplicates.
+    bool posiblesDuplicados() const { return m_posiblesDuplicados; }
+
+    // The data-type check of one value; `parte` gets the message part of a refusal.
+    static bool Tipo_Valido(std::string_view valor, Formato formato, QString& parte);
+    static Formato formatoDe(const QString& formato);
+
+private:
+    struct Campo;
+    void leoLinea(std::string_view linea);
+    void anoto(const QString& texto);
+    void anotoValor(const Campo& c, const QString& parte, std::string_view crudo, bool conLongitud = false);
+    void stageo();
+
+    const DbSession& m_own;
+    QVector<DisenioImportacion::Concepto> m_disenio;
+    std::vector<Campo> m_campos;
+    ReglasImportacion::Registro m_valores;
+    std::string m_crudo, m_aux;
+    std::unordered_set<std::string> m_cuits;
+    Avance m_avance;
+    bool m_correcto = true;
+    bool m_posiblesDuplicados = true;
+    class Staging;
+    Staging* m_staging = nullptr;
+};

@@ -1,0 +1,195 @@
+#include "import/ProcesoImportacion.h"
+
+#include "data/DbError.h"
+#include "data/DbSession.h"
+#include "data/general.h"
+#include "import/CargaImportacion.h"
+#include "import/DisenioImportacion.h"
+#include "import/LectorImportacion.h"
+#include "import/ReglasImportacion.h"
+#include "import/SqliteDirecto.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+namespace {
+// A somewhat bigger page cache while an import writes its many rows spares the engine most spills to
+// disk in the middle of the transaction, yet keeps the final commit's flush short (a bigger cache only
+// made the commit, during which the screen cannot answer, longer); the usual one comes back afterwards.
+class CacheImportacion {
+public:
+    explicit CacheImportacion(DbSession& s) : m_s(s) {
+        QSqlQuery q = s.query(QStringLiteral("PRAGMA main.cache_size"));
+        m_antes = q.next() ? q.value(0).toInt() : -2000;
+        s.query(QStringLiteral("PRAGMA main.cache_size = -16384"));
+    }
+    ~CacheImportacion() {
+        try {
+            m_s.query(QStringLiteral("PRAGMA main.cache_size = %1").arg(m_antes));
+        } catch (const DbError&) {
+        }
+    }
+
+private:
+    DbSession& m_s;
+    int m_antes = -2000;
+};
+} // namespace
+
+const QString ProcesoImportacion::kFin =
+    QStringLiteral("- - - - - - - - - - - - - - - - - - - - - - - - - ") +
+    QStringLiteral(
+        "- - - - - - - - - - - -   FIN   - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -");
+const QString ProcesoImportacion::kErrorCarga = QStringLiteral(" - ERROR : No se Importo ningun archivo.");
+
+ProcesoImportacion::ProcesoImportacion(DbSession& own, DbSession& referencia) : m_own(own), m_ref(referencia) {}
+
+QString ProcesoImportacion::encabezado() {
+    const QDateTime ahora = QDateTime::currentDateTime();
+    return QStringLiteral("- Día: ") + ahora.toString(QStringLiteral("dd/MM/yyyy")) +
+           QStringLiteral(" - - - - - - - - Hora:") + ahora.toString(QStringLiteral("hh:mm")) +
+           QStringLiteral("\r\n\r\n");
+}
+
+void ProcesoImportacion::LeerArchivo(const QString& path) {
+    lecturaHecha = false;
+    cancelado = false;
+    verificado = false;
+    archivo = path;
+    leyendo = true;
+    struct Fin {
+        bool& b;
+        ~Fin() { b = false; }
+    } fin{leyendo};
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+        CacheImportacion cache(m_own);
+        const DeclarationKey& k = general::DeclaracionActual;
+        LectorImportacion lector(m_own, DisenioImportacion::cargoDisenio(m_ref));
+        // Long statements (index building, the batch queries, a commit's spills) keep the screen
+        // answering; Escape stops them.
+        SqliteDirecto::Progreso p(m_own, [this, &reloj, &lector] {
+            if (reloj.elapsed() >= 30) {
+                if (cedo) cedo(lector.registros());
+                reloj.restart();
+            }
+            return cancelado;
+        });
+        lector.delimitado = delimitado;
+        lector.delimitador = delimitador;
+        lector.longitudRegistro = longitudRegistro;
+        lector.maximos = ReglasImportacion::obtenerMaximos(m_own, k.tipoServ);
+        lector.declaracion = {k.anio, k.periodo, k.tipoServ};
+        lector.log = [this](const QString& t) { m_log += t; };
+        lector.aviso = aviso;
+        lector.ceder = [this](const LectorImportacion::Avance& a) {
+            if (estado) estado(QStringLiteral("Leyendo Registro ... ") + QString::number(a.registros));
+            if (progreso) progreso(a.bytesLeidos, a.tamanio);
+            if (cedo) cedo(a.registros);
+            return cancelado;
+        };
+        if (estado) estado(QStringLiteral("Leyendo Registros ..."));
+        const LectorImportacion::Fin r = lector.LeerArchivo(path);
+        longitudRegistro = lector.longitudRegistro;
+        switch (r) {
+        case LectorImportacion::Fin::SinDisenio:
+        case LectorImportacion::Fin::Cancelado:
+            return;
+        case LectorImportacion::Fin::Fatal:
+            terminoProceso(false);
+            return;
+        default:
+            break;
+        }
+        if (cancelado) return;
+        bool correcto = lector.todoCorrecto();
+        if (estado) estado(QStringLiteral("Verificando el lote ..."));
+        if (ReglasImportacion::verificoLote(
+                m_own, k.tipoServ, general::FiltroDeclaracion, [this](const QString& t) { m_log += t; },
+                lector.posiblesDuplicados()) > 0)
+            correcto = false;
+        if (cancelado) return;
+        lineas = lector.registros();
+        if (progreso) progreso(100, 100);
+        if (estado) estado(QStringLiteral("Lectura Completa ..."));
+        lecturaHecha = true;
+        terminoProceso(correcto);
+    } catch (const DbError& e) {
+        if (cancelado) return;
+        m_log += QStringLiteral("Error interno en funcion ImportarF: ") + e.description + QStringLiteral("\r\n");
+        escriboResultado(false);
+    }
+}
+
+void ProcesoImportacion::cancelarImportacion() {
+    if (!leyendo || cancelado) return;
+    cancelado = true;
+    if (estado) estado(QStringLiteral("Cancelando importación..."));
+    terminoProceso(false);
+    if (estado) estado(QStringLiteral("Ultima importación cancelada"));
+}
+
+void ProcesoImportacion::terminoProceso(bool ok) {
+    if (estado) estado(QStringLiteral("Cerrando..."));
+    if (ok) verificado = true;
+    escriboResultado(ok);
+}
+
+void ProcesoImportacion::escriboResultado(bool ok) {
+    if (!importado) m_log = encabezado() + m_log + QStringLiteral("\r\n");
+    QString bloque;
+    if (ok && !cancelado) {
+        if (lecturaHecha) {
+            bloque = QStringLiteral(" - RESULTADO: La Verificación del archivo ") + archivo +
+                     QStringLiteral(" ha sido exitosa.\r\n -                      Se Importarán ") +
+                     QString::number(lineas) + QStringLiteral(" registro(s).\r\n\r\n");
+        } else {
+            bloque = encabezado() + QStringLiteral(" - RESULTADO: La Importación del archivo ") + archivo +
+                     QStringLiteral(" ha sido exitosa.\r\n -                      Se Importaron ") +
+                     QString::number(lineas) + QStringLiteral(" registro(s).\r\n\r\n");
+        }
+    } else {
+        verificado = false;
+        if (cancelado)
+            bloque = QStringLiteral(" - RESULTADO: La Importación del Archivo ") + archivo +
+                     QStringLiteral(" ha sido cancelada por el usuario.\r\n\r\n");
+        else
+            bloque = QStringLiteral(" - RESULTADO: La Verificación del archivo\n") + archivo +
+                     QStringLiteral("\n ha fracasado, ningún Registro se Importará.\r\n");
+    }
+    m_log += bloque + kFin;
+}
+
+bool ProcesoImportacion::ImportarLote() {
+    lecturaHecha = false;
+    errorCarga.clear();
+    if (estado) estado(QStringLiteral("Importando Registros a las Bases ..."));
+    CacheImportacion cache(m_own);
+    QElapsedTimer reloj;
+    reloj.start();
+    // The load cannot be cancelled, but the screen repaints during its long statements.
+    SqliteDirecto::Progreso p(m_own, [this, &reloj] {
+        if (reloj.elapsed() >= 30) {
+            if (cedo) cedo(-1);
+            reloj.restart();
+        }
+        return false;
+    });
+    const CargaImportacion::Resultado r = CargaImportacion::ImportarLote(
+        m_own, general::CuitContribuyente, general::DeclaracionActual, [this](qint64 hechas, qint64 total) {
+            if (estado) estado(QStringLiteral("Leyendo Registro ... ") + QString::number(hechas));
+            if (progreso) progreso(hechas, total);
+            if (cedo) cedo(hechas);
+        });
+    if (!r.ok) {
+        errorCarga = r.mensaje;
+        m_log = kErrorCarga;
+        return false;
+    }
+    importado = true;
+    escriboResultado(true);
+    if (estado) estado(QStringLiteral("Importación de Datos Finalizada"));
+    return true;
+}

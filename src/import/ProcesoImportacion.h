@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class DbSession;
+
+// One import as the screen and the batch command run it: the reading with its checks, the result log
+// with its blocks, the cancellation and the load. Both front ends only show what this keeps.
+class ProcesoImportacion {
+public:
+    ProcesoImportacion(DbSession& own, DbSession& referencia);
+
+    bool delimitado = false;
+    char delimitador = ';';
+    int longitudRegistro = 0; // fixed width; 0 until the design check or the reading sets it
+
+    // Front-end hooks (all optional).
+    std::function<void(const QString&)> aviso;    // a notice the screen shows as a message box
+    std::function<void(const QString&)> estado;   // status text
+    std::function<void(qint64, qint64)> progreso; // value and maximum of the progress bar
+    std::function<void(qint64 registros)> cedo;   // about every 30 ms during long work: let events run
+
+    // Reads, checks and stages the file, then writes the result block (unless cancelled).
+    void LeerArchivo(const QString& path);
+    // Escape during a reading: stops it and writes the cancellation block once.
+    void cancelarImportacion();
+    // Loads the staged lines into the current declaration; true when committed. On failure the log
+    // holds only the failure text and `errorCarga` the message by error number.
+    bool ImportarLote();
+
+    const QString& log() const { return m_log; }
+    void limpioLog() { m_log.clear(); }
+    // A line of the front end's own (the batch command logs there what the screen shows in a box).
+    void agregoLog(const QString& texto) { m_log += texto; }
+    QString errorCarga;
+
+    bool verificado = false;
+    bool lecturaHecha = false;
+    bool importado = false;
+    bool cancelado = false;
+    bool leyendo = false;
+    qint64 lineas = 0; // lines of the last reading
+    QString archivo;
+
+    // "- Día: dd/mm/yyyy - - - - - - - - Hora:hh:mm" with its two line breaks.
+    static QString encabezado();
+    static const QString kFin;
+    static const QString kErrorCarga;
+
+private:
+    void terminoProceso(bool ok);
+    void escriboResultado(bool ok);
+
+    DbSession& m_own;
+    DbSession& m_ref;
+    QString m_log;
+};

@@ -1,0 +1,299 @@
+#include "import/ReglasImportacion.h"
+
+#include "data/DbSession.h"
+#include "data/UiHelper.h"
+#include "data/general.h"
+#include "import/TextoImportacion.h"
+#include "import/Validacion.h"
+
+#include <QSqlQuery>
+
+namespace ReglasImportacion {
+
+using namespace TextoImportacion;
+
+Maximos obtenerMaximos(const DbSession& s, qint64 tipoServ) {
+    auto max = [&s](const char* columna, const char* tabla, const QString& criterio = QString(),
+                    const QVariantList& p = {}) {
+        return UiHelper::MaxValue(s, QString::fromLatin1(columna), QString::fromLatin1(tabla), 0, criterio, p)
+            .toDouble();
+    };
+    Maximos m;
+    m.tipoClave = max("IdTipoDocumento", "TipoDocumento", QStringLiteral("IdTipoClavedoc = 2"));
+    m.tipoDoc = max("IdTipoDocumento", "TipoDocumento", QStringLiteral("IdTipoClaveDoc = 1"));
+    m.categIva = max("IdCategIva", "CategIva");
+    m.prestacion = max("IdTipoPrestacion", "tipoprestacion");
+    m.facturacion = max("IdFacturacion", "Facturacion");
+    m.medida = max("IdTipoMedida", "UnidadMedida", QStringLiteral("IdTipoServ = ?"), {tipoServ});
+    m.conexion = max("Idtipo", "TipoConexion");
+    m.partido = max("idPartido", "Partido");
+    m.provincia = max("Codigo", "Provincias");
+    m.cpostal = max("N_CPostal", "CPostales");
+    return m;
+}
+
+bool cuitDeRegistro(const std::string& texto) {
+    const std::string_view t = recorto(texto);
+    std::string digitos = cuitConGuiones(t);
+    if (digitos.empty()) {
+        if (t.size() != 11) return false;
+        digitos = std::string(t);
+    }
+    return verificoCuit(digitos);
+}
+
+namespace {
+
+double num(const std::string& s) {
+    return numeroDe(s);
+}
+double val(const std::string& s) {
+    return valorNumerico(s);
+}
+bool blanco(const std::string& s) {
+    return enBlanco(s);
+}
+
+// Whether the given fiscal key is written as a CUIT (dashed or plain) starting with "3".
+bool personaJuridica(const std::string& clave) {
+    const std::string_view t = recorto(clave);
+    return !t.empty() && t.front() == '3';
+}
+
+// Rules of one address; `f` 0 for the supply address, kFacturacion for the billing one.
+QString reglasDomicilio(const Registro& r, const Maximos& m, int f) {
+    const std::string& calle = r[Calles + f];
+    const std::string& nro = r[Nros + f];
+    const std::string& sinNro = r[SinNros + f];
+    const std::string& ruta = r[Rutas + f];
+    const std::string& km = r[Kms + f];
+    const bool conKm = !blanco(km), conRuta = num(ruta) != 0;
+    const bool s = f == 0;
+    auto t = [s](const char* sum, const char* fac) { return QString::fromUtf8(s ? sum : fac); };
+
+    if (blanco(calle) && !conRuta && !conKm)
+        return t("La Calle, o la Ruta y el Kilómetro del domicilio de suministro no puede ser vacio.",
+                 "La Calle, o la Ruta y el Kilómetro del domicilio de facturación no puede ser vacio.");
+    if (num(sinNro) == 0 && val(nro) == 0 && !conKm && !conRuta)
+        return t("El campo Nro. de Casa  y Sin Numero del domicilio del suministro no pueden ser vacios los 2.",
+                 "El campo Nro. de Casa  y Sin Numero del domicilio de facturación no pueden ser vacios los 2.");
+    if (num(sinNro) == 1 && val(nro) != 0)
+        return t("El campo Nro. de Casa  y Sin Numero del domicilio del suministro no pueden estar completos los 2.",
+                 "El campo Nro. de Casa  y Sin Numero del domicilio del facturación no pueden estar completos los 2.");
+    if (!blanco(calle) && (conKm || conRuta))
+        return t("Si existe el campo Calle y el Número del domicilio del suministro, entonces No debe indicar la Ruta "
+                 "y/o el Kilómetro, del domicilio de Suministro.",
+                 "Si existe el campo Calle y el Número del domicilio de facturación, entonces No debe indicar la Ruta "
+                 "y/o el Kilómetro, del domicilio de facturación.");
+    if (val(nro) > 0 && (conKm || conRuta))
+        return t("Si existe la Calle y el Número del domicilio del suministro, No debe indicar la Ruta y/o el "
+                 "Kilómetro, del domicilio del suministro.",
+                 "Si existe la Calle y el Número del domicilio de facturación, No debe indicar la Ruta y/o el "
+                 "Kilómetro, del domicilio de facturación.");
+    if (conKm != conRuta)
+        return t("La Ruta y el Kilómetro del domicilio del suministro no puede ser vacio o cero.",
+                 "La Ruta y el Kilómetro del domicilio de facturación no puede ser vacio o cero.");
+    if (blanco(r[Observacioness + f]) && (num(sinNro) == 1 || (conKm && conRuta && val(nro) == 0)))
+        return t("Debe Ingresar Alguna Observación para el domicilio del suministro.",
+                 "Debe Ingresar Alguna Observación para el domicilio de facturación.");
+    if (blanco(r[Localidads + f]))
+        return t("La Localidad del domicilio del suministro no puede ser vacio.",
+                 "El Codigo de la Localidad del domicilio de facturación no puede ser cero.");
+    if (val(r[CodPostals + f]) > m.cpostal)
+        return t("El codigo Postal del domicilio del sumistro es incorrecto.",
+                 "El codigo Postal del domicilio de facturación es incorrecto.");
+    if (num(r[CodPostals + f]) <= 0)
+        return t("El Código Postal del domicilio del suministro no puede ser cero.",
+                 "El Código Postal del domicilio de facturación no puede ser cero.");
+    if (val(r[Partidos + f]) > m.partido)
+        return t("El codigo del Partido del domicilio del suministro es incorrecto.",
+                 "El codigo del Partido del domicilio de facturación es incorrecto.");
+    if (num(r[Partidos + f]) <= 0)
+        return t("El Partido del domicilio del suministro no puede ser cero.",
+                 "El Partido del domicilio de facturación no puede ser cero.");
+    if (val(r[pcias + f]) > m.provincia)
+        return t("El codigo de Provincia del domicilio del suministro es incorrecto.",
+                 "El codigo de Provincia del domicilio de facturación es incorrecto.");
+    if (s ? val(r[pcias]) <= 0 : num(r[pciaf]) <= 0)
+        return t("El codigo de Provincia del domicilio del suministro no puede ser cero.",
+                 "El codigo de Provincia del domicilio de facturación no puede ser cero.");
+    if (s && val(r[pcias]) != 2)
+        return QStringLiteral("El codigo de Provincia del domicilio del suministro debe ser 2, Buenos Aires.");
+    const std::string& mail = r[Emails + f];
+    if (!blanco(mail) && mail.find('@') == std::string::npos)
+        return t("La Dirección de Mail del domicilio de suministro no es válida.",
+                 "La Dirección de Mail del domicilio de facturación no es válida.");
+    return {};
+}
+
+} // namespace
+
+QString Lote_Correcto(const Registro& r, const Maximos& m, const Declaracion& d) {
+    // Two rules only remember their message: a later failing rule takes precedence over them.
+    QString recordado;
+
+    const std::string& per = r[periodo];
+    if (num(per) == 0) return QStringLiteral("El periodo y el año de la Declaración Jurada no puede ser cero");
+    const std::string_view p = recorto(per);
+    if (p.substr(0, 4) != std::to_string(d.anio))
+        return QStringLiteral("El año de la Declaración jurada del Archivo de Importación no coincide con el ingresado "
+                              "en el aplicativo.");
+    if (p.size() < 5 || p.substr(4, 1) != std::to_string(d.periodo))
+        return QStringLiteral("El periodo de la Declaración jurada del Archivo de Importación no coincide con la "
+                              "ingresada en el aplicativo.");
+
+    const double tClave = num(r[tipoClave]), clave = num(r[NroClave]), tDoc = num(r[TipoDoc]), doc = num(r[NroDoc]);
+    if (tClave > m.tipoClave) return QStringLiteral("El Tipo de Clave Fiscal es incorrecto.");
+    if (clave == 0 && tClave != 0) return QStringLiteral("Falta ingresar el Número de Clave Fiscal.");
+    if (clave != 0 && tClave == 0) return QStringLiteral("Falta ingresar el Tipo de Clave Fiscal.");
+    const std::string& nroDoc = r[NroDoc];
+    if (!esNumericoN(nroDoc, recorto(nroDoc).size()))
+        return QStringLiteral("El archivo tiene caracteres no válidos en el campo Documento: ") + aTexto(nroDoc) +
+               QStringLiteral(".");
+    if (tDoc > m.tipoDoc) return QStringLiteral("El Tipo de Documento es incorrecto.");
+    if (doc == 0 && tDoc != 0) return QStringLiteral("Falta ingresar el Número de Documento.");
+    if (doc != 0 && tDoc == 0) return QStringLiteral("Falta ingresar el Tipo de Documento.");
+    if (doc == 0 && clave == 0) return QStringLiteral(" El Número de CUIT y Dni no pueden ser los dos igual a cero.");
+    if (clave != 0 && !cuitDeRegistro(r[NroClave])) return QStringLiteral("- Nro. de CUIT erróneo.");
+    if (personaJuridica(r[NroClave]) && (doc != 0 || tDoc != 0))
+        return QStringLiteral("No puede ingresar tipo y/o Número de Documento, si el CUIT es de persona jurídica.");
+    if (r[ApellidoyNombre].empty()) return QStringLiteral("El nombre y Apellido no puede ser vacio.");
+
+    if (val(r[CategIva]) > m.categIva) return QStringLiteral("El tipo de Categorización frente al IVA es incorrecto.");
+    if (val(r[CategIva]) == 0)
+        return QStringLiteral("El tipo de Categorización frente al IVA no puede ser vacio o cero.");
+    if (val(r[TipoPrestacion]) > m.prestacion) return QStringLiteral("El tipo de Prestación es incorrecto.");
+    if (val(r[TipoPrestacion]) == 0) return QStringLiteral("El tipo de Prestación no puede ser cero o vacio.");
+    const double monto = num(r[Monto]);
+    if (monto <= 0) return QStringLiteral("El Monto no puede ser cero, ni menor a cero.");
+    // The integer limit holds whatever decimal mark the amount is written with.
+    if (digitosEnteros(monto) > 10)
+        recordado = QStringLiteral("El Monto no puede tener mas de 10 posiciones para los enteros.");
+    if (num(r[Facturacion]) > m.facturacion) return QStringLiteral("El tipo de Facturación es incorrecto.");
+    if (num(r[Facturacion]) == 0) return QStringLiteral("El tipo de Facturación no puede ser cero o vacio.");
+
+    const double consumo = num(r[Consumo]);
+    if (d.tipoServ >= 1 && d.tipoServ <= 3) {
+        if (consumo < 0) return QStringLiteral("La Cantidad Consumida debe ser cero ó mayor a cero.");
+        if (digitosEnteros(consumo) > 10)
+            recordado = QStringLiteral("La Cantidad Consumida no puede tener mas de 10 posiciones para los enteros.");
+        if (val(r[Medida]) > m.medida) return QStringLiteral("El tipo de Medida es incorrecto.");
+        if (val(r[Medida]) == 0) return QStringLiteral("El tipo de Medida no puede ser cero o vacio.");
+    } else {
+        if (consumo != 0) return QStringLiteral("La Cantidad Consumida debe ser Cero.");
+        if (val(r[Medida]) != 0) return QStringLiteral("El tipo de Medida debe ser Cero.");
+    }
+    if (d.tipoServ == 1) {
+        if (num(r[Conexion]) > m.conexion) return QStringLiteral("El tipo de Conexión es incorrecto.");
+        if (num(r[Conexion]) == 0) return QStringLiteral("El tipo de Conexión no puede ser cero o vacio.");
+    } else if (num(r[Conexion]) != 0) {
+        return QStringLiteral("El tipo de Conexión debe ser Cero.");
+    }
+    if (num(r[PartidoPartida]) != 0 && recorto(r[PartidoPartida]).size() < 10)
+        return QStringLiteral("La longitud del Número de Partido-Partida es incorrecto.");
+    // Decimals anywhere in the value, not only within its first characters.
+    if (r[Metros].find(',') != std::string::npos)
+        return QStringLiteral("Los Metros construidos no puede tener decimales.");
+    if (num(r[Metros]) < 0) return QStringLiteral("Los Metros construidos no puede se menor a cero.");
+    if (d.tipoServ == 6) {
+        if (blanco(r[NroCelular])) return QStringLiteral("El Número de Celular no puede ser vacio.");
+        if (num(r[NroCelular]) == 0) return QStringLiteral("El Número de Celular no puede ser cero.");
+    } else if (num(r[NroCelular]) != 0) {
+        return QStringLiteral("El Número de Celular para este Tipo de Servicio debe ser cero.");
+    }
+
+    if (d.tipoServ != 6) {
+        const QString e = reglasDomicilio(r, m, 0);
+        if (!e.isEmpty()) return e;
+    }
+    const QString e = reglasDomicilio(r, m, kFacturacion);
+    if (!e.isEmpty()) return e;
+    return recordado;
+}
+
+void indexoImportacionT(const DbSession& s, qint64 tipoServ) {
+    s.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ImportacionT_Clave ON ImportacionT "
+                             "(NroClave DESC, NroDoc DESC, NroLineas)"));
+    s.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ImportacionT_Doc ON ImportacionT (NroDoc, NroClave)"));
+    if (tipoServ == 6)
+        s.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ImportacionT_Celular ON ImportacionT (NroCelular)"));
+}
+
+void borroIndicesImportacionT(const DbSession& s) {
+    for (const char* i : {"ImportacionT_Clave", "ImportacionT_Doc", "ImportacionT_Celular"})
+        s.Execute(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(i));
+}
+
+namespace {
+QString linea(const QVariant& v) {
+    return general::plainNumber(v.toDouble());
+}
+} // namespace
+
+int verificoLote(const DbSession& s, qint64 tipoServ, const QString& filtro,
+                 const std::function<void(const QString&)>& log, bool posiblesDuplicados) {
+    int problemas = 0;
+    auto anoto = [&](const QString& texto) {
+        ++problemas;
+        log(texto + QStringLiteral("\r\n"));
+    };
+    if (tipoServ != 6 && posiblesDuplicados) {
+        // One sort of the staged table groups the duplicates.
+        QSqlQuery q = s.query(QStringLiteral(
+            "SELECT Max(IT.NroLineas) FROM ImportacionT AS IT GROUP BY IT.periodo, IT.tipoClave, IT.NroClave, "
+            "IT.TipoDoc, IT.NroDoc, IT.ApellidoyNombre, IT.CategIva, IT.TipoPrestacion, IT.Monto, IT.Facturacion, "
+            "IT.Consumo, IT.Medida, IT.Conexion, IT.PartidoPartida, IT.Metros, IT.calles, IT.nros, IT.dptos "
+            "HAVING Count(IT.periodo) > 1 ORDER BY 1"));
+        while (q.next())
+            anoto(QStringLiteral("Error en Registro ") + linea(q.value(0)) + QStringLiteral(": Registro duplicado."));
+    }
+    {
+        // The declaration's customers are few against the staged lines: each one is looked up in the
+        // staged lines by index (key or document on either side).
+        QSqlQuery q =
+            s.query(QStringLiteral("SELECT IT.NroLineas FROM Cliente CROSS JOIN ImportacionT AS IT ON "
+                                   "(IT.NroClave = Cliente.Djc_claveDoc) OR (IT.NroDoc = Cliente.Djc_claveDoc) OR "
+                                   "(IT.NroDoc = Cliente.Djc_Doc) OR (IT.NroClave = Cliente.Djc_Doc) WHERE ") +
+                    filtro + QStringLiteral(" ORDER BY IT.NroLineas"));
+        while (q.next())
+            anoto(QStringLiteral("Error en Registro ") + linea(q.value(0)) +
+                  QStringLiteral(": El Número de cuit y/o Dni ya fue ingresado anteriormente."));
+    }
+    {
+        QSqlQuery q = s.query(QStringLiteral("SELECT nroclave, count(nrodoc) FROM ConsuVista GROUP BY nroclave "
+                                             "HAVING Count(NroDoc) > 1"));
+        while (q.next())
+            anoto(QStringLiteral("Error: El Número de cuit ") + linea(q.value(0)) +
+                  QStringLiteral(" tiene asociado diferentes Números de documento. Verifique el lote de Importacion."));
+    }
+    if (tipoServ == 6) {
+        QSqlQuery q = s.query(QStringLiteral("SELECT IT.NroLineas, IT.NroCelular FROM Consumo CROSS JOIN ImportacionT "
+                                             "AS IT ON IT.NroCelular = Consumo.Djs_NroCelular WHERE ") +
+                              filtro + QStringLiteral(" ORDER BY IT.NroLineas"));
+        while (q.next())
+            anoto(QStringLiteral("Error en Registro ") + linea(q.value(0)) + QStringLiteral(": El Número de Celular ") +
+                  q.value(1).toString() + QStringLiteral("  ya fue ingresado anteriormente."));
+    } else {
+        QSqlQuery q = s.query(
+            QStringLiteral("SELECT IT.NroLineas FROM ImportacionT AS IT LEFT JOIN cpostal_lnk_Provincia AS L ON "
+                           "(IT.CodPostals = L.Id_CPostal) AND (IT.pcias = L.Id_Provincia) WHERE L.Id_CPostal IS NULL "
+                           "ORDER BY IT.NroLineas"));
+        while (q.next())
+            anoto(QStringLiteral("Error en Registro ") + linea(q.value(0)) +
+                  QStringLiteral(": El Número de Codigo Postal del domicilio del Suministro No pertenece a la "
+                                 "Provincia que ingresa."));
+    }
+    {
+        QSqlQuery q = s.query(
+            QStringLiteral("SELECT IT.NroLineas FROM ImportacionT AS IT LEFT JOIN cpostal_lnk_Provincia AS L ON "
+                           "(IT.CodPostalf = L.Id_CPostal) AND (IT.pciaf = L.Id_Provincia) WHERE L.Id_CPostal IS NULL "
+                           "ORDER BY IT.NroLineas"));
+        while (q.next())
+            anoto(QStringLiteral("Error en Registro ") + linea(q.value(0)) +
+                  QStringLiteral(": El Número de Codigo Postal del domicilio de Facturación No pertenece a la "
+                                 "Provincia que ingresa."));
+    }
+    return problemas;
+}
+
+} // namespace ReglasImportacion

@@ -1,0 +1,105 @@
+#include "import/SqliteDirecto.h"
+
+#include "data/DbError.h"
+#include "data/DbSession.h"
+
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+namespace SqliteDirecto {
+
+sqlite3* conexion(const DbSession& s) {
+    const QVariant h = s.database().driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw DbError(DbErrorNumber::Generic, QStringLiteral("La conexión no es de SQLite."));
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+namespace {
+[[noreturn]] void fallo(sqlite3* db) {
+    const int codigo = sqlite3_extended_errcode(db);
+    const QString texto = QString::fromUtf8(sqlite3_errmsg(db));
+    int numero = DbErrorNumber::Generic;
+    if ((codigo & 0xff) == SQLITE_CONSTRAINT)
+        numero = (codigo == SQLITE_CONSTRAINT_PRIMARYKEY || codigo == SQLITE_CONSTRAINT_UNIQUE)
+                     ? DbErrorNumber::DuplicateKey
+                     : DbErrorNumber::ValidationRule;
+    else if ((codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED)
+        numero = DbErrorNumber::InUse;
+    throw DbError(numero, texto);
+}
+} // namespace
+
+Sentencia::Sentencia(const DbSession& s, const QString& sql) : m_db(conexion(s)) {
+    const QByteArray u = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, u.constData(), static_cast<int>(u.size()), &m_st, nullptr) != SQLITE_OK) fallo(m_db);
+}
+
+Sentencia::~Sentencia() {
+    sqlite3_finalize(m_st);
+}
+
+void Sentencia::texto(int i, std::string_view utf8) {
+    sqlite3_bind_text(m_st, i, utf8.data(), static_cast<int>(utf8.size()), SQLITE_STATIC);
+}
+void Sentencia::real(int i, double v) {
+    sqlite3_bind_double(m_st, i, v);
+}
+void Sentencia::entero(int i, qint64 v) {
+    sqlite3_bind_int64(m_st, i, v);
+}
+void Sentencia::nulo(int i) {
+    sqlite3_bind_null(m_st, i);
+}
+
+void Sentencia::copio(int i, const Sentencia& origen, int col) {
+    // Texts point into the source row, which stays put until the source steps again: no copy.
+    if (sqlite3_column_type(origen.m_st, col) == SQLITE_TEXT) {
+        const auto* t = sqlite3_column_text(origen.m_st, col);
+        sqlite3_bind_text(m_st, i, reinterpret_cast<const char*>(t), sqlite3_column_bytes(origen.m_st, col),
+                          SQLITE_STATIC);
+        return;
+    }
+    sqlite3_bind_value(m_st, i, sqlite3_column_value(origen.m_st, col));
+}
+
+bool Sentencia::paso() {
+    const int rc = sqlite3_step(m_st);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(m_st);
+    fallo(m_db);
+}
+
+void Sentencia::reinicio() {
+    sqlite3_reset(m_st);
+}
+
+double Sentencia::columnaReal(int i) const {
+    return sqlite3_column_double(m_st, i);
+}
+qint64 Sentencia::columnaEntero(int i) const {
+    return sqlite3_column_int64(m_st, i);
+}
+std::string_view Sentencia::columnaTexto(int i) const {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
+    return t ? std::string_view(t, static_cast<size_t>(sqlite3_column_bytes(m_st, i))) : std::string_view();
+}
+bool Sentencia::columnaNula(int i) const {
+    return sqlite3_column_type(m_st, i) == SQLITE_NULL;
+}
+
+Progreso::Progreso(const DbSession& s, std::function<bool()> cada) : m_db(conexion(s)), m_cada(std::move(cada)) {
+    sqlite3_progress_handler(m_db, 20000, &Progreso::llamada, this);
+}
+
+Progreso::~Progreso() {
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
+int Progreso::llamada(void* yo) {
+    return static_cast<Progreso*>(yo)->m_cada() ? 1 : 0;
+}
+
+} // namespace SqliteDirecto

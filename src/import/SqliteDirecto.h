@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class DbSession;
+
+// The engine's own interface on a session's connection, for the import's hot loops: one statement
+// prepared once and bound with bytes and numbers per row, without a QVariant per value.
+namespace SqliteDirecto {
+
+sqlite3* conexion(const DbSession& s);
+
+class Sentencia {
+public:
+    Sentencia(const DbSession& s, const QString& sql);
+    ~Sentencia();
+    Sentencia(const Sentencia&) = delete;
+    Sentencia& operator=(const Sentencia&) = delete;
+
+    // Parameters are 1-based. Text is UTF-8 and must stay alive until step().
+    void texto(int i, std::string_view utf8);
+    void real(int i, double v);
+    void entero(int i, qint64 v);
+    void nulo(int i);
+    // The value of column `col` of the current row of `origen`, as it is stored; it must be used before
+    // `origen` steps again.
+    void copio(int i, const Sentencia& origen, int col);
+    // Runs the statement; true while it gives a row. Errors are thrown as DbError.
+    bool paso();
+    // Ready for the next bindings.
+    void reinicio();
+
+    double columnaReal(int i) const;
+    qint64 columnaEntero(int i) const;
+    std::string_view columnaTexto(int i) const; // UTF-8
+    bool columnaNula(int i) const;
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_st = nullptr;
+};
+
+// While alive, `cada` runs every few thousand engine steps of any statement of the session (long
+// queries stay responsive); when it answers true the statement is interrupted.
+class Progreso {
+public:
+    Progreso(const DbSession& s, std::function<bool()> cada);
+    ~Progreso();
+
+private:
+    static int llamada(void* yo);
+    sqlite3* m_db = nullptr;
+    std::function<bool()> m_cada;
+};
+
+} // namespace SqliteDirecto

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "import/DisenioImportacion.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class ProcesoImportacion;
+class QTableWidget;
+
+namespace Ui {
+class frmImportacion;
+}
+
+// The import screen of the current declaration: layout choice, design check, reading with its result
+// log, record viewer and, after a correct reading, the load.
+class frmImportacion : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmImportacion(QWidget* parent = nullptr);
+    ~frmImportacion() override;
+
+    // Entry from the customer screen: shows the screen modally for DeclaracionActual and discards it.
+    static void Ejecutar(QWidget* parent);
+
+    // File dialogs (tests answer them): the file to read, and where to save the log; empty = cancelled.
+    static inline std::function<QString(QWidget*)> elegirArchivo;
+    static inline std::function<QString(QWidget*)> elegirDestinoLog;
+    // Printouts and reference browsers of other parts of the program; their buttons stay disabled
+    // while unset.
+    static inline std::function<void(QWidget*)> imprimirEstructura;
+    static inline std::function<void(QWidget*)> imprimirTablas;
+    static inline std::function<void(QWidget*)> abrirPciaPartidos;
+    static inline std::function<void(QWidget*)> abrirCPostales;
+
+    enum class Estado { Seleccion, Configuracion, Lectura, Resultado, Visor, Confirmacion };
+    Estado estado() const { return m_estado; }
+    QString log() const;
+    const ProcesoImportacion& proceso() const { return *m_proceso; }
+
+    void cargoDisenio();
+    bool VerificoDisenio();
+    // Reads the file as the file button does after its dialog.
+    void leoArchivo(const QString& path);
+    void cancelarImportacion();
+    void muestroRegistro(int direccion);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void modoSeleccion(bool v);
+    void cierroVisor();
+    void tipoArchivo();
+    void configurar();
+    void cancelar();
+    void importar();
+    void aceptarResultado();
+    void aceptar();
+    void salir();
+    void verRegistros();
+    void guardarResultados();
+    void muestroLog();
+    void estadoTexto(const QString& texto);
+    void llenoGrilla(QTableWidget* g, bool disenio);
+    void tecladoGrilla(QKeyEvent* e);
+    void abro(const std::function<void(QWidget*)>& f);
+
+    std::unique_ptr<Ui::frmImportacion> ui;
+    std::unique_ptr<ProcesoImportacion> m_proceso;
+    QVector<DisenioImportacion::Concepto> m_disenio;
+    Estado m_estado = Estado::Seleccion;
+    bool m_configurando = false;
+    bool m_escapePrimero = false;
+    bool m_ubicado = false;
+    QString m_tituloFormato;
+    // The record viewer: current row of ImportacionT by rowid, its position and the row count.
+    qint64 m_rowid = 0;
+    qint64 m_posicion = -1;
+    qint64 m_filas = 0;
+};

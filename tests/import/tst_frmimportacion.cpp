@@ -1,0 +1,239 @@
+// The import screen: layout choice, design check, reading, viewer, cancel, save and load.
+#include "GeneradorImportacion.h"
+#include "generation/DatosPrueba.h"
+
+#include "data/DbSession.h"
+#include "data/ScriptedMessageService.h"
+#include "data/general.h"
+#include "import/DisenioImportacion.h"
+#include "import/ProcesoImportacion.h"
+#include "import/frmImportacion.h"
+#include "testsupport/TestEnv.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+template <typename T> T* w(QWidget* f, const char* nombre) {
+    T* x = f->findChild<T*>(QString::fromLatin1(nombre));
+    if (!x) qFatal("falta %s", nombre);
+    return x;
+}
+QPushButton* b(QWidget* f, const char* nombre) {
+    return w<QPushButton>(f, nombre);
+}
+int clientes() {
+    QSqlQuery q = general::OwnSession().query(QStringLiteral("SELECT count(*) FROM Cliente"));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+void captura(QWidget* f, const char* nombre) {
+    if (qEnvironmentVariableIsSet("TOLV2_CAPTURAS"))
+        f->grab().save(QStringLiteral("/tmp/%1.png").arg(QString::fromLatin1(nombre)));
+}
+} // namespace
+
+class TstFrmImportacion : public QObject {
+    Q_OBJECT
+    TestProgramDir* m_dir = nullptr;
+    ScopedScriptedMessages* m_msg = nullptr;
+    QTemporaryDir m_tmp;
+    QVector<DisenioImportacion::Concepto> m_disenio;
+
+    QString archivo(int lineas, const char* nombre, bool delimitado = false) {
+        GeneradorImportacion::Opciones o;
+        o.delimitado = delimitado;
+        const QString p = m_tmp.filePath(QString::fromLatin1(nombre));
+        GeneradorImportacion::escriboArchivo(p, m_disenio, o, lineas);
+        return p;
+    }
+
+private slots:
+    void initTestCase() {
+        m_msg = new ScopedScriptedMessages;
+        m_dir = new TestProgramDir;
+        QVERIFY(startProgramIn(*m_dir));
+        m_disenio = DisenioImportacion::cargoDisenio(general::ReferenceSession());
+    }
+    void cleanupTestCase() {
+        stopProgram();
+        delete m_dir;
+        delete m_msg;
+    }
+    void init() {
+        general::OwnSession().Execute(QStringLiteral("DELETE FROM Consumo"));
+        general::OwnSession().Execute(QStringLiteral("DELETE FROM Domicilio"));
+        general::OwnSession().Execute(QStringLiteral("DELETE FROM Cliente"));
+        general::OwnSession().Execute(QStringLiteral("DELETE FROM ddjj"));
+        DatosPrueba::agregoDeclaracion(DatosPrueba::clave());
+        m_msg->service().clear();
+        frmImportacion::elegirArchivo = {};
+        frmImportacion::elegirDestinoLog = {};
+    }
+
+    void tipoDeArchivo() {
+        frmImportacion f;
+        f.show();
+        QVERIFY(f.windowTitle().startsWith(QStringLiteral("Importación de Datos para ")));
+        auto* tipo = w<QComboBox>(&f, "Cbo_TipoArch");
+        QVERIFY(!w<QComboBox>(&f, "Cbo_Delimitador")->isVisible());
+        QVERIFY(b(&f, "cmdConfigurar")->isEnabled());
+        tipo->setCurrentIndex(1);
+        QVERIFY(w<QComboBox>(&f, "Cbo_Delimitador")->isVisible());
+        QVERIFY(w<QLabel>(&f, "Lbl_Aviso")->isVisible());
+        QVERIFY(!b(&f, "cmdConfigurar")->isEnabled());
+        captura(&f, "importacion_delimitado");
+        tipo->setCurrentIndex(0);
+        QVERIFY(!w<QLabel>(&f, "Lbl_Aviso")->isVisible());
+        // Buttons of parts not wired in stay disabled.
+        QVERIFY(!b(&f, "cmdTablas")->isEnabled());
+        QVERIFY(!b(&f, "cmdcPostal")->isEnabled());
+        QCOMPARE(w<QTableWidget>(&f, "grdDatos")->rowCount(), 54);
+    }
+
+    void configuracion() {
+        frmImportacion f;
+        f.show();
+        b(&f, "cmdConfigurar")->click();
+        QCOMPARE(f.estado(), frmImportacion::Estado::Configuracion);
+        QVERIFY(b(&f, "cmdAceptarR")->isVisible());
+        auto* g = w<QTableWidget>(&f, "grdDatos");
+        g->setFocus();
+        g->setCurrentCell(0, DisenioImportacion::ColHasta);
+        QTest::keyClick(g, Qt::Key_Backspace);
+        QCOMPARE(g->item(0, DisenioImportacion::ColHasta)->text(), QStringLiteral(""));
+        QTest::keyClicks(g, "1234567");
+        QCOMPARE(g->item(0, DisenioImportacion::ColHasta)->text(), QStringLiteral("123456"));
+        QTest::keyClick(g, Qt::Key_A);
+        QCOMPARE(g->item(0, DisenioImportacion::ColHasta)->text(), QStringLiteral("123456"));
+        b(&f, "cmdAceptarR")->click();
+        QCOMPARE(m_msg->service().last(), QStringLiteral("[Error: 4] No Coincide la Longitud del Concepto: Período"));
+        QCOMPARE(g->currentRow(), 0);
+        QCOMPARE(g->currentColumn(), int(DisenioImportacion::ColHasta));
+        captura(&f, "importacion_configuracion");
+        b(&f, "cmdCancelarR")->click();
+        QCOMPARE(f.estado(), frmImportacion::Estado::Seleccion);
+        QCOMPARE(g->item(0, DisenioImportacion::ColHasta)->text(), QStringLiteral("5"));
+    }
+
+    void archivoInexistente() {
+        frmImportacion::elegirArchivo = [this](QWidget*) { return m_tmp.filePath("no_existe.txt"); };
+        frmImportacion f;
+        f.show();
+        b(&f, "cmdImportar")->click();
+        QCOMPARE(m_msg->service().last(), QStringLiteral("No se pudo localizar el archivo especificado."));
+        QCOMPARE(f.estado(), frmImportacion::Estado::Seleccion);
+    }
+
+    void lecturaVisorYCarga() {
+        const QString datos = archivo(3, "tres.txt");
+        frmImportacion::elegirArchivo = [&](QWidget*) { return datos; };
+        frmImportacion f;
+        f.show();
+        b(&f, "cmdImportar")->click();
+        QCOMPARE(f.estado(), frmImportacion::Estado::Resultado);
+        QVERIFY2(f.proceso().verificado, qPrintable(f.log()));
+        QVERIFY(w<QPlainTextEdit>(&f, "rchTB")->toPlainText().contains(QStringLiteral("Se Importarán 3 registro(s).")));
+        QVERIFY(b(&f, "CmdVerRegistros")->isVisible());
+        captura(&f, "importacion_resultado");
+
+        // The viewer walks the three staged rows.
+        b(&f, "CmdVerRegistros")->click();
+        auto* titulo = w<QGroupBox>(&f, "fmeFormato");
+        QVERIFY(!b(&f, "Cmd_Atras")->isEnabled());
+        QVERIFY(titulo->title().endsWith(QStringLiteral(" Registro: 1")));
+        auto* visor = w<QTableWidget>(&f, "GrdResultado");
+        QCOMPARE(visor->item(0, 1)->text(), QStringLiteral("Período"));
+        QCOMPARE(visor->item(0, 2)->text(), QStringLiteral("20252"));
+        captura(&f, "importacion_visor");
+        b(&f, "Cmd_Sgte")->click();
+        b(&f, "Cmd_Sgte")->click();
+        QVERIFY(!b(&f, "Cmd_Sgte")->isEnabled());
+        QVERIFY(b(&f, "Cmd_Atras")->isEnabled());
+        QVERIFY(titulo->title().endsWith(QStringLiteral(" Registro: 3")));
+        b(&f, "Cmd_Atras")->click();
+        QVERIFY(titulo->title().endsWith(QStringLiteral(" Registro: 2")));
+        b(&f, "cmdSalir")->click();
+        QCOMPARE(f.estado(), frmImportacion::Estado::Resultado);
+
+        // Leaving a verified reading unloaded asks first.
+        m_msg->service().queueAnswer(false);
+        b(&f, "cmdSalir")->click();
+        QCOMPARE(m_msg->service().entries.last().kind, QStringLiteral("question"));
+        QCOMPARE(m_msg->service().entries.last().title, QStringLiteral("ATENCION !!!"));
+        QVERIFY(f.isVisible());
+
+        // Save the log; a cancelled dialog writes nothing and says nothing.
+        const QString guardado = m_tmp.filePath("resultado.txt");
+        frmImportacion::elegirDestinoLog = [&](QWidget*) { return guardado; };
+        b(&f, "cmdResulGra")->click();
+        QFile g(guardado);
+        QVERIFY(g.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(g.readAll()), f.log());
+        const int mensajes = static_cast<int>(m_msg->service().entries.size());
+        frmImportacion::elegirDestinoLog = [](QWidget*) { return QString(); };
+        b(&f, "cmdResulGra")->click();
+        QCOMPARE(m_msg->service().entries.size(), mensajes);
+
+        b(&f, "cmdResulAcep")->click();
+        QCOMPARE(f.estado(), frmImportacion::Estado::Confirmacion);
+        QVERIFY(b(&f, "cmdAceptarR")->isVisible());
+        QVERIFY(!b(&f, "cmdSalir")->isVisible());
+        b(&f, "cmdAceptarR")->click();
+        QCOMPARE(m_msg->service().last(), QStringLiteral("Importación de Datos Terminada."));
+        QCOMPARE(clientes(), 3);
+        QVERIFY(f.log().contains(QStringLiteral("Se Importaron 3 registro(s).")));
+        captura(&f, "importacion_cargada");
+        // After the load Salir goes back to the selection without asking.
+        const int antes = static_cast<int>(m_msg->service().entries.size());
+        b(&f, "cmdSalir")->click();
+        QCOMPARE(m_msg->service().entries.size(), antes);
+        QCOMPARE(f.estado(), frmImportacion::Estado::Seleccion);
+        QVERIFY(f.isVisible());
+    }
+
+    void lecturaFallida() {
+        const QString datos = m_tmp.filePath("mala.txt");
+        QFile x(datos);
+        QVERIFY(x.open(QIODevice::WriteOnly));
+        x.write("20252X\r\n");
+        x.close();
+        frmImportacion::elegirArchivo = [&](QWidget*) { return datos; };
+        frmImportacion f;
+        f.show();
+        b(&f, "cmdImportar")->click();
+        QVERIFY(!f.proceso().verificado);
+        QVERIFY(!b(&f, "CmdVerRegistros")->isVisible());
+        b(&f, "cmdResulAcep")->click();
+        QCOMPARE(f.estado(), frmImportacion::Estado::Seleccion);
+        QVERIFY(w<QTableWidget>(&f, "grdDatos")->isVisible());
+    }
+
+    void escapeCancela() {
+        const QString datos = archivo(40000, "largo.txt");
+        frmImportacion f;
+        f.show();
+        QCoreApplication::postEvent(w<QTableWidget>(&f, "grdDatos"),
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        f.leoArchivo(datos);
+        QVERIFY(f.proceso().cancelado);
+        const QString bloque = QStringLiteral(" - RESULTADO: La Importación del Archivo ") + datos +
+                               QStringLiteral(" ha sido cancelada por el usuario.\r\n\r\n");
+        QCOMPARE(f.log().count(bloque), 1);
+        QVERIFY(f.log().endsWith(ProcesoImportacion::kFin));
+        QVERIFY(b(&f, "cmdSalir")->isEnabled());
+        QVERIFY(f.isVisible());
+    }
+};
+
+QTEST_MAIN(TstFrmImportacion)
+#include "tst_frmimportacion.moc"
