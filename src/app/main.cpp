@@ -8,11 +8,15 @@
 #include "data/ProgramPaths.h"
 #include "data/general.h"
 #include "declarations/frmListaDDJJ.h"
+#include "entry/frmCPostales.h"
 #include "entry/frmConsumo.h"
 #include "entry/frmDatosFir.h"
+#include "entry/frmPciaPartidos.h"
 #include "fines/frmLiqMulta.h"
 #include "generation/FrmOpPresIntMul.h"
 #include "generation/frmLiqDDJJ.h"
+#include "import/frmImportacion.h"
+#include "printing/frmImpresion.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,6 +63,17 @@ int main(int argc, char* argv[]) {
         frmLiqMulta::inicializo(parent, titulo, true);
     };
     FrmOpPresIntMul::imprimoFormulario = &frmLiqMulta::cargoFormulas;
+    frmConsumo::abrirImportacion = &frmImportacion::Ejecutar;
+    frmImportacion::abrirPciaPartidos = &frmPciaPartidos::Ejecutar;
+    frmImportacion::abrirCPostales = &frmCPostales::Ejecutar;
+    frmImportacion::imprimirEstructura = [](QWidget* parent) {
+        frmImpresion::imprimo(parent, QStringLiteral("disenioImportacion"));
+    };
+    // The code tables come in two listings, the second after the first.
+    frmImportacion::imprimirTablas = [](QWidget* parent) {
+        if (frmImpresion::imprimo(parent, QStringLiteral("Tablas")) == 0)
+            frmImpresion::imprimo(parent, QStringLiteral("Tablas1"));
+    };
 
     MDI window;
     if (!window.iniciar(QApplication::arguments())) return 1;

@@ -200,7 +200,9 @@ public:
         if (m_form->focusWidget() == nullptr || m_form->focusWidget() == m_form) m_usos = MessageService::usos;
         QWidget* focus = m_form->focusWidget();
         if (focus && focus->property("enterPropio").toBool()) return true;
-        if (auto* b = qobject_cast<QAbstractButton*>(focus); b && b->isEnabled() && b->isVisible()) {
+        // A check box or option keeps Space for itself; Enter from it acts as from any field.
+        if (auto* b = qobject_cast<QAbstractButton*>(focus);
+            b && b->isEnabled() && b->isVisible() && !qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b)) {
             b->click();
             return true;
         }
