@@ -31,6 +31,7 @@ bool GeneradorDDJJ::escriboRegistros(const BloqueSalida::Vuelco& vuelco, qsizety
     };
     try {
         Yield::cedoControlAhora();
+        if (progreso) registros.cuentoFilas();
         registros.REG_01(salida);
         registros.REG_02(salida);
         registros.REG_03(salida);

@@ -278,9 +278,17 @@ qint64 RegistrosDDJJ::recorroMarcas(const DbSession& dbase, const QString& sql, 
     return filas;
 }
 
-qint64 RegistrosDDJJ::cuento(const QString& tabla, int tipo) const {
-    if (filasConocidas[tipo] >= 0) return filasConocidas[tipo];
-    return recorroMarcas(m_dbase, QStringLiteral("SELECT 0 FROM %1 WHERE %2").arg(tabla, general::FiltroDeclaracion));
+qint64 RegistrosDDJJ::cuento(const QString& tabla, int tipo) {
+    if (filasConocidas[tipo] < 0)
+        filasConocidas[tipo] =
+            recorroMarcas(m_dbase, QStringLiteral("SELECT 0 FROM %1 WHERE %2").arg(tabla, general::FiltroDeclaracion));
+    return filasConocidas[tipo];
+}
+
+void RegistrosDDJJ::cuentoFilas() {
+    cuento(QStringLiteral("Cliente"), 3);
+    cuento(QStringLiteral("Consumo"), 4);
+    cuento(QStringLiteral("Domicilio"), 5);
 }
 
 void RegistrosDDJJ::avance(qint64 hechos, qint64 total, int& ultimo) {

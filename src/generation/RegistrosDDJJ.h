@@ -63,6 +63,9 @@ public:
     std::array<qint64, 6> filasConocidas{-1, -1, -1, -1, -1, -1};
 
     void reseteoContadores() { contador.fill(0); }
+    // Counts the rows of the tables the caller has not counted yet, so the progress can show records of
+    // the whole declaration from the first one.
+    void cuentoFilas();
 
     void REG_01(BloqueSalida& salida);
     void REG_02(BloqueSalida& salida);
@@ -91,7 +94,7 @@ public:
 private:
     void recorro(const QString& tabla, const QString& criterio, int tipo, QString (*armo)(const Fila&),
                  const Registro& salida);
-    qint64 cuento(const QString& tabla, int tipo) const;
+    qint64 cuento(const QString& tabla, int tipo);
     void avance(qint64 hechos, qint64 total, int& ultimo);
 
     const DbSession& m_dbase;

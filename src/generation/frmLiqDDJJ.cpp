@@ -14,8 +14,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QProgressBar>
+
 #include <QSqlQuery>
 #include <QTimer>
+#include <limits>
 
 frmLiqDDJJ::frmLiqDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmLiqDDJJ>()) {
     ui->setupUi(this);
@@ -128,6 +131,39 @@ void frmLiqDDJJ::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+// Records written out of the declaration's records, once the checks have counted the rows of every table;
+// until then the share of the table being written.
+void frmLiqDDJJ::muestroAvance(const RegistrosDDJJ& r, int porcentaje) {
+    QProgressBar* barra = ui->barraProg;
+    if (porcentaje < 0) {
+        barra->setRange(0, 0);
+        barra->setFormat(QString());
+        return;
+    }
+    qint64 hechos = 0;
+    for (int tipo = 1; tipo <= 5; ++tipo)
+        hechos += r.contador[tipo];
+    qint64 total = r.contador[1] + r.contador[2];
+    bool conocido = true;
+    for (int tipo = 3; tipo <= 5; ++tipo) {
+        if (r.filasConocidas[tipo] < 0)
+            conocido = false;
+        else
+            total += r.filasConocidas[tipo];
+    }
+    if (!conocido || total <= 0 || total > std::numeric_limits<int>::max()) {
+        barra->setFormat(QStringLiteral("%p %"));
+        barra->setRange(0, 100);
+        barra->setValue(porcentaje);
+        return;
+    }
+    barra->setFormat(QStringLiteral("%1 de %2 registros")
+                         .arg(Regional::formatNumber(static_cast<double>(qMin(hechos, total)), 0, true),
+                              Regional::formatNumber(static_cast<double>(total), 0, true)));
+    barra->setRange(0, static_cast<int>(total));
+    barra->setValue(static_cast<int>(qMin(hechos, total)));
+}
+
 void frmLiqDDJJ::restauro() {
     ui->txtFechaVence->setText(ui->lblVenceSist->text());
     UiHelper::FocusControl(ui->txtFechaVence);
@@ -177,14 +213,7 @@ QString frmLiqDDJJ::genero() {
         generador.fechaVence = fechaVence;
         // The bar stays up from the first record to the end of the packing; between tables and while the
         // archiver runs it shows that work goes on without a figure.
-        generador.progreso = [this](int p) {
-            if (p >= 0) {
-                ui->barraProg->setRange(0, 100);
-                ui->barraProg->setValue(p);
-            } else {
-                ui->barraProg->setRange(0, 0);
-            }
-        };
+        generador.progreso = [this, &generador](int p) { muestroAvance(generador.registros, p); };
         generador.estado = [this](const QString& texto) {
             if (texto.isEmpty())
                 ui->StatusBar1->clearMessage();

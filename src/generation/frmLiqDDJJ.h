@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+class RegistrosDDJJ;
+
 class FrmRutaXml;
 
 namespace Ui {
@@ -36,6 +38,7 @@ protected:
 private:
     void accion();
     void restauro();
+    void muestroAvance(const RegistrosDDJJ& registros, int porcentaje);
 
     std::unique_ptr<Ui::frmLiqDDJJ> ui;
     int m_modo = 1;

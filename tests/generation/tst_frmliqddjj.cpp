@@ -16,7 +16,9 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -156,7 +158,14 @@ private slots:
         qunsetenv("TOLV2_ZIP");
 
         messages->clear();
+        // The bar counts the records as they are written.
+        QStringList avances;
+        auto* barra = hijo<QProgressBar>(&w, "barraProg");
+        connect(barra, &QProgressBar::valueChanged, this, [&] { avances << barra->text(); });
         const QString archivo = w.genero();
+        QVERIFY2(!avances.filter(QRegularExpression(QStringLiteral("^1 de (\\d+) registros$"))).isEmpty() &&
+                     !avances.filter(QRegularExpression(QStringLiteral("^(\\d+) de \\1 registros$"))).isEmpty(),
+                 qPrintable(avances.join('|')));
         QVERIFY2(!archivo.isEmpty(), qPrintable(messages->texts().join('|')));
         QCOMPARE(messages->texts(), QStringList{"La Declaración Jurada ha sido generada con éxito."});
         QVERIFY(QFileInfo::exists(archivo));
