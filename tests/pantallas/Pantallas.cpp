@@ -6,12 +6,17 @@
 #include "app/frmInicioMensaje.h"
 #include "declarations/frmCopiarDDJJ.h"
 #include "declarations/frmListaDDJJ.h"
+#include "entry/Act_Domicilio.h"
+#include "entry/frmCPostales.h"
+#include "entry/frmConsumo.h"
 #include "entry/frmDatosFir.h"
+#include "entry/frmPciaPartidos.h"
 #include "fines/Multas.h"
 #include "fines/frmLiqMulta.h"
 #include "generation/FrmOpPresIntMul.h"
 #include "generation/FrmRutaXml.h"
 #include "generation/frmLiqDDJJ.h"
+#include "import/frmImportacion.h"
 #include "printing/frmImpresion.h"
 
 #include <QDate>
@@ -82,6 +87,40 @@ const QList<Pantalla>& todas() {
          QStringLiteral("txtFechaVence"), QStringLiteral("cmdMant_0"), QStringLiteral("cmdMant_6")},
         {QStringLiteral("FrmRutaXml"), [] { return new FrmRutaXml(); }, QStringLiteral("Dir1"),
          QStringLiteral("cmdMant_4"), QStringLiteral("cmdMant_5")},
+        {QStringLiteral("frmConsumo"),
+         [] {
+             consumo();
+             auto* w = new frmConsumo();
+             w->cargo(QStringLiteral("Detalle de Consumos   C.U.I.T. 30712345671   2-2025"));
+             return w;
+         },
+         QString(), QString(), QStringLiteral("cmdMant_6")},
+        {QStringLiteral("Act_Domicilio"),
+         [] {
+             consumo();
+             return new Act_Domicilio(20123456786.0);
+         },
+         QString(), QString(), QStringLiteral("Cmdmant_3")},
+        {QStringLiteral("frmPciaPartidos"),
+         [] {
+             auto* w = new frmPciaPartidos();
+             w->inicializo();
+             return w;
+         },
+         QString(), QStringLiteral("cmdMant_0"), QStringLiteral("cmdMant_0")},
+        {QStringLiteral("frmCPostales"),
+         [] {
+             auto* w = new frmCPostales();
+             w->inicializo();
+             return w;
+         },
+         QString(), QStringLiteral("cmdMant_0"), QStringLiteral("cmdMant_0")},
+        {QStringLiteral("frmImportacion"),
+         [] {
+             consumo();
+             return new frmImportacion();
+         },
+         QStringLiteral("Cbo_TipoArch"), QString(), QStringLiteral("cmdSalir")},
         {QStringLiteral("frmLiqMulta"),
          [] {
              multas();
