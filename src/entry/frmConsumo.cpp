@@ -39,8 +39,9 @@ public:
     }
 };
 
+// The stop box of the customer checks carries the program's own title.
 QString tituloError() {
-    return QApplication::applicationDisplayName();
+    return general::NombreAplicacion;
 }
 } // namespace
 
