@@ -407,6 +407,28 @@ private slots:
         QVERIFY(hijo<QComboBox>(&a, "cbotipoConexion")->isHidden());
     }
 
+    // The consumption tab asks for what each service type has: measure and quantity for 1 to 3, the connection
+    // for 1 alone, the mobile number for 6 alone; every type but 6 has the supply tab.
+    void consumoPorServicio() {
+        ScopedScriptedMessages m;
+        const struct {
+            int servicio;
+            bool medida, conexion, celular;
+        } casos[] = {{1, true, true, false},   {2, true, false, false},  {3, true, false, false},
+                     {4, false, false, false}, {5, false, false, false}, {6, false, false, true}};
+        for (const auto& c : casos) {
+            declaracion(c.servicio);
+            Act_Domicilio a(5);
+            const QByteArray caso = QByteArray::number(c.servicio);
+            QCOMPARE(!hijo<QComboBox>(&a, "cboMedida")->isHidden(), c.medida);
+            QCOMPARE(!hijo<QLineEdit>(&a, "txtCantidad")->isHidden(), c.medida);
+            QVERIFY2(!hijo<QComboBox>(&a, "cbotipoConexion")->isHidden() == c.conexion, caso);
+            QVERIFY2(!hijo<QLineEdit>(&a, "txtNroCelular")->isHidden() == c.celular, caso);
+            QVERIFY2(hijo<QTabWidget>(&a, "SSTab")->isTabVisible(0) == (c.servicio != 6), caso);
+        }
+        QVERIFY(m->entries.isEmpty());
+    }
+
     void navegadoresDeReferencia() {
         frmPciaPartidos p;
         QVERIFY(p.inicializo());
