@@ -221,6 +221,21 @@ private slots:
         QCOMPARE(hijo<QStatusBar>(&f, "sbClientes")->currentMessage(),
                  QStringLiteral("Cantidad de Clientes listados: 0"));
 
+        // The selection may still hold a customer of another declaration: an add under that same key, cancelled,
+        // still takes its addresses along.
+        Clientes::ClaveDocSeleccionada = 22222222;
+        boton(&f, 0)->click();
+        hijo<QLineEdit>(&f, "txtNombre")->setText(QStringLiteral("GOMEZ LUIS"));
+        elegir(hijo<QComboBox>(&f, "cbotipoDoc"), 1);
+        hijo<QLineEdit>(&f, "txtNroDoc")->setText(QStringLiteral("22222222"));
+        elegir(hijo<QComboBox>(&f, "cboCategIva"), 5);
+        boton(&f, 9)->click();
+        QCOMPARE(domicilios(22222222), 2);
+        boton(&f, 5)->click();
+        QCOMPARE(domicilios(22222222), 0);
+        QCOMPARE(f.estado(), 5);
+        QCOMPARE(hijo<QTableView>(&f, "grdDomi")->model()->rowCount(), 0);
+
         frmConsumo::abrirImportacion = [](QWidget*) {};
         frmConsumo g;
         QVERIFY(g.cargo(QStringLiteral("x")));
