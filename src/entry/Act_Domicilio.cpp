@@ -508,12 +508,13 @@ void Act_Domicilio::accion(const QString& acc) {
                     campo({false, 0, QString(), ui->SSTab->currentIndex(), Domicilios::Campo::Calle}));
                 return;
             }
-            // The screen shows the number just written.
+            // The screen shows the number just written, in the state it had before the edit.
             Clientes::NroDomicilioActual = nro;
             m_agregando = false;
             cargoDatosDomicilio();
             CargoDatosConsumo();
-            UiHelper::FirstFocus(this, {QStringLiteral("S")});
+            pongoEstado(m_estadoAnterior);
+            UiHelper::FirstFocus(this, {QStringLiteral("A"), QStringLiteral("S")});
         } else if (acc == QLatin1String("E")) {
             Validacion::Tiene_Domicilios(m_clave);
             if (Domicilios::esUnicoDomicilio(Validacion::CantidadDomicilios, m_servicio)) {

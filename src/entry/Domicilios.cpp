@@ -239,15 +239,19 @@ Veredicto validoValores(const Datos& d, int tipoServ) {
         }
     }
     const Consumo& c = d.consumo;
-    const QString ejemplo = QStringLiteral(" (un número no negativo con hasta 2 decimales, por ejemplo 1.234,50).");
+    // One text for every way a figure is refused: unreadable, negative, too many decimals or too large.
+    const auto figura = [](const QString& nombre, const QString& tope) {
+        return nombre + QStringLiteral(" debe ser un número no negativo, con hasta 2 decimales y menor que ") + tope +
+               QStringLiteral(" (por ejemplo 1.234,50).");
+    };
     if (!c.sinMetros && !importeValido(c.metros, 10000))
-        return falla(0, QStringLiteral("Los Metros Construidos deben ser menores que 10.000") + ejemplo, 2,
+        return falla(0, figura(QStringLiteral("El valor de Metros Construidos"), QStringLiteral("10.000")), 2,
                      Campo::Metros);
     if (tipoServ >= 1 && tipoServ <= 3 && !importeValido(c.cantidad, 1e10))
-        return falla(0, QStringLiteral("La Cantidad Consumida debe ser menor que 10.000.000.000") + ejemplo, 2,
+        return falla(0, figura(QStringLiteral("La Cantidad Consumida"), QStringLiteral("10.000.000.000")), 2,
                      Campo::Cantidad);
     if (!importeValido(c.monto, 1e10))
-        return falla(0, QStringLiteral("El Monto Total Facturado debe ser menor que 10.000.000.000") + ejemplo, 2,
+        return falla(0, figura(QStringLiteral("El Monto Total Facturado"), QStringLiteral("10.000.000.000")), 2,
                      Campo::Monto);
     if (tipoServ == kMovil && !digitos(c.celular, 13))
         return falla(0, QStringLiteral("El Número de Celular debe tener solo dígitos (hasta 13)."), 2, Campo::Celular);

@@ -39,8 +39,9 @@ public:
     }
 };
 
+// The stop box of the customer checks carries the program's own title.
 QString tituloError() {
-    return QApplication::applicationDisplayName();
+    return general::NombreAplicacion;
 }
 } // namespace
 
@@ -417,9 +418,10 @@ void frmConsumo::accion(const QString& acc) {
             UiHelper::FirstFocus(this, {QStringLiteral("A"), QStringLiteral("S")});
         } else if (acc == QLatin1String("C")) {
             if (m_estado == 2) {
-                // What an add stored under its key goes with it.
+                // What an add stored under its key goes with it. The key of a customer of the declaration is
+                // left alone whatever the selection holds (it may still name a customer of another declaration).
                 const std::optional<double> clave = Clientes::obtenerDoc(ui->txtNroDoc->text(), ui->txtDocCUIT->text());
-                if (clave && *clave != Clientes::ClaveDocSeleccionada) Clientes::borroSinCliente(s, *clave);
+                if (clave) Clientes::borroSinCliente(s, *clave);
             }
             m_estado = 1;
             m_hayDomicilios = false;

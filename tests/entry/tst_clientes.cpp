@@ -550,6 +550,12 @@ private slots:
             QCOMPARE(v.regla, 0);
             QVERIFY2(v.foco == c.second, qPrintable(v.mensaje));
         }
+        Domicilios::Datos decimales = domicilioCompleto();
+        decimales.consumo.monto = QStringLiteral("12,345");
+        QCOMPARE(
+            Domicilios::validoAlta(decimales, 1, QString(), {}).mensaje,
+            QStringLiteral("El Monto Total Facturado debe ser un número no negativo, con hasta 2 decimales y menor "
+                           "que 10.000.000.000 (por ejemplo 1.234,50)."));
         QCOMPARE(Domicilios::leoNumero(QStringLiteral("1.234.567,89")).value_or(-1), 1234567.89);
         QCOMPARE(Domicilios::leoNumero(QStringLiteral("1234,5")).value_or(-1), 1234.5);
         QVERIFY(!Domicilios::leoNumero(QStringLiteral("1.23")));

@@ -158,11 +158,19 @@ private slots:
         QCOMPARE(f.estado(), 2);
         QCOMPARE(visibles(&f), (QStringList{"Canc", "Domi"}));
         hijo<QLineEdit>(&f, "txtNombre")->setText(QStringLiteral("PEREZ ANA"));
-        elegir(hijo<QComboBox>(&f, "cbotipoDoc"), 1);
         hijo<QLineEdit>(&f, "txtNroDoc")->setText(QStringLiteral("12345678"));
+        // A number without its type: a stop box with the program's title, the focus on the type.
+        boton(&f, 9)->click();
+        QCOMPARE(m->last(), QStringLiteral("Debe seleccionar el tipo de documento."));
+        QCOMPARE(m->entries.last().kind, QStringLiteral("error"));
+        QCOMPARE(m->entries.last().title, general::NombreAplicacion);
+        QCOMPARE(m->entries.last().focus, hijo<QComboBox>(&f, "cbotipoDoc"));
+        elegir(hijo<QComboBox>(&f, "cbotipoDoc"), 1);
         // Without a VAT category the addresses are not opened.
         boton(&f, 9)->click();
         QCOMPARE(m->last(), QStringLiteral("Debe seleccionar la Categorización frente al IVA."));
+        QCOMPARE(m->entries.last().kind, QStringLiteral("warning"));
+        QCOMPARE(m->entries.last().title, QStringLiteral("Atención"));
         QCOMPARE(domicilios(12345678), 0);
         elegir(hijo<QComboBox>(&f, "cboCategIva"), 5);
         boton(&f, 9)->click();
@@ -213,6 +221,21 @@ private slots:
         QCOMPARE(hijo<QStatusBar>(&f, "sbClientes")->currentMessage(),
                  QStringLiteral("Cantidad de Clientes listados: 0"));
 
+        // The selection may still hold a customer of another declaration: an add under that same key, cancelled,
+        // still takes its addresses along.
+        Clientes::ClaveDocSeleccionada = 22222222;
+        boton(&f, 0)->click();
+        hijo<QLineEdit>(&f, "txtNombre")->setText(QStringLiteral("GOMEZ LUIS"));
+        elegir(hijo<QComboBox>(&f, "cbotipoDoc"), 1);
+        hijo<QLineEdit>(&f, "txtNroDoc")->setText(QStringLiteral("22222222"));
+        elegir(hijo<QComboBox>(&f, "cboCategIva"), 5);
+        boton(&f, 9)->click();
+        QCOMPARE(domicilios(22222222), 2);
+        boton(&f, 5)->click();
+        QCOMPARE(domicilios(22222222), 0);
+        QCOMPARE(f.estado(), 5);
+        QCOMPARE(hijo<QTableView>(&f, "grdDomi")->model()->rowCount(), 0);
+
         frmConsumo::abrirImportacion = [](QWidget*) {};
         frmConsumo g;
         QVERIFY(g.cargo(QStringLiteral("x")));
@@ -236,7 +259,7 @@ private slots:
             a->findChild<QPushButton*>("Cmdmant_0")->click();
             llenoDomicilio(a, QStringLiteral("calle 7"));
             a->findChild<QPushButton*>("Cmdmant_4")->click();
-            if (a->estado() != 0) qWarning() << "no se guardó:" << m->texts();
+            if (a->estado() != 1) qWarning() << "no se guardó:" << m->texts();
         });
         boton(&f, 9)->click();
         QVERIFY(boton(&f, 4)->isVisible());
@@ -320,7 +343,9 @@ private slots:
         const int mensajes = m->entries.size();
         boton(&a, 4, "Cmdmant_")->click();
         QCOMPARE(m->entries.size(), mensajes);
-        QCOMPARE(a.estado(), 0);
+        // Back to the state before the add: the first number is shown, Alta and Salir offered.
+        QCOMPARE(a.estado(), 1);
+        QCOMPARE(visibles(&a, "Cmdmant_"), (QStringList{"Alta", "Salir"}));
         QCOMPARE(domicilios(12345678), 2);
         QSqlQuery q = general::OwnSession().query(
             QStringLiteral("select t_Calle, n_Numero, n_CPostal, n_Localidad, n_NroPdo, n_DigitoV from Domicilio where "
@@ -334,10 +359,13 @@ private slots:
         QCOMPARE(q.value(5).toInt(), 7);
         q.finish();
         QCOMPARE(hijo<QLineEdit>(&a, "txtCantidad")->text(), QStringLiteral("1.234,50"));
-        QCOMPARE(visibles(&a, "Cmdmant_"), (QStringList{"Alta", "Eliminar", "Modificar", "Salir"}));
 
-        // The only address number of the customer cannot be deleted here.
-        boton(&a, 1, "Cmdmant_")->click();
+        // Opened again on the stored number: state 0; its only address number cannot be deleted here.
+        Act_Domicilio b(12345678);
+        QCOMPARE(b.estado(), 0);
+        QCOMPARE(visibles(&b, "Cmdmant_"), (QStringList{"Alta", "Eliminar", "Modificar", "Salir"}));
+        QCOMPARE(hijo<QLineEdit>(&b, "VTB_Calle_0")->text(), QStringLiteral("CALLE 7"));
+        boton(&b, 1, "Cmdmant_")->click();
         QCOMPARE(m->last(), Domicilios::kUnicoDomicilio);
         QCOMPARE(m->entries.last().title, QStringLiteral("Atención"));
         QCOMPARE(domicilios(12345678), 2);
@@ -392,6 +420,28 @@ private slots:
         QVERIFY(!hijo<QLineEdit>(&a, "txtNroCelular")->isHidden());
         QVERIFY(hijo<QComboBox>(&a, "cboMedida")->isHidden());
         QVERIFY(hijo<QComboBox>(&a, "cbotipoConexion")->isHidden());
+    }
+
+    // The consumption tab asks for what each service type has: measure and quantity for 1 to 3, the connection
+    // for 1 alone, the mobile number for 6 alone; every type but 6 has the supply tab.
+    void consumoPorServicio() {
+        ScopedScriptedMessages m;
+        const struct {
+            int servicio;
+            bool medida, conexion, celular;
+        } casos[] = {{1, true, true, false},   {2, true, false, false},  {3, true, false, false},
+                     {4, false, false, false}, {5, false, false, false}, {6, false, false, true}};
+        for (const auto& c : casos) {
+            declaracion(c.servicio);
+            Act_Domicilio a(5);
+            const QByteArray caso = QByteArray::number(c.servicio);
+            QCOMPARE(!hijo<QComboBox>(&a, "cboMedida")->isHidden(), c.medida);
+            QCOMPARE(!hijo<QLineEdit>(&a, "txtCantidad")->isHidden(), c.medida);
+            QVERIFY2(!hijo<QComboBox>(&a, "cbotipoConexion")->isHidden() == c.conexion, caso);
+            QVERIFY2(!hijo<QLineEdit>(&a, "txtNroCelular")->isHidden() == c.celular, caso);
+            QVERIFY2(hijo<QTabWidget>(&a, "SSTab")->isTabVisible(0) == (c.servicio != 6), caso);
+        }
+        QVERIFY(m->entries.isEmpty());
     }
 
     void navegadoresDeReferencia() {

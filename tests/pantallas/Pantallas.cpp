@@ -7,6 +7,7 @@
 #include "declarations/frmCopiarDDJJ.h"
 #include "declarations/frmListaDDJJ.h"
 #include "entry/Act_Domicilio.h"
+#include "entry/Clientes.h"
 #include "entry/frmCPostales.h"
 #include "entry/frmConsumo.h"
 #include "entry/frmDatosFir.h"
@@ -87,34 +88,6 @@ const QList<Pantalla>& todas() {
          QStringLiteral("txtFechaVence"), QStringLiteral("cmdMant_0"), QStringLiteral("cmdMant_6")},
         {QStringLiteral("FrmRutaXml"), [] { return new FrmRutaXml(); }, QStringLiteral("Dir1"),
          QStringLiteral("cmdMant_4"), QStringLiteral("cmdMant_5")},
-        {QStringLiteral("frmConsumo"),
-         [] {
-             consumo();
-             auto* w = new frmConsumo();
-             w->cargo(QStringLiteral("Detalle de Consumos   C.U.I.T. 30712345671   2-2025"));
-             return w;
-         },
-         QString(), QString(), QStringLiteral("cmdMant_6")},
-        {QStringLiteral("Act_Domicilio"),
-         [] {
-             consumo();
-             return new Act_Domicilio(20123456786.0);
-         },
-         QString(), QString(), QStringLiteral("Cmdmant_3")},
-        {QStringLiteral("frmPciaPartidos"),
-         [] {
-             auto* w = new frmPciaPartidos();
-             w->inicializo();
-             return w;
-         },
-         QString(), QStringLiteral("cmdMant_0"), QStringLiteral("cmdMant_0")},
-        {QStringLiteral("frmCPostales"),
-         [] {
-             auto* w = new frmCPostales();
-             w->inicializo();
-             return w;
-         },
-         QString(), QStringLiteral("cmdMant_0"), QStringLiteral("cmdMant_0")},
         {QStringLiteral("frmImportacion"),
          [] {
              consumo();
@@ -135,6 +108,36 @@ const QList<Pantalla>& todas() {
              return new FrmOpPresIntMul(multa());
          },
          QString(), QString(), QString()},
+        // Enter is left out where, browsing, it opens another modal screen.
+        {QStringLiteral("frmConsumo"),
+         [] {
+             consumo();
+             auto* w = new frmConsumo();
+             w->cargo(QStringLiteral("Detalle de Consumos"));
+             return w;
+         },
+         QString(), QString(), QStringLiteral("cmdMant_6")},
+        {QStringLiteral("Act_Domicilio"),
+         [] {
+             consumo();
+             Clientes::NroDomicilioActual = 1;
+             return new Act_Domicilio(20123456786.0);
+         },
+         QString(), QString(), QStringLiteral("Cmdmant_3")},
+        {QStringLiteral("frmPciaPartidos"),
+         [] {
+             auto* w = new frmPciaPartidos();
+             w->inicializo();
+             return w;
+         },
+         QString(), QStringLiteral("cmdMant_0"), QStringLiteral("cmdMant_0")},
+        {QStringLiteral("frmCPostales"),
+         [] {
+             auto* w = new frmCPostales();
+             w->inicializo();
+             return w;
+         },
+         QString(), QStringLiteral("cmdMant_0"), QStringLiteral("cmdMant_0")},
         {QStringLiteral("frmImpresion"),
          [] {
              multas();
