@@ -446,8 +446,10 @@ private slots:
         const QString datosDelim = archivo(ld, "cli_delim.txt");
         stopProgram();
 
-        auto corro = [&](const QString& sub, const QStringList& args, QByteArray* salida = nullptr) {
+        auto corro = [&](const QString& sub, const QStringList& args, QByteArray* salida = nullptr,
+                         const QString& carpeta = QString()) {
             QProcess p;
+            if (!carpeta.isEmpty()) p.setWorkingDirectory(carpeta);
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("TOLV2_HOME"), m_dir->programDir());
             p.setProcessEnvironment(env);
@@ -465,6 +467,12 @@ private slots:
         QCOMPARE(corro("importar", decl + QStringList{"--archivo", datos, "--delimitador", ";"}, &salida), 1);
         QCOMPARE(corro("importar", decl + QStringList{"--archivo", datos, "--verificar"}, &salida), 0);
         QVERIFY(salida.contains("Se Importar\xc3\xa1n 30 registro(s).\r\n"));
+        // Relative file names are the user's, from the folder the command starts in.
+        QCOMPARE(corro("importar",
+                       decl + QStringList{"--archivo", QFileInfo(datos).fileName(), "--verificar", "--log", "rel.txt"},
+                       &salida, QFileInfo(datos).absolutePath()),
+                 0);
+        QVERIFY(QFileInfo::exists(QFileInfo(datos).absoluteDir().filePath(QStringLiteral("rel.txt"))));
         const QString log = m_tmp.filePath("resultado.txt");
         QCOMPARE(corro("importar", decl + QStringList{"--archivo", datos, "--log", log}, &salida), 0);
         QFile f(log);
