@@ -227,7 +227,8 @@ int imprimoPdf(const Multas::DatosMulta& d, const QString& pdf, bool detalle) {
 }
 
 int formulario(const Cli::Options& o) {
-    const QString pdf = o.value(QStringLiteral("pdf"));
+    // Relative paths are the caller's, not the program folder's.
+    const QString pdf = o.path(QStringLiteral("pdf"));
     if (pdf.isEmpty()) falla(2, QStringLiteral("Falta la opción --pdf."));
     return imprimoPdf(multaGuardada(o), pdf, o.has(QStringLiteral("detalle")));
 }
@@ -247,7 +248,7 @@ int presentar(const Cli::Options& o) {
     generador.descripPresentacion = QStringLiteral(" ") + descrip;
     const QString nombre = generador.nombreSalida();
 
-    QString ruta = o.value(QStringLiteral("destino"));
+    QString ruta = o.path(QStringLiteral("destino"));
     if (ruta.isEmpty()) ruta = LiqDDJJ::carpetaPorDefecto();
     if (!QFileInfo(ruta).isDir()) falla(1, QStringLiteral("La carpeta de destino no existe: ") + ruta);
     ruta = QDir(ruta).absolutePath();
@@ -261,7 +262,7 @@ int presentar(const Cli::Options& o) {
     const QString archivo = generador.genero(ruta, nombre);
     // The payment form follows in any case, as on the screen.
     int estado = archivo.isEmpty() ? 1 : 0;
-    const QString pdf = o.value(QStringLiteral("pdf"));
+    const QString pdf = o.path(QStringLiteral("pdf"));
     if (!pdf.isEmpty() && imprimoPdf(d, pdf, false) != 0) estado = 1;
     if (!archivo.isEmpty()) Cli::out(archivo);
     return estado;

@@ -8,7 +8,10 @@
 #include "fines/CodigoBarras.h"
 #include "generation/cadenaSAD.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
+
+#include <cmath>
 
 namespace Multas {
 
@@ -50,9 +53,16 @@ double truncoUnDecimal(double importe) {
 }
 
 std::optional<double> importeDe(const QString& texto) {
+    // Digits, thousands marks only between groups of three, one decimal mark: "1234.5" is not read as
+    // 12345 nor "nan" or "1e9" as amounts.
+    const QString mil = QRegularExpression::escape(QString(Regional::thousandsSeparator()));
+    const QString dec = QRegularExpression::escape(QString(Regional::decimalSeparator()));
+    const QRegularExpression forma(QStringLiteral("^[+-]?(\\d+|\\d{1,3}(%1\\d{3})+)?(%2\\d*)?$").arg(mil, dec));
+    const QString t = texto.trimmed();
+    if (!forma.match(t).hasMatch() || !t.contains(QRegularExpression(QStringLiteral("\\d")))) return std::nullopt;
     bool ok = false;
-    const double v = Regional::parseNumber(texto, &ok);
-    if (!ok || texto.trimmed().isEmpty()) return std::nullopt;
+    const double v = Regional::parseNumber(t, &ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
     return truncoUnDecimal(v);
 }
 

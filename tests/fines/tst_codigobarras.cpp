@@ -128,6 +128,31 @@ private slots:
         QCOMPARE(Multas::truncoUnDecimal(importe), esperado);
     }
 
+    // The amount as typed: the regional marks only; anything else is no amount rather than another one.
+    void amountText_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<double>("esperado"); // -1: not an amount
+        QTest::newRow("grouped") << "1.234,5" << 1234.5;
+        QTest::newRow("plain, decimals dropped") << "1234,56" << 1234.5;
+        QTest::newRow("decimals only") << ",5" << 0.5;
+        QTest::newRow("point as decimal mark") << "1234.5" << -1.0;
+        QTest::newRow("badly grouped") << "1.23,4" << -1.0;
+        QTest::newRow("not a number") << "nan" << -1.0;
+        QTest::newRow("infinity") << "inf" << -1.0;
+        QTest::newRow("exponent") << "1e3" << -1.0;
+        QTest::newRow("empty") << "" << -1.0;
+        QTest::newRow("marks only") << ".," << -1.0;
+    }
+    void amountText() {
+        QFETCH(QString, texto);
+        QFETCH(double, esperado);
+        const auto v = Multas::importeDe(texto);
+        if (esperado < 0)
+            QVERIFY2(!v, qPrintable(texto));
+        else
+            QCOMPARE(v.value_or(-1), esperado);
+    }
+
     // The fine record's example: 50 characters, file number in 23.
     void fineRecord() {
         QCOMPARE(Multas::registro06(multa(2, "77", {"123", "1", "4567", "2004", ""}, "15/01/2005", "1.234,5")),

@@ -185,8 +185,10 @@ private slots:
             QVERIFY(QFile::copy(QStringLiteral(TEST_PROGRAM_DIR "/") + f, dir.path(f)));
         QVERIFY(QFile::copy(QStringLiteral(TEST_PROGRAM_DIR "/sistema/Fonts/bar25IT.TTF"),
                             dir.path("sistema/Fonts/bar25IT.TTF")));
+        QString carpetaTrabajo; // where the command is run from, when set
         auto cli = [&](const QStringList& args) {
             QProcess p;
+            if (!carpetaTrabajo.isEmpty()) p.setWorkingDirectory(carpetaTrabajo);
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("TOLV2_HOME"), dir.programDir());
             p.setProcessEnvironment(env);
@@ -260,10 +262,16 @@ private slots:
 
         const QString destino = salida.filePath("destino");
         QDir().mkpath(destino);
-        s = cli(QStringList{"multa", "presentar"} + k + QStringList{"--tipo-multa", "1", "--destino", destino});
+        // Relative paths are taken from where the command runs, not from the program folder.
+        carpetaTrabajo = salida.path();
+        s = cli(QStringList{"multa", "presentar"} + k +
+                QStringList{"--tipo-multa", "1", "--destino", "destino", "--pdf", "presentado.pdf"});
+        carpetaTrabajo.clear();
         QCOMPARE(s.estado, 0);
         const QString archivo = s.out.trimmed().split('\n').last();
         QVERIFY(QFileInfo::exists(archivo));
+        QCOMPARE(QFileInfo(archivo).absolutePath(), QFileInfo(destino).absoluteFilePath());
+        QVERIFY(QFileInfo::exists(salida.filePath("presentado.pdf")));
         QVERIFY(archivo.contains(" -MULTA 1 (PRES PAGO)_"));
         s = cli(QStringList{"multa", "presentar"} + k + QStringList{"--tipo-multa", "1", "--destino", destino});
         QCOMPARE(s.estado, 1);
