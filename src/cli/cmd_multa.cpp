@@ -189,9 +189,16 @@ int listar(const Cli::Options&) {
     Cli::out(QStringLiteral("Tipo\tNro res\tExpediente\tFecha pago\tImporte"));
     while (q.next()) {
         const Multas::DatosMulta d = Multas::datosDeFila(q.record());
-        QStringList exp(d.expediente.begin(), d.expediente.begin() + 5);
+        // Plain numbers, as --resolucion and --expediente take them.
+        auto llano = [](const QString& t) {
+            const auto n = Multas::numeroDe(t);
+            return n ? QString::number(*n) : t;
+        };
+        QStringList exp;
+        for (int i = 0; i < 5; ++i)
+            exp.append(llano(d.expediente[i]));
         const bool sinExp = exp.join(QString()).isEmpty();
-        Cli::out(QStringList{d.tipo.toString() + QLatin1Char(' ') + d.tipoTexto, d.nroRes,
+        Cli::out(QStringList{d.tipo.toString() + QLatin1Char(' ') + d.tipoTexto, llano(d.nroRes),
                              sinExp ? QString() : exp.join(QLatin1Char(',')), d.fechaPago, d.importe}
                      .join(QLatin1Char('\t')));
     }

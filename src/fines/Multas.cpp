@@ -29,6 +29,14 @@ QString textoDeColumna(const QVariant& v) {
     if (SAD::leoNumero(v, n)) return general::plainNumber(n);
     return v.toString();
 }
+
+// A number as its field shows it, zero-filled to the field's digits.
+QString conMascara(const QVariant& v, int digitos) {
+    const QString t = textoDeColumna(v);
+    return numeroDe(t) ? t.rightJustified(digitos, QLatin1Char('0')) : t;
+}
+
+const int kDigitosExpediente[] = {5, 1, 7, 4, 4};
 } // namespace
 
 std::optional<qint64> numeroDe(const QString& texto) {
@@ -198,12 +206,12 @@ DatosMulta datosDeFila(const QSqlRecord& r) {
             d.tipoTexto = tipos.at(i).second;
         }
     }
-    d.nroRes = textoDeColumna(r.value(QStringLiteral("nroRes")));
+    d.nroRes = conMascara(r.value(QStringLiteral("nroRes")), 8);
     const QVariant nroExp = r.value(QStringLiteral("NroExp"));
     // Without the number itself the other parts are not shown.
     if (!nroExp.isNull() && nroExp.toString() != QLatin1String(" ")) {
         for (int i = 0; i < 5; ++i)
-            d.expediente[i] = textoDeColumna(r.value(QString::fromUtf8(kColumnasExpediente[i])));
+            d.expediente[i] = conMascara(r.value(QString::fromUtf8(kColumnasExpediente[i])), kDigitosExpediente[i]);
         d.expediente[5] = r.value(QStringLiteral("doble")).toString();
     }
     d.fechaPago = Regional::formatDate(SAD::leoFecha(r.value(QStringLiteral("FechaPago"))));

@@ -92,7 +92,8 @@ private slots:
         const auto leida = Multas::leoMulta(2);
         QVERIFY(leida);
         QCOMPARE(leida->importe, QStringLiteral("1.234,5"));
-        QCOMPARE(leida->expediente[2], QStringLiteral("4567"));
+        QCOMPARE(leida->expediente[2], QStringLiteral("0004567"));
+        QCOMPARE(leida->nroRes, QStringLiteral("00000077"));
         QCOMPARE(leida->tipoTexto, Multas::tiposMulta().at(1).second);
         mensajes->clear();
         QVERIFY(!Multas::guardoMulta(multa(2, "1"), false, 1));
@@ -249,7 +250,7 @@ private slots:
         const QString texto =
             QString::fromUtf8(corro(QStringLiteral("pdftotext"), {salida.filePath("detalle.pdf"), "-"}));
         QVERIFY(texto.contains("Nro de resolución: 00000077"));
-        QVERIFY(texto.contains("Carácter : 123"));
+        QVERIFY(texto.contains("Carácter : 00123"));
 
         // Without the barcode font the form is not printed at all.
         QFile::rename(dir.path("sistema/Fonts/bar25IT.TTF"), dir.path("sistema/Fonts/otra.TTF"));
