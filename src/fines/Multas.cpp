@@ -80,6 +80,12 @@ QDate fechaDe(const QString& texto) {
 
 Veredicto verificoAceptar(const DatosMulta& d) {
     Veredicto v;
+    // A date that does not exist (31/02, an unfinished year) is told as such, not as a past date.
+    if (!fechaDe(d.fechaPago).isValid()) {
+        v.ok = false;
+        v.avisos.append({QStringLiteral("La fecha de pago no es válida."), Campo::FechaPago});
+        return v;
+    }
     const auto importe = importeDe(d.importe);
     if (!importe || *importe <= 0) {
         v.ok = false;

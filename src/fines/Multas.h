@@ -43,8 +43,8 @@ double truncoUnDecimal(double importe);
 std::optional<double> importeDe(const QString& texto);
 QDate fechaDe(const QString& texto);
 
-// The checks of the accept button after the required fields: amount above 0 (and within what the payment
-// number carries), file number complete or absent.
+// The checks of the accept button after the required fields: a payment date that exists, amount above 0
+// (and within what the payment number carries), file number complete or absent.
 Veredicto verificoAceptar(const DatosMulta& d);
 
 // The same fine already recorded: same type, the file-number parts that hold numbers, same resolution

@@ -133,6 +133,8 @@ private slots:
         hijo<QLineEdit>(&w, "txtTotalImp")->setFocus();
         QTest::keyClick(hijo<QLineEdit>(&w, "txtTotalImp"), Qt::Key_Escape);
         QCOMPARE(w.modo(), 1);
+        // Back to browsing, the focus is on something the user can use.
+        QVERIFY(w.focusWidget() && w.focusWidget()->isVisible() && w.focusWidget()->isEnabled());
 
         // Modify, cancel, delete.
         hijo<QPushButton>(&w, "cmdMant_1")->click();
