@@ -189,9 +189,16 @@ int listar(const Cli::Options&) {
     Cli::out(QStringLiteral("Tipo\tNro res\tExpediente\tFecha pago\tImporte"));
     while (q.next()) {
         const Multas::DatosMulta d = Multas::datosDeFila(q.record());
-        QStringList exp(d.expediente.begin(), d.expediente.begin() + 5);
+        // Plain numbers, as --resolucion and --expediente take them.
+        auto llano = [](const QString& t) {
+            const auto n = Multas::numeroDe(t);
+            return n ? QString::number(*n) : t;
+        };
+        QStringList exp;
+        for (int i = 0; i < 5; ++i)
+            exp.append(llano(d.expediente[i]));
         const bool sinExp = exp.join(QString()).isEmpty();
-        Cli::out(QStringList{d.tipo.toString() + QLatin1Char(' ') + d.tipoTexto, d.nroRes,
+        Cli::out(QStringList{d.tipo.toString() + QLatin1Char(' ') + d.tipoTexto, llano(d.nroRes),
                              sinExp ? QString() : exp.join(QLatin1Char(',')), d.fechaPago, d.importe}
                      .join(QLatin1Char('\t')));
     }
@@ -227,7 +234,8 @@ int imprimoPdf(const Multas::DatosMulta& d, const QString& pdf, bool detalle) {
 }
 
 int formulario(const Cli::Options& o) {
-    const QString pdf = o.value(QStringLiteral("pdf"));
+    // Relative paths are the caller's, not the program folder's.
+    const QString pdf = o.path(QStringLiteral("pdf"));
     if (pdf.isEmpty()) falla(2, QStringLiteral("Falta la opción --pdf."));
     return imprimoPdf(multaGuardada(o), pdf, o.has(QStringLiteral("detalle")));
 }
@@ -247,7 +255,7 @@ int presentar(const Cli::Options& o) {
     generador.descripPresentacion = QStringLiteral(" ") + descrip;
     const QString nombre = generador.nombreSalida();
 
-    QString ruta = o.value(QStringLiteral("destino"));
+    QString ruta = o.path(QStringLiteral("destino"));
     if (ruta.isEmpty()) ruta = LiqDDJJ::carpetaPorDefecto();
     if (!QFileInfo(ruta).isDir()) falla(1, QStringLiteral("La carpeta de destino no existe: ") + ruta);
     ruta = QDir(ruta).absolutePath();
@@ -261,7 +269,7 @@ int presentar(const Cli::Options& o) {
     const QString archivo = generador.genero(ruta, nombre);
     // The payment form follows in any case, as on the screen.
     int estado = archivo.isEmpty() ? 1 : 0;
-    const QString pdf = o.value(QStringLiteral("pdf"));
+    const QString pdf = o.path(QStringLiteral("pdf"));
     if (!pdf.isEmpty() && imprimoPdf(d, pdf, false) != 0) estado = 1;
     if (!archivo.isEmpty()) Cli::out(archivo);
     return estado;

@@ -8,7 +8,10 @@
 #include "fines/CodigoBarras.h"
 #include "generation/cadenaSAD.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
+
+#include <cmath>
 
 namespace Multas {
 
@@ -26,6 +29,14 @@ QString textoDeColumna(const QVariant& v) {
     if (SAD::leoNumero(v, n)) return general::plainNumber(n);
     return v.toString();
 }
+
+// A number as its field shows it, zero-filled to the field's digits.
+QString conMascara(const QVariant& v, int digitos) {
+    const QString t = textoDeColumna(v);
+    return numeroDe(t) ? t.rightJustified(digitos, QLatin1Char('0')) : t;
+}
+
+const int kDigitosExpediente[] = {5, 1, 7, 4, 4};
 } // namespace
 
 std::optional<qint64> numeroDe(const QString& texto) {
@@ -50,9 +61,16 @@ double truncoUnDecimal(double importe) {
 }
 
 std::optional<double> importeDe(const QString& texto) {
+    // Digits, thousands marks only between groups of three, one decimal mark: "1234.5" is not read as
+    // 12345 nor "nan" or "1e9" as amounts.
+    const QString mil = QRegularExpression::escape(QString(Regional::thousandsSeparator()));
+    const QString dec = QRegularExpression::escape(QString(Regional::decimalSeparator()));
+    const QRegularExpression forma(QStringLiteral("^[+-]?(\\d+|\\d{1,3}(%1\\d{3})+)?(%2\\d*)?$").arg(mil, dec));
+    const QString t = texto.trimmed();
+    if (!forma.match(t).hasMatch() || !t.contains(QRegularExpression(QStringLiteral("\\d")))) return std::nullopt;
     bool ok = false;
-    const double v = Regional::parseNumber(texto, &ok);
-    if (!ok || texto.trimmed().isEmpty()) return std::nullopt;
+    const double v = Regional::parseNumber(t, &ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
     return truncoUnDecimal(v);
 }
 
@@ -62,6 +80,12 @@ QDate fechaDe(const QString& texto) {
 
 Veredicto verificoAceptar(const DatosMulta& d) {
     Veredicto v;
+    // A date that does not exist (31/02, an unfinished year) is told as such, not as a past date.
+    if (!fechaDe(d.fechaPago).isValid()) {
+        v.ok = false;
+        v.avisos.append({QStringLiteral("La fecha de pago no es válida."), Campo::FechaPago});
+        return v;
+    }
     const auto importe = importeDe(d.importe);
     if (!importe || *importe <= 0) {
         v.ok = false;
@@ -188,12 +212,12 @@ DatosMulta datosDeFila(const QSqlRecord& r) {
             d.tipoTexto = tipos.at(i).second;
         }
     }
-    d.nroRes = textoDeColumna(r.value(QStringLiteral("nroRes")));
+    d.nroRes = conMascara(r.value(QStringLiteral("nroRes")), 8);
     const QVariant nroExp = r.value(QStringLiteral("NroExp"));
     // Without the number itself the other parts are not shown.
     if (!nroExp.isNull() && nroExp.toString() != QLatin1String(" ")) {
         for (int i = 0; i < 5; ++i)
-            d.expediente[i] = textoDeColumna(r.value(QString::fromUtf8(kColumnasExpediente[i])));
+            d.expediente[i] = conMascara(r.value(QString::fromUtf8(kColumnasExpediente[i])), kDigitosExpediente[i]);
         d.expediente[5] = r.value(QStringLiteral("doble")).toString();
     }
     d.fechaPago = Regional::formatDate(SAD::leoFecha(r.value(QStringLiteral("FechaPago"))));

@@ -43,8 +43,8 @@ double truncoUnDecimal(double importe);
 std::optional<double> importeDe(const QString& texto);
 QDate fechaDe(const QString& texto);
 
-// The checks of the accept button after the required fields: amount above 0 (and within what the payment
-// number carries), file number complete or absent.
+// The checks of the accept button after the required fields: a payment date that exists, amount above 0
+// (and within what the payment number carries), file number complete or absent.
 Veredicto verificoAceptar(const DatosMulta& d);
 
 // The same fine already recorded: same type, the file-number parts that hold numbers, same resolution
@@ -67,7 +67,8 @@ bool eliminoMulta(const QVariant& tipo);
 QList<std::pair<int, QString>> tiposMulta();
 // The stored fine of the given type of the current declaration, as the screen shows it.
 std::optional<DatosMulta> leoMulta(int tipo);
-// A stored row shown as fields (the file-number parts only when nroExp holds a value).
+// A stored row shown as fields: resolution and file-number parts zero-filled as their fields show them,
+// the file-number parts only when nroExp holds a value.
 DatosMulta datosDeFila(const QSqlRecord& fila);
 
 // The document labels of a fine type code: "Deberes formales", "Por omision", "Defraudacion".

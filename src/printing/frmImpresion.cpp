@@ -90,7 +90,8 @@ int frmImpresion::inicializar() {
 int frmImpresion::imprimir() {
     QPrinter impresora(QPrinter::HighResolution);
     if (!impresoraPredeterminada(impresora)) return ErroresImpresion::SinImpresora;
-    impresora.setDocName(m_motor.titulo());
+    // The job carries the print service's own title, whatever the layout.
+    impresora.setDocName(QStringLiteral("Impresión de Formularios"));
     return m_motor.imprimo(&impresora);
 }
 

@@ -128,6 +128,31 @@ private slots:
         QCOMPARE(Multas::truncoUnDecimal(importe), esperado);
     }
 
+    // The amount as typed: the regional marks only; anything else is no amount rather than another one.
+    void amountText_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<double>("esperado"); // -1: not an amount
+        QTest::newRow("grouped") << "1.234,5" << 1234.5;
+        QTest::newRow("plain, decimals dropped") << "1234,56" << 1234.5;
+        QTest::newRow("decimals only") << ",5" << 0.5;
+        QTest::newRow("point as decimal mark") << "1234.5" << -1.0;
+        QTest::newRow("badly grouped") << "1.23,4" << -1.0;
+        QTest::newRow("not a number") << "nan" << -1.0;
+        QTest::newRow("infinity") << "inf" << -1.0;
+        QTest::newRow("exponent") << "1e3" << -1.0;
+        QTest::newRow("empty") << "" << -1.0;
+        QTest::newRow("marks only") << ".," << -1.0;
+    }
+    void amountText() {
+        QFETCH(QString, texto);
+        QFETCH(double, esperado);
+        const auto v = Multas::importeDe(texto);
+        if (esperado < 0)
+            QVERIFY2(!v, qPrintable(texto));
+        else
+            QCOMPARE(v.value_or(-1), esperado);
+    }
+
     // The fine record's example: 50 characters, file number in 23.
     void fineRecord() {
         QCOMPARE(Multas::registro06(multa(2, "77", {"123", "1", "4567", "2004", ""}, "15/01/2005", "1.234,5")),
@@ -142,25 +167,30 @@ private slots:
     void acceptChecks_data() {
         QTest::addColumn<QStringList>("exp");
         QTest::addColumn<QString>("importe");
+        QTest::addColumn<QString>("fecha");
         QTest::addColumn<QString>("mensaje");
-        QTest::newRow("no file number") << QStringList{} << "1,5"
-                                        << "";
-        QTest::newRow("parts 1, 3, 4") << QStringList{"1", "", "2", "2004", ""} << "1,5"
-                                       << "";
-        QTest::newRow("file number without character and year") << QStringList{"", "", "2", "", ""} << "1,5"
-                                                                << "El nro de expediente no es correcto.";
-        QTest::newRow("zero amount") << QStringList{} << "0"
-                                     << "El campo debe ser mayor a 0.";
-        QTest::newRow("amount dropping to zero") << QStringList{} << "0,05"
-                                                 << "El campo debe ser mayor a 0.";
-        QTest::newRow("over the payment number") << QStringList{} << "10.000.000"
-                                                 << "El importe no puede ser mayor a 9.999.999,9.";
+        const QString f = QStringLiteral("01/01/2100");
+        QTest::newRow("no file number") << QStringList{} << "1,5" << f << "";
+        QTest::newRow("parts 1, 3, 4") << QStringList{"1", "", "2", "2004", ""} << "1,5" << f << "";
+        QTest::newRow("file number without character and year")
+            << QStringList{"", "", "2", "", ""} << "1,5" << f << "El nro de expediente no es correcto.";
+        QTest::newRow("zero amount") << QStringList{} << "0" << f << "El campo debe ser mayor a 0.";
+        QTest::newRow("amount dropping to zero") << QStringList{} << "0,05" << f << "El campo debe ser mayor a 0.";
+        QTest::newRow("over the payment number")
+            << QStringList{} << "10.000.000" << f << "El importe no puede ser mayor a 9.999.999,9.";
+        QTest::newRow("date that does not exist") << QStringList{} << "1,5"
+                                                  << "31/02/2100"
+                                                  << "La fecha de pago no es válida.";
+        QTest::newRow("unfinished date") << QStringList{} << "1,5"
+                                         << "01/01/21"
+                                         << "La fecha de pago no es válida.";
     }
     void acceptChecks() {
         QFETCH(QStringList, exp);
         QFETCH(QString, importe);
+        QFETCH(QString, fecha);
         QFETCH(QString, mensaje);
-        const Multas::Veredicto v = Multas::verificoAceptar(multa(1, "", exp, "01/01/2100", importe));
+        const Multas::Veredicto v = Multas::verificoAceptar(multa(1, "", exp, fecha, importe));
         QCOMPARE(v.ok, mensaje.isEmpty());
         if (!mensaje.isEmpty()) QCOMPARE(v.avisos.first().mensaje, mensaje);
     }

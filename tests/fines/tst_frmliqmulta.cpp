@@ -123,13 +123,18 @@ private slots:
         emit grilla->horizontalHeader()->sectionClicked(4);
         QCOMPARE(w.modelo()->index(0, 4).data().toString(), QStringLiteral("1.234,5"));
         QCOMPARE(hijo<QComboBox>(&w, "cboTipoMulta")->currentData().toInt(), 3);
-        QCOMPARE(hijo<QLineEdit>(&w, "txtNroExp3")->text(), QStringLiteral("4567"));
+        // The numbers show their fields' digits.
+        QCOMPARE(hijo<QLineEdit>(&w, "txtNroExp3")->text(), QStringLiteral("0004567"));
+        QCOMPARE(hijo<QLineEdit>(&w, "txtNroExp1")->text(), QStringLiteral("00123"));
+        QCOMPARE(hijo<QLineEdit>(&w, "txtNroRes")->text(), QStringLiteral("00000012"));
 
         // Escape cancels an edit.
         hijo<QPushButton>(&w, "cmdMant_1")->click();
         hijo<QLineEdit>(&w, "txtTotalImp")->setFocus();
         QTest::keyClick(hijo<QLineEdit>(&w, "txtTotalImp"), Qt::Key_Escape);
         QCOMPARE(w.modo(), 1);
+        // Back to browsing, the focus is on something the user can use.
+        QVERIFY(w.focusWidget() && w.focusWidget()->isVisible() && w.focusWidget()->isEnabled());
 
         // Modify, cancel, delete.
         hijo<QPushButton>(&w, "cmdMant_1")->click();
@@ -190,6 +195,8 @@ private slots:
         QCOMPARE(paginas, 1);
         QCOMPARE(visto.value("datReg2"), QStringLiteral("Nro de resolución: 00000077"));
         QCOMPARE(visto.value("datReg5"), QStringLiteral("Importe: 1.234,5"));
+        QCOMPARE(visto.value("datReg3"), QStringLiteral("Carácter : 00123      Tipo: 1       Número: 0004567      Año: "
+                                                        "2004      Alcance:  -      Doble: 00"));
 
         QTemporaryDir destino;
         QString archivo;

@@ -92,7 +92,8 @@ private slots:
         const auto leida = Multas::leoMulta(2);
         QVERIFY(leida);
         QCOMPARE(leida->importe, QStringLiteral("1.234,5"));
-        QCOMPARE(leida->expediente[2], QStringLiteral("4567"));
+        QCOMPARE(leida->expediente[2], QStringLiteral("0004567"));
+        QCOMPARE(leida->nroRes, QStringLiteral("00000077"));
         QCOMPARE(leida->tipoTexto, Multas::tiposMulta().at(1).second);
         mensajes->clear();
         QVERIFY(!Multas::guardoMulta(multa(2, "1"), false, 1));
@@ -185,8 +186,10 @@ private slots:
             QVERIFY(QFile::copy(QStringLiteral(TEST_PROGRAM_DIR "/") + f, dir.path(f)));
         QVERIFY(QFile::copy(QStringLiteral(TEST_PROGRAM_DIR "/sistema/Fonts/bar25IT.TTF"),
                             dir.path("sistema/Fonts/bar25IT.TTF")));
+        QString carpetaTrabajo; // where the command is run from, when set
         auto cli = [&](const QStringList& args) {
             QProcess p;
+            if (!carpetaTrabajo.isEmpty()) p.setWorkingDirectory(carpetaTrabajo);
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("TOLV2_HOME"), dir.programDir());
             p.setProcessEnvironment(env);
@@ -247,7 +250,7 @@ private slots:
         const QString texto =
             QString::fromUtf8(corro(QStringLiteral("pdftotext"), {salida.filePath("detalle.pdf"), "-"}));
         QVERIFY(texto.contains("Nro de resolución: 00000077"));
-        QVERIFY(texto.contains("Carácter : 123"));
+        QVERIFY(texto.contains("Carácter : 00123"));
 
         // Without the barcode font the form is not printed at all.
         QFile::rename(dir.path("sistema/Fonts/bar25IT.TTF"), dir.path("sistema/Fonts/otra.TTF"));
@@ -260,10 +263,16 @@ private slots:
 
         const QString destino = salida.filePath("destino");
         QDir().mkpath(destino);
-        s = cli(QStringList{"multa", "presentar"} + k + QStringList{"--tipo-multa", "1", "--destino", destino});
+        // Relative paths are taken from where the command runs, not from the program folder.
+        carpetaTrabajo = salida.path();
+        s = cli(QStringList{"multa", "presentar"} + k +
+                QStringList{"--tipo-multa", "1", "--destino", "destino", "--pdf", "presentado.pdf"});
+        carpetaTrabajo.clear();
         QCOMPARE(s.estado, 0);
         const QString archivo = s.out.trimmed().split('\n').last();
         QVERIFY(QFileInfo::exists(archivo));
+        QCOMPARE(QFileInfo(archivo).absolutePath(), QFileInfo(destino).absoluteFilePath());
+        QVERIFY(QFileInfo::exists(salida.filePath("presentado.pdf")));
         QVERIFY(archivo.contains(" -MULTA 1 (PRES PAGO)_"));
         s = cli(QStringList{"multa", "presentar"} + k + QStringList{"--tipo-multa", "1", "--destino", destino});
         QCOMPARE(s.estado, 1);
