@@ -21,10 +21,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
+#include <QTranslator>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -32,6 +35,11 @@ int main(int argc, char* argv[]) {
     // No display name: the window system would append it to every caption, and the message boxes carry
     // exactly their own titles.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tolv2.png")));
+    // Qt's own dialogs and buttons (files, printing, Yes/No) in Spanish, like the rest of the program.
+    QTranslator traduccionQt;
+    if (traduccionQt.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traduccionQt);
     BoxMessageService boxes;
     MessageService::install(&boxes);
 
