@@ -194,6 +194,17 @@ private slots:
         QVERIFY(!p->verificado);
         QCOMPARE(m_msg->service().last(), QStringLiteral("No se ha encontrado la cantidad necesaria de Delimitadores,\n"
                                                          "Verifique el archivo de entrada!"));
+
+        // Cancelled while the notice of a fatal line is up: the cancellation is the only result block.
+        ProcesoImportacion c(general::OwnSession(), general::ReferenceSession());
+        c.aviso = [&c](const QString&) { c.cancelarImportacion(); };
+        const QString larga = archivo({g.linea(), g.linea() + "X"}, "larga2.txt");
+        c.LeerArchivo(larga);
+        QVERIFY(c.cancelado);
+        QCOMPARE(c.log().count(QStringLiteral(" - RESULTADO: ")), 1);
+        QCOMPARE(c.log().count(ProcesoImportacion::kFin), 1);
+        QVERIFY(
+            c.log().endsWith(QStringLiteral(" ha sido cancelada por el usuario.\r\n\r\n") + ProcesoImportacion::kFin));
     }
 
     void leyendasRangosYTiposDesconocidos() {
@@ -345,6 +356,7 @@ private slots:
                                                  "registro(s).\r\n\r\n")));
         QVERIFY(p->log().endsWith(ProcesoImportacion::kFin));
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Consumo")).toInt(), 9);
+
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Domicilio")).toInt(), 18);
         // Lines of one customer become its supplies 1, 2, 3 in the file's order.
         const double primera = QString::fromStdString(Generador(m_disenio, o).valores()[NroClave]).toDouble();
@@ -369,6 +381,13 @@ private slots:
                                       "substr(i.PartidoPartida, 4, 6) AND d.Djd_TipoDomicilio = 1"))
                          .toInt() > 0,
                  true);
+
+        // A later reading on the same screen after the load opens its log with its own date header.
+        p->limpioLog();
+        p->LeerArchivo(p->archivo);
+        QVERIFY2(p->log().startsWith(QStringLiteral("- Día: ")), qPrintable(p->log()));
+        QVERIFY(p->log().contains(QStringLiteral("ya fue ingresado anteriormente.")));
+        QVERIFY(!p->importado);
     }
 
     void cargaMovil() {
