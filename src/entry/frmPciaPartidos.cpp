@@ -91,6 +91,8 @@ void frmPciaPartidos::Ejecutar(QWidget* parent) {
     frmPciaPartidos form(parent);
     if (!form.inicializo()) return;
     QApplication::restoreOverrideCursor();
+    // Modal before it is shown: exec() on a window already shown leaves the screens behind usable.
+    form.setWindowModality(Qt::ApplicationModal);
     form.show();
     general::ubicoFormulario(&form, 1, 2);
     UiHelper::FirstFocus(&form, {QStringLiteral("S")});

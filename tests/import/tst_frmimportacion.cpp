@@ -5,6 +5,9 @@
 #include "data/DbSession.h"
 #include "data/ScriptedMessageService.h"
 #include "data/general.h"
+#include "entry/frmCPostales.h"
+#include "entry/frmConsumo.h"
+#include "entry/frmPciaPartidos.h"
 #include "import/DisenioImportacion.h"
 #include "import/ProcesoImportacion.h"
 #include "import/frmImportacion.h"
@@ -23,6 +26,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 template <typename T> T* w(QWidget* f, const char* nombre) {
@@ -292,6 +296,40 @@ private slots:
         QVERIFY(!f.proceso().cancelado);
         QCOMPARE(f.log().count(QStringLiteral(" - RESULTADO: ")), 1);
         QVERIFY(f.log().contains(QStringLiteral(" ha fracasado, ningún Registro se Importará.\r\n")));
+    }
+
+    // The reference browsers (and the customer screen that opens this one) are modal: the screen
+    // behind takes no keys or clicks while they are up, and keeps its caption after them.
+    void ventanasModales_data() {
+        QTest::addColumn<int>("cual");
+        QTest::newRow("provincias y partidos") << 0;
+        QTest::newRow("codigos postales") << 1;
+        QTest::newRow("clientes") << 2;
+    }
+    void ventanasModales() {
+        QFETCH(int, cual);
+        frmImportacion::abrirPciaPartidos = &frmPciaPartidos::Ejecutar;
+        frmImportacion::abrirCPostales = &frmCPostales::Ejecutar;
+        frmImportacion f;
+        f.show();
+        const QString titulo = f.windowTitle();
+        QWidget* modal = nullptr;
+        bool bloqueada = false;
+        QTimer::singleShot(0, [&] {
+            modal = QApplication::activeModalWidget();
+            bloqueada = QGuiApplication::modalWindow() != nullptr && QGuiApplication::modalWindow() != f.windowHandle();
+            // Close whatever opened, modal or not, so a regression fails instead of hanging.
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t != &f && t->isVisible() && qobject_cast<QDialog*>(t)) t->close();
+        });
+        if (cual == 0) b(&f, "cmdPP")->click();
+        if (cual == 1) b(&f, "cmdcPostal")->click();
+        if (cual == 2) frmConsumo::inicializo(&f, QStringLiteral("Clientes"));
+        frmImportacion::abrirPciaPartidos = {};
+        frmImportacion::abrirCPostales = {};
+        QVERIFY(modal && modal != &f);
+        QVERIFY(bloqueada);
+        QCOMPARE(f.windowTitle(), titulo);
     }
 
     void escapeCancela() {
