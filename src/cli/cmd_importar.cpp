@@ -87,7 +87,8 @@ int importar(const QStringList& args) {
         !o.number(QStringLiteral("anio"), anio) || !o.number(QStringLiteral("periodo"), periodo) ||
         !o.number(QStringLiteral("tipo"), tipo) || !o.number(QStringLiteral("rectif"), rectif, false))
         return 2;
-    const QString archivo = o.value(QStringLiteral("archivo"));
+    // Relative names are the caller's, not the program folder's.
+    const QString archivo = o.path(QStringLiteral("archivo"));
     if (archivo.isEmpty()) {
         Cli::err(QStringLiteral("Falta la opción --archivo."));
         return 2;
@@ -158,7 +159,7 @@ int importar(const QStringList& args) {
         }
     }
     if (o.has(QStringLiteral("log"))) {
-        QFile f(o.value(QStringLiteral("log")));
+        QFile f(o.path(QStringLiteral("log")));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(p.log().toUtf8()) < 0) {
             Cli::err(QStringLiteral("No se pudo escribir el archivo de resultado: ") + f.errorString());
             ok = false;

@@ -467,6 +467,7 @@ private slots:
 
         auto corro = [&](const QString& sub, const QStringList& args, QByteArray* salida = nullptr) {
             QProcess p;
+            p.setWorkingDirectory(m_tmp.path());
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("TOLV2_HOME"), m_dir->programDir());
             p.setProcessEnvironment(env);
@@ -484,6 +485,10 @@ private slots:
         QCOMPARE(corro("importar", decl + QStringList{"--archivo", datos, "--delimitador", ";"}, &salida), 1);
         QCOMPARE(corro("importar", decl + QStringList{"--archivo", datos, "--verificar"}, &salida), 0);
         QVERIFY(salida.contains("Se Importar\xc3\xa1n 30 registro(s).\r\n"));
+        // Relative names are taken from the folder the command runs in.
+        QCOMPARE(corro("importar", decl + QStringList{"--archivo", "cli.txt", "--verificar", "--log", "relativo.txt"}),
+                 0);
+        QVERIFY(QFile::exists(m_tmp.filePath("relativo.txt")));
         const QString log = m_tmp.filePath("resultado.txt");
         QCOMPARE(corro("importar", decl + QStringList{"--archivo", datos, "--log", log}, &salida), 0);
         QFile f(log);
