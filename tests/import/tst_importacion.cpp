@@ -409,7 +409,15 @@ private slots:
                  qPrintable(p2->log()));
     }
 
+    // Any failure of the load undoes it whole and is told by its error number.
+    void cargaFallidaDeshaceTodo_data() {
+        QTest::addColumn<int>("caso");
+        QTest::newRow("clave duplicada") << 0;
+        QTest::newRow("campo mal definido") << 1;
+        QTest::newRow("otro error") << 2;
+    }
     void cargaFallidaDeshaceTodo() {
+        QFETCH(int, caso);
         Opciones o;
         Generador g(m_disenio, o);
         std::vector<std::string> l;
@@ -417,17 +425,39 @@ private slots:
             l.push_back(g.linea());
         auto p = leo(archivo(l, "choque.txt"));
         QVERIFY(p->verificado);
-        // A customer stored after the verification collides with the load.
-        const double ultimo = valor(QStringLiteral("SELECT min(NroClave) FROM ImportacionT")).toDouble();
-        DatosPrueba::ejecuto(QStringLiteral("INSERT INTO Cliente (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, "
-                                            "Dj_TipoServ, Dj_TipoPresentacion, Djc_claveDoc, Djc_NombreyApellido) "
-                                            "VALUES (?, '1', 0, 2025, 2, 1, 1, ?, 'PREVIO')"),
-                             {general::CuitContribuyente, ultimo});
-        QVERIFY(!p->ImportarLote());
-        QCOMPARE(p->errorCarga, QStringLiteral("El archivo ya fue importado anteriormente.\nO bien los datos que trata "
-                                               "de importar ya estan guardados en la base."));
+        const QString primera = valor(QStringLiteral("SELECT NroLineas FROM ImportacionT ORDER BY NroClave DESC, "
+                                                     "NroDoc DESC, NroLineas LIMIT 1"))
+                                    .toString();
+        QString esperado;
+        if (caso == 0) {
+            // A customer stored after the verification collides with the load.
+            const double ultimo = valor(QStringLiteral("SELECT min(NroClave) FROM ImportacionT")).toDouble();
+            DatosPrueba::ejecuto(QStringLiteral("INSERT INTO Cliente (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, "
+                                                "Dj_Periodo, Dj_TipoServ, Dj_TipoPresentacion, Djc_claveDoc, "
+                                                "Djc_NombreyApellido) VALUES (?, '1', 0, 2025, 2, 1, 1, ?, 'PREVIO')"),
+                                 {general::CuitContribuyente, ultimo});
+            esperado = QStringLiteral("El archivo ya fue importado anteriormente.\nO bien los datos que trata de "
+                                      "importar ya estan guardados en la base.");
+        } else if (caso == 1) {
+            // A name the customer table cannot take.
+            general::OwnSession().query(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+            general::OwnSession().Execute(QStringLiteral("UPDATE ImportacionT SET ApellidoyNombre = ?"),
+                                          {QString(60, QLatin1Char('X'))});
+            general::OwnSession().query(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+            esperado = QStringLiteral("Existe un campo del registro N°: ") + primera +
+                       QStringLiteral(" que esta mal definido.");
+        } else {
+            general::OwnSession().Execute(
+                QStringLiteral("CREATE TEMP TRIGGER falla BEFORE INSERT ON main.Consumo BEGIN "
+                               "SELECT abs(-9223372036854775807 - 1); END"));
+            esperado = QStringLiteral("integer overflow\nError en el registro N°: ") + primera + QStringLiteral(" ");
+        }
+        const bool ok = p->ImportarLote();
+        if (caso == 2) general::OwnSession().Execute(QStringLiteral("DROP TRIGGER falla"));
+        QVERIFY(!ok);
+        QCOMPARE(p->errorCarga, esperado);
         QCOMPARE(p->log(), ProcesoImportacion::kErrorCarga);
-        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Cliente")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Cliente")).toInt(), caso == 0 ? 1 : 0);
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Domicilio")).toInt(), 0);
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Consumo")).toInt(), 0);
         QCOMPARE(general::OwnSession().transactionDepth(), 0);
