@@ -257,6 +257,22 @@ private slots:
             avisos.contains(QStringLiteral("Se Debe Actualizar el Aplicativo para que Acepte Tipo de Datos Moneda")));
     }
 
+    // A file that cannot be opened fails the reading without checking the lines of an earlier one.
+    void archivoIlegible() {
+        Opciones o;
+        Generador g(m_disenio, o);
+        const std::string l = g.linea();
+        auto p = leo(archivo({l, l}, "repetida.txt"));
+        QVERIFY(p->log().contains(QStringLiteral("Registro duplicado.")));
+        p = leo(m_tmp.path());
+        QVERIFY(!p->verificado);
+        QVERIFY(!p->lecturaHecha);
+        QVERIFY(p->log().contains(QStringLiteral("No se pudo leer el archivo ")));
+        QVERIFY2(!p->log().contains(QStringLiteral("Registro duplicado.")), qPrintable(p->log()));
+        QVERIFY(p->log().endsWith(QStringLiteral(" ha fracasado, ningún Registro se Importará.\r\n") +
+                                  ProcesoImportacion::kFin));
+    }
+
     void archivoVacio() {
         auto p = leo(archivo({}, "vacio.txt"));
         QVERIFY(p->verificado);
