@@ -87,6 +87,7 @@ int importar(const QStringList& args) {
         !o.number(QStringLiteral("anio"), anio) || !o.number(QStringLiteral("periodo"), periodo) ||
         !o.number(QStringLiteral("tipo"), tipo) || !o.number(QStringLiteral("rectif"), rectif, false))
         return 2;
+    // Relative names are the caller's, not the program folder's.
     const QString archivo = o.path(QStringLiteral("archivo"));
     if (archivo.isEmpty()) {
         Cli::err(QStringLiteral("Falta la opción --archivo."));

@@ -121,6 +121,8 @@ void Act_Domicilio::Ejecutar(QWidget* FrmActual, double clave) {
         return;
     }
     QApplication::processEvents();
+    // Modal before it is shown: exec() on a window already shown leaves the screens behind usable.
+    form.setWindowModality(Qt::ApplicationModal);
     form.show();
     general::ubicoFormulario(&form, 2, 3);
     UiHelper::FirstFocus(&form, {QStringLiteral("A"), QStringLiteral("S")});

@@ -87,6 +87,8 @@ bool cargo(QDialog* form, QTableView* grilla, QSqlQueryModel* modelo, const QStr
 
 void muestro(QDialog& form) {
     QApplication::restoreOverrideCursor();
+    // Modal before it is shown: exec() on a window already shown leaves the screens behind usable.
+    form.setWindowModality(Qt::ApplicationModal);
     form.show();
     general::ubicoFormulario(&form, 1, 2);
     UiHelper::FirstFocus(&form, {QStringLiteral("S")});

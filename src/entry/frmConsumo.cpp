@@ -109,6 +109,8 @@ void frmConsumo::inicializo(QWidget* parent, const QString& titulo) {
     frmConsumo form(parent);
     if (!form.cargo(titulo)) return;
     QApplication::restoreOverrideCursor();
+    // Modal before it is shown: exec() on a window already shown leaves the screens behind usable.
+    form.setWindowModality(Qt::ApplicationModal);
     form.show();
     general::ubicoFormulario(&form, 2, 2);
     UiHelper::FirstFocus(&form, {QStringLiteral("A"), QStringLiteral("S")});

@@ -358,7 +358,8 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) {
         anoto(QStringLiteral("No se pudo leer el archivo ") + path + QStringLiteral(": ") + f.errorString() +
               QStringLiteral("\r\n"));
-        return Fin::ConErrores;
+        // Stops like a fatal line: the lines staged by an earlier reading are not checked again.
+        return Fin::Fatal;
     }
     m_avance.tamanio = f.size();
 

@@ -56,6 +56,7 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
     lecturaHecha = false;
     cancelado = false;
     verificado = false;
+    importado = false; // a new reading after a load gets its own date header
     archivo = path;
     leyendo = true;
     struct Fin {
@@ -98,7 +99,8 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
         case LectorImportacion::Fin::Cancelado:
             return;
         case LectorImportacion::Fin::Fatal:
-            terminoProceso(false);
+            // Escape while its notice was up has already written the cancellation block.
+            if (!cancelado) terminoProceso(false);
             return;
         default:
             break;

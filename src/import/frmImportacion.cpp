@@ -4,6 +4,7 @@
 #include "app/Ayuda.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
+#include "data/Regional.h"
 #include "data/UiHelperForms.h"
 #include "data/Yield.h"
 #include "data/general.h"
@@ -70,6 +71,15 @@ QTableWidgetItem* celda(const QString& texto, bool negrita = false, const QColor
     }
     if (color.isValid()) it->setForeground(color);
     return it;
+}
+
+// A staged value as the viewer shows it: numbers in full digits with the program's decimal mark (never
+// "4.2e+07"), texts without their end blanks, null as nothing.
+QString datoLeido(const QVariant& v) {
+    if (v.isNull()) return QString();
+    if (v.typeId() == QMetaType::Double)
+        return general::plainNumber(v.toDouble()).replace(QLatin1Char('.'), Regional::decimalSeparator());
+    return v.toString().trimmed();
 }
 
 } // namespace
@@ -342,6 +352,11 @@ void frmImportacion::configurar() {
 }
 
 void frmImportacion::cancelar() {
+    // From the confirmation the reading is dropped: the design and the file button come back.
+    ui->fmeResultados->hide();
+    ui->fmeFormato->show();
+    ui->grdDatos->show();
+    ui->Lbl_Requerido->show();
     modoSeleccion(true);
     ui->grdDatos->setEnabled(true);
     cargoDisenio();
@@ -445,7 +460,9 @@ void frmImportacion::aceptarResultado() {
 void frmImportacion::aceptar() {
     cierroVisor();
     if (!ui->grdDatos->isHidden() && !VerificoDisenio()) return;
-    if (m_proceso->lecturaHecha) {
+    // Only a correct reading the user is confirming is loaded, never one left behind by a failed or
+    // dropped reading when Aceptar closes the position check.
+    if (m_estado == Estado::Confirmacion && m_proceso->lecturaHecha && m_proceso->verificado) {
         ui->lblEstado->show();
         ui->barraProg->setValue(0);
         ui->barraProg->show();
@@ -559,7 +576,7 @@ void frmImportacion::muestroRegistro(int direccion) {
                     const QString nombre = i - 1 < m_disenio.size() ? m_disenio[i - 1].concepto : QString();
                     ui->GrdResultado->setItem(i - 1, 0, celda(QString::number(i), true));
                     ui->GrdResultado->setItem(i - 1, 1, celda(nombre));
-                    QTableWidgetItem* v = celda(q.value(i).toString().trimmed());
+                    QTableWidgetItem* v = celda(datoLeido(q.value(i)));
                     v->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                     ui->GrdResultado->setItem(i - 1, 2, v);
                 }

@@ -5,6 +5,9 @@
 #include "data/DbSession.h"
 #include "data/ScriptedMessageService.h"
 #include "data/general.h"
+#include "entry/frmCPostales.h"
+#include "entry/frmConsumo.h"
+#include "entry/frmPciaPartidos.h"
 #include "import/DisenioImportacion.h"
 #include "import/ProcesoImportacion.h"
 #include "import/frmImportacion.h"
@@ -12,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -22,6 +26,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 template <typename T> T* w(QWidget* f, const char* nombre) {
@@ -146,7 +151,9 @@ private slots:
         QVERIFY(b(&f, "CmdVerRegistros")->isVisible());
         captura(&f, "importacion_resultado");
 
-        // The viewer walks the three staged rows.
+        // The viewer walks the three staged rows; numbers in full digits with the decimal comma.
+        general::OwnSession().Execute(
+            QStringLiteral("UPDATE ImportacionT SET NroTels = 42000000, Monto = 1500.5 WHERE NroLineas = 1"));
         b(&f, "CmdVerRegistros")->click();
         auto* titulo = w<QGroupBox>(&f, "fmeFormato");
         QVERIFY(!b(&f, "Cmd_Atras")->isEnabled());
@@ -154,6 +161,8 @@ private slots:
         auto* visor = w<QTableWidget>(&f, "GrdResultado");
         QCOMPARE(visor->item(0, 1)->text(), QStringLiteral("Período"));
         QCOMPARE(visor->item(0, 2)->text(), QStringLiteral("20252"));
+        QCOMPARE(visor->item(8, 2)->text(), QStringLiteral("1500,5"));
+        QCOMPARE(visor->item(30, 2)->text(), QStringLiteral("42000000"));
         captura(&f, "importacion_visor");
         b(&f, "Cmd_Sgte")->click();
         b(&f, "Cmd_Sgte")->click();
@@ -216,6 +225,111 @@ private slots:
         b(&f, "cmdResulAcep")->click();
         QCOMPARE(f.estado(), frmImportacion::Estado::Seleccion);
         QVERIFY(w<QTableWidget>(&f, "grdDatos")->isVisible());
+    }
+
+    // Aceptar of the position check never loads a reading the user dropped or that failed.
+    void soloSeCargaLoConfirmado_data() {
+        QTest::addColumn<bool>("correcta");
+        QTest::newRow("confirmación cancelada") << true;
+        QTest::newRow("lectura fallida") << false;
+    }
+    void soloSeCargaLoConfirmado() {
+        QFETCH(bool, correcta);
+        QString datos = archivo(2, "dos.txt");
+        if (!correcta) {
+            datos = m_tmp.filePath("fallida.txt");
+            QFile x(datos);
+            QVERIFY(x.open(QIODevice::WriteOnly));
+            x.write("20252X\r\n");
+        }
+        frmImportacion::elegirArchivo = [&](QWidget*) { return datos; };
+        frmImportacion f;
+        f.show();
+        b(&f, "cmdImportar")->click();
+        QCOMPARE(f.proceso().verificado, correcta);
+        b(&f, "cmdResulAcep")->click();
+        if (correcta) {
+            QCOMPARE(f.estado(), frmImportacion::Estado::Confirmacion);
+            b(&f, "cmdCancelarR")->click();
+        }
+        // Back in the selection with the design and the file button.
+        QCOMPARE(f.estado(), frmImportacion::Estado::Seleccion);
+        QVERIFY(b(&f, "cmdImportar")->isVisible());
+        QVERIFY(w<QTableWidget>(&f, "grdDatos")->isVisible());
+        QVERIFY(!w<QGroupBox>(&f, "fmeResultados")->isVisible());
+        b(&f, "cmdConfigurar")->click();
+        b(&f, "cmdAceptarR")->click();
+        QCOMPARE(f.estado(), frmImportacion::Estado::Seleccion);
+        QCOMPARE(clientes(), 0);
+        QVERIFY(!m_msg->service().texts().contains(QStringLiteral("Importación de Datos Terminada.")));
+    }
+
+    // Escape in a notice shown during the reading closes the notice; it does not cancel the reading.
+    void escapeEnUnAviso() {
+        struct CajaReal : ScriptedMessageService {
+            QWidget* duenio = nullptr;
+            bool cerrada = false;
+            void ShowInfo(const QString& text, QObject* focus, const QString& title) override {
+                ScriptedMessageService::ShowInfo(text, focus, title);
+                QDialog caja(duenio);
+                caja.show();
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(&caja, &esc);
+                cerrada = !caja.isVisible();
+            }
+        } cajas;
+        MessageService& antes = MessageService::instance();
+        MessageService::install(&cajas);
+        GeneradorImportacion::Opciones o;
+        GeneradorImportacion::Generador g(m_disenio, o);
+        const QString datos = m_tmp.filePath("larga.txt");
+        QFile x(datos);
+        QVERIFY(x.open(QIODevice::WriteOnly));
+        x.write((g.linea() + "\r\n" + g.linea() + "XX\r\n").c_str());
+        x.close();
+        frmImportacion f;
+        cajas.duenio = &f;
+        f.show();
+        f.leoArchivo(datos);
+        MessageService::install(&antes);
+        QVERIFY(cajas.cerrada);
+        QVERIFY(!f.proceso().cancelado);
+        QCOMPARE(f.log().count(QStringLiteral(" - RESULTADO: ")), 1);
+        QVERIFY(f.log().contains(QStringLiteral(" ha fracasado, ningún Registro se Importará.\r\n")));
+    }
+
+    // The reference browsers (and the customer screen that opens this one) are modal: the screen
+    // behind takes no keys or clicks while they are up, and keeps its caption after them.
+    void ventanasModales_data() {
+        QTest::addColumn<int>("cual");
+        QTest::newRow("provincias y partidos") << 0;
+        QTest::newRow("codigos postales") << 1;
+        QTest::newRow("clientes") << 2;
+    }
+    void ventanasModales() {
+        QFETCH(int, cual);
+        frmImportacion::abrirPciaPartidos = &frmPciaPartidos::Ejecutar;
+        frmImportacion::abrirCPostales = &frmCPostales::Ejecutar;
+        frmImportacion f;
+        f.show();
+        const QString titulo = f.windowTitle();
+        QWidget* modal = nullptr;
+        bool bloqueada = false;
+        QTimer::singleShot(0, [&] {
+            modal = QApplication::activeModalWidget();
+            bloqueada = QGuiApplication::modalWindow() != nullptr && QGuiApplication::modalWindow() != f.windowHandle();
+            // Close whatever opened, modal or not, so a regression fails instead of hanging.
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t != &f && t->isVisible() && qobject_cast<QDialog*>(t)) t->close();
+        });
+        if (cual == 0) b(&f, "cmdPP")->click();
+        if (cual == 1) b(&f, "cmdcPostal")->click();
+        if (cual == 2) frmConsumo::inicializo(&f, QStringLiteral("Clientes"));
+        frmImportacion::abrirPciaPartidos = {};
+        frmImportacion::abrirCPostales = {};
+        QVERIFY(modal && modal != &f);
+        QVERIFY(bloqueada);
+        QCOMPARE(f.windowTitle(), titulo);
     }
 
     void escapeCancela() {

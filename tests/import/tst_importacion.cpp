@@ -194,6 +194,17 @@ private slots:
         QVERIFY(!p->verificado);
         QCOMPARE(m_msg->service().last(), QStringLiteral("No se ha encontrado la cantidad necesaria de Delimitadores,\n"
                                                          "Verifique el archivo de entrada!"));
+
+        // Cancelled while the notice of a fatal line is up: the cancellation is the only result block.
+        ProcesoImportacion c(general::OwnSession(), general::ReferenceSession());
+        c.aviso = [&c](const QString&) { c.cancelarImportacion(); };
+        const QString larga = archivo({g.linea(), g.linea() + "X"}, "larga2.txt");
+        c.LeerArchivo(larga);
+        QVERIFY(c.cancelado);
+        QCOMPARE(c.log().count(QStringLiteral(" - RESULTADO: ")), 1);
+        QCOMPARE(c.log().count(ProcesoImportacion::kFin), 1);
+        QVERIFY(
+            c.log().endsWith(QStringLiteral(" ha sido cancelada por el usuario.\r\n\r\n") + ProcesoImportacion::kFin));
     }
 
     void leyendasRangosYTiposDesconocidos() {
@@ -244,6 +255,22 @@ private slots:
         QVERIFY(!log.contains(QStringLiteral("Registro 2: los datos del campo ''Cantidad")));
         QVERIFY(
             avisos.contains(QStringLiteral("Se Debe Actualizar el Aplicativo para que Acepte Tipo de Datos Moneda")));
+    }
+
+    // A file that cannot be opened fails the reading without checking the lines of an earlier one.
+    void archivoIlegible() {
+        Opciones o;
+        Generador g(m_disenio, o);
+        const std::string l = g.linea();
+        auto p = leo(archivo({l, l}, "repetida.txt"));
+        QVERIFY(p->log().contains(QStringLiteral("Registro duplicado.")));
+        p = leo(m_tmp.path());
+        QVERIFY(!p->verificado);
+        QVERIFY(!p->lecturaHecha);
+        QVERIFY(p->log().contains(QStringLiteral("No se pudo leer el archivo ")));
+        QVERIFY2(!p->log().contains(QStringLiteral("Registro duplicado.")), qPrintable(p->log()));
+        QVERIFY(p->log().endsWith(QStringLiteral(" ha fracasado, ningún Registro se Importará.\r\n") +
+                                  ProcesoImportacion::kFin));
     }
 
     void archivoVacio() {
@@ -345,6 +372,7 @@ private slots:
                                                  "registro(s).\r\n\r\n")));
         QVERIFY(p->log().endsWith(ProcesoImportacion::kFin));
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Consumo")).toInt(), 9);
+
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Domicilio")).toInt(), 18);
         // Lines of one customer become its supplies 1, 2, 3 in the file's order.
         const double primera = QString::fromStdString(Generador(m_disenio, o).valores()[NroClave]).toDouble();
@@ -369,6 +397,13 @@ private slots:
                                       "substr(i.PartidoPartida, 4, 6) AND d.Djd_TipoDomicilio = 1"))
                          .toInt() > 0,
                  true);
+
+        // A later reading on the same screen after the load opens its log with its own date header.
+        p->limpioLog();
+        p->LeerArchivo(p->archivo);
+        QVERIFY2(p->log().startsWith(QStringLiteral("- Día: ")), qPrintable(p->log()));
+        QVERIFY(p->log().contains(QStringLiteral("ya fue ingresado anteriormente.")));
+        QVERIFY(!p->importado);
     }
 
     void cargaMovil() {
@@ -390,7 +425,15 @@ private slots:
                  qPrintable(p2->log()));
     }
 
+    // Any failure of the load undoes it whole and is told by its error number.
+    void cargaFallidaDeshaceTodo_data() {
+        QTest::addColumn<int>("caso");
+        QTest::newRow("clave duplicada") << 0;
+        QTest::newRow("campo mal definido") << 1;
+        QTest::newRow("otro error") << 2;
+    }
     void cargaFallidaDeshaceTodo() {
+        QFETCH(int, caso);
         Opciones o;
         Generador g(m_disenio, o);
         std::vector<std::string> l;
@@ -398,17 +441,39 @@ private slots:
             l.push_back(g.linea());
         auto p = leo(archivo(l, "choque.txt"));
         QVERIFY(p->verificado);
-        // A customer stored after the verification collides with the load.
-        const double ultimo = valor(QStringLiteral("SELECT min(NroClave) FROM ImportacionT")).toDouble();
-        DatosPrueba::ejecuto(QStringLiteral("INSERT INTO Cliente (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, "
-                                            "Dj_TipoServ, Dj_TipoPresentacion, Djc_claveDoc, Djc_NombreyApellido) "
-                                            "VALUES (?, '1', 0, 2025, 2, 1, 1, ?, 'PREVIO')"),
-                             {general::CuitContribuyente, ultimo});
-        QVERIFY(!p->ImportarLote());
-        QCOMPARE(p->errorCarga, QStringLiteral("El archivo ya fue importado anteriormente.\nO bien los datos que trata "
-                                               "de importar ya estan guardados en la base."));
+        const QString primera = valor(QStringLiteral("SELECT NroLineas FROM ImportacionT ORDER BY NroClave DESC, "
+                                                     "NroDoc DESC, NroLineas LIMIT 1"))
+                                    .toString();
+        QString esperado;
+        if (caso == 0) {
+            // A customer stored after the verification collides with the load.
+            const double ultimo = valor(QStringLiteral("SELECT min(NroClave) FROM ImportacionT")).toDouble();
+            DatosPrueba::ejecuto(QStringLiteral("INSERT INTO Cliente (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, "
+                                                "Dj_Periodo, Dj_TipoServ, Dj_TipoPresentacion, Djc_claveDoc, "
+                                                "Djc_NombreyApellido) VALUES (?, '1', 0, 2025, 2, 1, 1, ?, 'PREVIO')"),
+                                 {general::CuitContribuyente, ultimo});
+            esperado = QStringLiteral("El archivo ya fue importado anteriormente.\nO bien los datos que trata de "
+                                      "importar ya estan guardados en la base.");
+        } else if (caso == 1) {
+            // A name the customer table cannot take.
+            general::OwnSession().query(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+            general::OwnSession().Execute(QStringLiteral("UPDATE ImportacionT SET ApellidoyNombre = ?"),
+                                          {QString(60, QLatin1Char('X'))});
+            general::OwnSession().query(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+            esperado = QStringLiteral("Existe un campo del registro N°: ") + primera +
+                       QStringLiteral(" que esta mal definido.");
+        } else {
+            general::OwnSession().Execute(
+                QStringLiteral("CREATE TEMP TRIGGER falla BEFORE INSERT ON main.Consumo BEGIN "
+                               "SELECT abs(-9223372036854775807 - 1); END"));
+            esperado = QStringLiteral("integer overflow\nError en el registro N°: ") + primera + QStringLiteral(" ");
+        }
+        const bool ok = p->ImportarLote();
+        if (caso == 2) general::OwnSession().Execute(QStringLiteral("DROP TRIGGER falla"));
+        QVERIFY(!ok);
+        QCOMPARE(p->errorCarga, esperado);
         QCOMPARE(p->log(), ProcesoImportacion::kErrorCarga);
-        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Cliente")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Cliente")).toInt(), caso == 0 ? 1 : 0);
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Domicilio")).toInt(), 0);
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Consumo")).toInt(), 0);
         QCOMPARE(general::OwnSession().transactionDepth(), 0);
@@ -446,10 +511,9 @@ private slots:
         const QString datosDelim = archivo(ld, "cli_delim.txt");
         stopProgram();
 
-        auto corro = [&](const QString& sub, const QStringList& args, QByteArray* salida = nullptr,
-                         const QString& carpeta = QString()) {
+        auto corro = [&](const QString& sub, const QStringList& args, QByteArray* salida = nullptr) {
             QProcess p;
-            if (!carpeta.isEmpty()) p.setWorkingDirectory(carpeta);
+            p.setWorkingDirectory(m_tmp.path());
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("TOLV2_HOME"), m_dir->programDir());
             p.setProcessEnvironment(env);
@@ -467,12 +531,10 @@ private slots:
         QCOMPARE(corro("importar", decl + QStringList{"--archivo", datos, "--delimitador", ";"}, &salida), 1);
         QCOMPARE(corro("importar", decl + QStringList{"--archivo", datos, "--verificar"}, &salida), 0);
         QVERIFY(salida.contains("Se Importar\xc3\xa1n 30 registro(s).\r\n"));
-        // Relative file names are the user's, from the folder the command starts in.
-        QCOMPARE(corro("importar",
-                       decl + QStringList{"--archivo", QFileInfo(datos).fileName(), "--verificar", "--log", "rel.txt"},
-                       &salida, QFileInfo(datos).absolutePath()),
+        // Relative names are taken from the folder the command runs in.
+        QCOMPARE(corro("importar", decl + QStringList{"--archivo", "cli.txt", "--verificar", "--log", "relativo.txt"}),
                  0);
-        QVERIFY(QFileInfo::exists(QFileInfo(datos).absoluteDir().filePath(QStringLiteral("rel.txt"))));
+        QVERIFY(QFile::exists(m_tmp.filePath("relativo.txt")));
         const QString log = m_tmp.filePath("resultado.txt");
         QCOMPARE(corro("importar", decl + QStringList{"--archivo", datos, "--log", log}, &salida), 0);
         QFile f(log);

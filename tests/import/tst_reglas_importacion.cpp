@@ -192,6 +192,8 @@ private slots:
         caso("facturacion provincia cero", 1, {{pciaf, "0"}},
              "El codigo de Provincia del domicilio de facturación no puede ser cero.");
         caso("facturacion mail", 1, {{Emailf, "X"}}, "La Dirección de Mail del domicilio de facturación no es válida.");
+        caso("dos recordados: gana el ultimo", 1, {{Monto, "123456789012"}, {Consumo, "12345678901"}},
+             "La Cantidad Consumida no puede tener mas de 10 posiciones para los enteros.");
         caso("recordado y luego otra falla", 1, {{Monto, "123456789012"}, {Emailf, "X"}},
              "La Dirección de Mail del domicilio de facturación no es válida.");
     }
