@@ -362,9 +362,15 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
     }
     m_avance.tamanio = f.size();
 
+    {
+        // The previous lines are let go in a transaction of their own: the pages they free are then
+        // reused by the new lines without first being copied to the journal.
+        TransactionGuard vacio(const_cast<DbSession&>(m_own));
+        ReglasImportacion::borroIndicesImportacionT(m_own);
+        m_own.Execute(QStringLiteral("DELETE FROM ImportacionT"));
+        vacio.commit();
+    }
     TransactionGuard tx(const_cast<DbSession&>(m_own));
-    ReglasImportacion::borroIndicesImportacionT(m_own);
-    m_own.Execute(QStringLiteral("DELETE FROM ImportacionT"));
     Staging staging(m_own);
     m_staging = &staging;
     // Every staged value was already fitted to its column (length, range, empty text) on the way in, so

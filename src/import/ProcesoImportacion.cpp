@@ -23,10 +23,14 @@ public:
         QSqlQuery q = s.query(QStringLiteral("PRAGMA main.cache_size"));
         m_antes = q.next() ? q.value(0).toInt() : -2000;
         s.query(QStringLiteral("PRAGMA main.cache_size = -16384"));
+        q = s.query(QStringLiteral("PRAGMA threads"));
+        m_hilos = q.next() ? q.value(0).toInt() : 0;
+        s.query(QStringLiteral("PRAGMA threads = 2"));
     }
     ~CacheImportacion() {
         try {
             m_s.query(QStringLiteral("PRAGMA main.cache_size = %1").arg(m_antes));
+            m_s.query(QStringLiteral("PRAGMA threads = %1").arg(m_hilos));
         } catch (const DbError&) {
         }
     }
@@ -34,6 +38,7 @@ public:
 private:
     DbSession& m_s;
     int m_antes = -2000;
+    int m_hilos = 0;
 };
 } // namespace
 
