@@ -121,35 +121,37 @@ namespace {
 // line being written, for the message of a refused row and for the progress, and the parts of the
 // partido/partida text of a supply address.
 struct Funciones {
-    sqlite3* db = nullptr;
     double linea = 0;
     qint64 filas = 0, totalFilas = 0, lineas = 0;
     const std::function<void(qint64, qint64)>* avance = nullptr;
     QElapsedTimer reloj;
 
-    Funciones(sqlite3* d, qint64 totalFilas_, qint64 lineas_, const std::function<void(qint64, qint64)>& a)
-        : db(d), totalFilas(totalFilas_), lineas(lineas_), avance(&a) {
+    // The functions stay registered on the connection (taking them off fails while any statement of
+    // the connection is open); they reach the load under way through `activa`.
+    static inline Funciones* activa = nullptr;
+
+    Funciones(sqlite3* db, qint64 totalFilas_, qint64 lineas_, const std::function<void(qint64, qint64)>& a)
+        : totalFilas(totalFilas_), lineas(lineas_), avance(&a) {
         reloj.start();
-        sqlite3_create_function_v2(db, "tolv_linea", 2, SQLITE_UTF8, this, &Funciones::marca, nullptr, nullptr,
+        sqlite3_create_function_v2(db, "tolv_linea", 2, SQLITE_UTF8, nullptr, &Funciones::marca, nullptr, nullptr,
                                    nullptr);
         sqlite3_create_function_v2(db, "tolv_partida", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                    &Funciones::partida, nullptr, nullptr, nullptr);
+        activa = this;
     }
-    ~Funciones() {
-        sqlite3_create_function_v2(db, "tolv_linea", 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
-        sqlite3_create_function_v2(db, "tolv_partida", 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
-    }
+    ~Funciones() { activa = nullptr; }
     Funciones(const Funciones&) = delete;
     Funciones& operator=(const Funciones&) = delete;
 
     // tolv_linea(line, value): notes the line and gives back the value.
     static void marca(sqlite3_context* c, int, sqlite3_value** v) {
-        auto* yo = static_cast<Funciones*>(sqlite3_user_data(c));
-        yo->linea = sqlite3_value_double(v[0]);
-        ++yo->filas;
-        if (*yo->avance && yo->reloj.elapsed() >= 30) {
-            (*yo->avance)(yo->totalFilas ? yo->filas * yo->lineas / yo->totalFilas : 0, yo->lineas);
-            yo->reloj.restart();
+        if (Funciones* yo = activa) {
+            yo->linea = sqlite3_value_double(v[0]);
+            ++yo->filas;
+            if (*yo->avance && yo->reloj.elapsed() >= 30) {
+                (*yo->avance)(yo->totalFilas ? yo->filas * yo->lineas / yo->totalFilas : 0, yo->lineas);
+                yo->reloj.restart();
+            }
         }
         sqlite3_result_value(c, v[1]);
     }
