@@ -196,10 +196,11 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
             QSqlQuery q = s.query(QStringLiteral("SELECT count(*) FROM ImportacionT"));
             if (q.next()) total = q.value(0).toLongLong();
         }
-        // Only the keys are read in the order that decides customers and supply numbers (lines of one
-        // customer together, among them the file's order).
-        Sentencia claves(s, QStringLiteral("SELECT rowid, tipoClave, NroClave, TipoDoc, NroDoc, NroLineas "
-                                           "FROM ImportacionT"));
+        // Only the keys are read (from the staged table's key index, which holds them all) in the order
+        // that decides customers and supply numbers: lines of one customer together, among them the
+        // file's order.
+        Sentencia claves(s, QStringLiteral("SELECT rowid, tipoClave, NroClave, TipoDoc, NroDoc, NroLineas FROM "
+                                           "ImportacionT ORDER BY NroClave DESC, NroDoc DESC, NroLineas"));
         Sentencia otraClave(s, QStringLiteral("SELECT NroClave FROM ImportacionT WHERE NroDoc = ? "
                                               "ORDER BY NroClave DESC LIMIT 1"));
         Sentencia maxDom(s, QStringLiteral("SELECT max(Djd_NroDomicilio) FROM Domicilio WHERE Djc_claveDoc = ? AND "
@@ -355,12 +356,13 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
         const QString kd = QString::fromLatin1(kClaveDecl);
         const QString declaracion = QStringLiteral("?1, ?2, ?3, ?4, ?5, ?6, ?7");
         const QString desde = QStringLiteral(" FROM temp.CargaPlan AS P JOIN ImportacionT AS I ON I.rowid = P.fila");
+        // The three statements run over the plan a stretch of lines at a time, so each staged line is read
+        // from disk once while its pages are still in the cache for the other two tables.
+        std::vector<std::unique_ptr<Sentencia>> sentencias;
         auto ejecuto = [&](const QString& sql) {
-            Sentencia st(s, sql);
-            atoDeclaracion(st, 1);
-            st.texto(8, fecha);
-            while (st.paso()) {
-            }
+            sentencias.push_back(std::make_unique<Sentencia>(s, sql));
+            atoDeclaracion(*sentencias.back(), 1);
+            sentencias.back()->texto(8, fecha);
         };
         ejecuto(QStringLiteral("INSERT INTO Cliente (") + kd +
                 QStringLiteral(", Djc_claveDoc, Djc_TipoCargaDoc, Djc_tipoClaveDoc, Djc_tipoDoc, Djc_Doc, "
@@ -368,7 +370,7 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
                 declaracion +
                 QStringLiteral(", P.clave, P.tipoCarga, P.tipoClave, P.tipoDoc, P.doc, I.ApellidoyNombre, I.CategIva, "
                                "tolv_linea(P.linea, ?8)") +
-                desde + QStringLiteral(" WHERE P.nuevo ORDER BY P.orden"));
+                desde + QStringLiteral(" WHERE P.orden BETWEEN ?9 AND ?10 AND P.nuevo ORDER BY P.orden"));
         // Both addresses of a line, one after the other (the supply's, then the billing one), keep the
         // key order; the service without supply address writes only the billing one.
         const QString tipos =
@@ -399,7 +401,7 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
                                "tolv_partida(CASE T.tipo WHEN 1 THEN I.PartidoPartida END, 2), "
                                "tolv_linea(P.linea, ?8) FROM temp.CargaPlan AS P CROSS JOIN ImportacionT AS I "
                                "CROSS JOIN ") +
-                tipos + QStringLiteral(" AS T WHERE I.rowid = P.fila"));
+                tipos + QStringLiteral(" AS T WHERE P.orden BETWEEN ?9 AND ?10 AND I.rowid = P.fila"));
         ejecuto(QStringLiteral("INSERT INTO Consumo (") + kd +
                 QStringLiteral(", Djc_claveDoc, Djd_TipoDomicilio, Djd_NroDomicilio, Djs_TipoPrestacion, Djs_Monto, "
                                "Djs_Facturacion, Djs_Medida, Djs_Consumo, Djs_Metros, Djs_Conexion, Djs_NroCelular, "
@@ -407,7 +409,18 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
                 declaracion + QStringLiteral(", P.clave, %1, P.nro, ").arg(tipoDomCons) +
                 QStringLiteral("I.TipoPrestacion, I.Monto, I.Facturacion, I.Medida, I.Consumo, I.Metros, I.Conexion, "
                                "I.NroCelular, tolv_linea(P.linea, ?8)") +
-                desde + QStringLiteral(" ORDER BY P.orden"));
+                desde + QStringLiteral(" WHERE P.orden BETWEEN ?9 AND ?10 ORDER BY P.orden"));
+        const qint64 tramo = 4096;
+        for (qint64 desdeOrden = 1; desdeOrden <= lineas; desdeOrden += tramo) {
+            for (auto& st : sentencias) {
+                st->entero(9, desdeOrden);
+                st->entero(10, desdeOrden + tramo - 1);
+                while (st->paso()) {
+                }
+                st->reinicio();
+            }
+        }
+        sentencias.clear();
         funciones.reset();
         s.Execute(QStringLiteral("DROP TABLE temp.CargaPlan"));
         tablaPlan = false;

@@ -14,31 +14,42 @@
 #include <QSqlQuery>
 
 namespace {
-// A somewhat bigger page cache while an import writes its many rows spares the engine most spills to
-// disk in the middle of the transaction, yet keeps the final commit's flush short (a bigger cache only
-// made the commit, during which the screen cannot answer, longer); the usual one comes back afterwards.
+// A bigger page cache while an import runs keeps the staged lines, which the checks and the load read
+// several times, in memory up to some hundred thousand lines; the changed pages still go to disk once
+// 16 MB of them gather (cache_spill), which keeps the final commit's flush, during which the screen
+// cannot answer, short. The temporary tables of the load
+// (its plan, a few dozen bytes a line) get room to stay in memory instead of going through a file, and
+// sorts use helper threads. None of this touches what a commit writes or how it syncs; the usual
+// settings come back afterwards.
 class CacheImportacion {
 public:
     explicit CacheImportacion(DbSession& s) : m_s(s) {
-        QSqlQuery q = s.query(QStringLiteral("PRAGMA main.cache_size"));
-        m_antes = q.next() ? q.value(0).toInt() : -2000;
-        s.query(QStringLiteral("PRAGMA main.cache_size = -16384"));
-        q = s.query(QStringLiteral("PRAGMA threads"));
-        m_hilos = q.next() ? q.value(0).toInt() : 0;
-        s.query(QStringLiteral("PRAGMA threads = 2"));
+        for (Ajuste& a : m_ajustes) {
+            QSqlQuery q = s.query(QStringLiteral("PRAGMA ") + QLatin1String(a.nombre));
+            if (q.next()) a.antes = q.value(0).toInt();
+            s.query(QStringLiteral("PRAGMA %1 = %2").arg(QLatin1String(a.nombre)).arg(a.valor));
+        }
     }
     ~CacheImportacion() {
-        try {
-            m_s.query(QStringLiteral("PRAGMA main.cache_size = %1").arg(m_antes));
-            m_s.query(QStringLiteral("PRAGMA threads = %1").arg(m_hilos));
-        } catch (const DbError&) {
+        for (const Ajuste& a : m_ajustes) {
+            try {
+                m_s.query(QStringLiteral("PRAGMA %1 = %2").arg(QLatin1String(a.nombre)).arg(a.antes));
+            } catch (const DbError&) {
+            }
         }
     }
 
 private:
+    struct Ajuste {
+        const char* nombre;
+        int valor;
+        int antes;
+    };
     DbSession& m_s;
-    int m_antes = -2000;
-    int m_hilos = 0;
+    Ajuste m_ajustes[4] = {{"main.cache_size", -65536, -2000},
+                           {"main.cache_spill", 4096, -2000},
+                           {"temp.cache_size", -131072, -2000},
+                           {"threads", 2, 0}};
 };
 } // namespace
 
