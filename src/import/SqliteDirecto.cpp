@@ -91,7 +91,9 @@ bool Sentencia::columnaNula(int i) const {
 }
 
 Progreso::Progreso(const DbSession& s, std::function<bool()> cada) : m_db(conexion(s)), m_cada(std::move(cada)) {
-    sqlite3_progress_handler(m_db, 20000, &Progreso::llamada, this);
+    // Some engine steps cost a page read or a b-tree seek each: a thousand of them stay far below the
+    // screen's 50 ms, and the call itself costs next to nothing.
+    sqlite3_progress_handler(m_db, 1000, &Progreso::llamada, this);
 }
 
 Progreso::~Progreso() {

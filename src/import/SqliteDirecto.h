@@ -45,7 +45,7 @@ private:
     sqlite3_stmt* m_st = nullptr;
 };
 
-// While alive, `cada` runs every few thousand engine steps of any statement of the session (long
+// While alive, `cada` runs every thousand engine steps of any statement of the session (long
 // queries stay responsive); when it answers true the statement is interrupted.
 class Progreso {
 public:
