@@ -15,12 +15,10 @@
 
 namespace {
 // A bigger page cache while an import runs keeps the staged lines, which the checks and the load read
-// several times, in memory up to some hundred thousand lines; the changed pages still go to disk once
-// 16 MB of them gather (cache_spill), which keeps the final commit's flush, during which the screen
-// cannot answer, short. The temporary tables of the load
-// (its plan, a few dozen bytes a line) get room to stay in memory instead of going through a file, and
-// sorts use helper threads. None of this touches what a commit writes or how it syncs; the usual
-// settings come back afterwards.
+// several times, in memory up to some hundred thousand lines instead of reading them back from disk
+// page by page. It changes nothing of what a commit writes or how it syncs; the usual size comes back
+// afterwards. (Lowering cache_spill to keep the dirty pages fewer made the cache grow far past its
+// size on a million lines, so the engine's own spilling is kept.)
 class CacheImportacion {
 public:
     explicit CacheImportacion(DbSession& s) : m_s(s) {
@@ -46,10 +44,7 @@ private:
         int antes;
     };
     DbSession& m_s;
-    Ajuste m_ajustes[4] = {{"main.cache_size", -65536, -2000},
-                           {"main.cache_spill", 4096, -2000},
-                           {"temp.cache_size", -131072, -2000},
-                           {"threads", 2, 0}};
+    Ajuste m_ajustes[1] = {{"main.cache_size", -65536, -2000}};
 };
 } // namespace
 

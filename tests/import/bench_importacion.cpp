@@ -130,6 +130,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const double lecturaCpu = cpu() - c0;
+    const long picoLectura = picoMemoria();
     std::printf("Lectura, verificación y lote: %.2f s (%.0f líneas/s), CPU %.2f s\n", lectura, n / lectura, lecturaCpu);
     c0 = cpu();
     anotoEspera(entreCesiones.elapsed());
@@ -153,7 +154,7 @@ int main(int argc, char* argv[]) {
                 n / carga, cargaCpu, q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong());
     std::printf("Total %.2f s (CPU %.2f s); relación con sqlite3 .import: %.2f (en CPU: %.2f)\n", lectura + carga,
                 lecturaCpu + cargaCpu, (lectura + carga) / sqlite, (lecturaCpu + cargaCpu) / sqliteCpu);
-    std::printf("Memoria residente máxima: %ld kB\n", picoMemoria());
+    std::printf("Memoria residente máxima: %ld kB (%ld kB al terminar la lectura)\n", picoMemoria(), picoLectura);
     std::printf("Mayor intervalo sin ceder al ciclo de eventos: %lld ms en la lectura, %lld ms en la carga\n",
                 static_cast<long long>(esperaLectura), static_cast<long long>(esperaCarga));
     stopProgram();
