@@ -107,6 +107,8 @@ template <class Menor> void ordenoConPausas(std::vector<Plan>& v, Menor menor, c
     }
     for (size_t ancho = bloque; ancho < n; ancho *= 2) {
         for (size_t i = 0; i + ancho < n; i += 2 * ancho) {
+            // Halves already in order (lines read in that order) need no merge.
+            if (!menor(v[i + ancho], v[i + ancho - 1])) continue;
             std::inplace_merge(v.begin() + i, v.begin() + i + ancho, v.begin() + std::min(n, i + 2 * ancho), menor);
             cedo();
         }
