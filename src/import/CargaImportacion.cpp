@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -100,17 +101,20 @@ struct Plan {
 // Sorts in blocks and merges them pair by pair, calling `cedo` between steps: a million lines sorted
 // in one call would keep the screen waiting too long.
 template <class Menor> void ordenoConPausas(std::vector<Plan>& v, Menor menor, const std::function<void()>& cedo) {
+    // The merges of the largest blocks are long too: the comparison itself yields now and then.
+    unsigned comparaciones = 0;
+    auto comparo = [&](const Plan& a, const Plan& b) {
+        if ((++comparaciones & 0xFFFF) == 0) cedo();
+        return menor(a, b);
+    };
     const size_t n = v.size(), bloque = 1 << 15;
-    for (size_t i = 0; i < n; i += bloque) {
-        std::sort(v.begin() + i, v.begin() + std::min(n, i + bloque), menor);
-        cedo();
-    }
+    for (size_t i = 0; i < n; i += bloque)
+        std::sort(v.begin() + i, v.begin() + std::min(n, i + bloque), comparo);
     for (size_t ancho = bloque; ancho < n; ancho *= 2) {
         for (size_t i = 0; i + ancho < n; i += 2 * ancho) {
             // Halves already in order (lines read in that order) need no merge.
             if (!menor(v[i + ancho], v[i + ancho - 1])) continue;
-            std::inplace_merge(v.begin() + i, v.begin() + i + ancho, v.begin() + std::min(n, i + 2 * ancho), menor);
-            cedo();
+            std::inplace_merge(v.begin() + i, v.begin() + i + ancho, v.begin() + std::min(n, i + 2 * ancho), comparo);
         }
     }
 }
@@ -223,7 +227,10 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
         const std::string_view fecha(hora.constData(), static_cast<size_t>(hora.size()));
 
         // Largest address number per customer key met in this load; a key not met yet is asked once.
-        std::unordered_map<double, qint64> maximo;
+        // Its entries come from one arena, let go at once: freeing a million entries one by one would keep
+        // the screen waiting.
+        std::pmr::monotonic_buffer_resource arena;
+        std::pmr::unordered_map<double, qint64> maximo(&arena);
         maximo.reserve(static_cast<size_t>(total));
         auto numeroSiguiente = [&](double clave) -> qint64 {
             auto it = maximo.find(clave);
@@ -306,7 +313,8 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
             f.tipoCarga = static_cast<qint8>(tipoCarga);
             f.nuevo = nuevo;
         }
-        maximo = {};
+        maximo = std::pmr::unordered_map<double, qint64>(&arena);
+        arena.release();
         lineaActual = 0;
 
         // 2. The plan, in the order of the tables' keys, into a temporary table; the rows then go in with
