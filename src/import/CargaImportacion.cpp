@@ -119,13 +119,8 @@ template <class Menor> void ordenoConPausas(std::vector<Plan>& v, Menor menor, c
     }
 }
 
-} // namespace
-
-namespace {
-
-// What the load's statements call per row (registered on the connection while the load runs): the
-// line being written, for the message of a refused row and for the progress, and the parts of the
-// partido/partida text of a supply address.
+// What the load's statements call per row: the line being written, for the message of a refused row and for the
+// progress, and the parts of the partido/partida text of a supply address.
 struct Funciones {
     double linea = 0;
     qint64 filas = 0, totalFilas = 0, lineas = 0;
