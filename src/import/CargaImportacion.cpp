@@ -424,6 +424,7 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
                 }
                 st->reinicio();
             }
+            if ((desdeOrden / tramo) % 16 == 15) SqliteDirecto::adelantoEscritura(s);
         }
         sentencias.clear();
         funciones.reset();

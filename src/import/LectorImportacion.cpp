@@ -419,6 +419,7 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
         }
         m_avance.bytesLeidos += static_cast<qint64>(linea.size());
         ++m_avance.registros;
+        if ((m_avance.registros & 0xFFFF) == 0) SqliteDirecto::adelantoEscritura(m_own);
         if (ceder && reloj.elapsed() >= 30) {
             const bool cancelado = ceder(m_avance);
             reloj.restart();
