@@ -9,8 +9,13 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
+#include <vector>
 
 namespace CargaImportacion {
 
@@ -84,19 +89,95 @@ enum Dom {
 
 const char* kClaveDecl = "cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, Dj_TipoPresentacion";
 
-QString marcas(int n) {
-    QString m;
-    for (int i = 0; i < n; ++i)
-        m += i ? QStringLiteral(",?") : QStringLiteral("?");
-    return m;
+// One staged line on its way: its keys as staged, then as loaded.
+struct Plan {
+    double clave = 0, doc = 0, linea = 0, t = 0, dt = 0;
+    qint64 rowid = 0;
+    qint64 nroDomicilio = 0;
+    qint8 tipoCarga = 0;
+    bool nuevo = false;
+};
+
+// Sorts in blocks and merges them pair by pair, calling `cedo` between steps: a million lines sorted
+// in one call would keep the screen waiting too long.
+template <class Menor> void ordenoConPausas(std::vector<Plan>& v, Menor menor, const std::function<void()>& cedo) {
+    // The merges of the largest blocks are long too: the comparison itself yields now and then.
+    unsigned comparaciones = 0;
+    auto comparo = [&](const Plan& a, const Plan& b) {
+        if ((++comparaciones & 0xFFFF) == 0) cedo();
+        return menor(a, b);
+    };
+    const size_t n = v.size(), bloque = 1 << 15;
+    for (size_t i = 0; i < n; i += bloque)
+        std::sort(v.begin() + i, v.begin() + std::min(n, i + bloque), comparo);
+    for (size_t ancho = bloque; ancho < n; ancho *= 2) {
+        for (size_t i = 0; i + ancho < n; i += 2 * ancho) {
+            // Halves already in order (lines read in that order) need no merge.
+            if (!menor(v[i + ancho], v[i + ancho - 1])) continue;
+            std::inplace_merge(v.begin() + i, v.begin() + i + ancho, v.begin() + std::min(n, i + 2 * ancho), comparo);
+        }
+    }
 }
 
-qint64 partidoDeCodigo(double codigo) {
-    if (codigo == 1) return 0;
-    if (codigo == 2) return 555;
-    if (codigo == 3) return 999;
-    return 0;
-}
+// What the load's statements call per row: the line being written, for the message of a refused row and for the
+// progress, and the parts of the partido/partida text of a supply address.
+struct Funciones {
+    double linea = 0;
+    qint64 filas = 0, totalFilas = 0, lineas = 0;
+    const std::function<void(qint64, qint64)>* avance = nullptr;
+    QElapsedTimer reloj;
+
+    // The functions stay registered on the connection (taking them off fails while any statement of
+    // the connection is open); they reach the load under way through `activa`.
+    static inline Funciones* activa = nullptr;
+
+    Funciones(sqlite3* db, qint64 totalFilas_, qint64 lineas_, const std::function<void(qint64, qint64)>& a)
+        : totalFilas(totalFilas_), lineas(lineas_), avance(&a) {
+        reloj.start();
+        sqlite3_create_function_v2(db, "tolv_linea", 2, SQLITE_UTF8, nullptr, &Funciones::marca, nullptr, nullptr,
+                                   nullptr);
+        sqlite3_create_function_v2(db, "tolv_partida", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   &Funciones::partida, nullptr, nullptr, nullptr);
+        activa = this;
+    }
+    ~Funciones() { activa = nullptr; }
+    Funciones(const Funciones&) = delete;
+    Funciones& operator=(const Funciones&) = delete;
+
+    // tolv_linea(line, value): notes the line and gives back the value.
+    static void marca(sqlite3_context* c, int, sqlite3_value** v) {
+        if (Funciones* yo = activa) {
+            yo->linea = sqlite3_value_double(v[0]);
+            ++yo->filas;
+            if (*yo->avance && yo->reloj.elapsed() >= 30) {
+                (*yo->avance)(yo->totalFilas ? yo->filas * yo->lineas / yo->totalFilas : 0, yo->lineas);
+                yo->reloj.restart();
+            }
+        }
+        sqlite3_result_value(c, v[1]);
+    }
+    // tolv_partida(text, part): the partido (part 0, 3 characters), partida (1, 6) and check digit (2) of
+    // a partido/partida text that is a number of at least 10 characters; otherwise "0", "0" and 0.
+    static void partida(sqlite3_context* c, int, sqlite3_value** v) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v[0]));
+        const std::string_view pp =
+            t ? std::string_view(t, static_cast<size_t>(sqlite3_value_bytes(v[0]))) : std::string_view();
+        const int parte = sqlite3_value_int(v[1]);
+        if (TextoImportacion::numeroDe(pp) != 0 && pp.size() >= 10) {
+            if (parte == 2)
+                sqlite3_result_int(c, pp[9] - '0');
+            else if (parte == 0)
+                sqlite3_result_text(c, pp.data(), 3, SQLITE_TRANSIENT);
+            else
+                sqlite3_result_text(c, pp.data() + 3, 6, SQLITE_TRANSIENT);
+            return;
+        }
+        if (parte == 2)
+            sqlite3_result_int(c, 0);
+        else
+            sqlite3_result_text(c, "0", 1, SQLITE_STATIC);
+    }
+};
 
 } // namespace
 
@@ -107,6 +188,8 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
     double lineaActual = 0;
     const bool movil = k.tipoServ == 6;
     const int tipoDomCons = movil ? 2 : 1;
+    std::unique_ptr<Funciones> funciones;
+    bool tablaPlan = false;
     try {
         TransactionGuard tx(s);
         qint64 total = 0;
@@ -114,42 +197,17 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
             QSqlQuery q = s.query(QStringLiteral("SELECT count(*) FROM ImportacionT"));
             if (q.next()) total = q.value(0).toLongLong();
         }
-        QString cols = QStringLiteral("NroLineas, tipoClave, NroClave, TipoDoc, NroDoc, ApellidoyNombre, CategIva, "
-                                      "TipoPrestacion, Monto, Facturacion, Consumo, Medida, Conexion, PartidoPartida, "
-                                      "Metros, NroCelular");
-        for (const char* c : kDomS)
-            cols += QStringLiteral(", ") + QLatin1String(c);
-        for (const char* c : kDomF)
-            cols += QStringLiteral(", ") + QLatin1String(c);
-        // Lines of one customer together; among them the file's order, so a load is deterministic.
-        Sentencia filas(s, QStringLiteral("SELECT ") + cols +
-                               QStringLiteral(" FROM ImportacionT ORDER BY NroClave DESC, NroDoc DESC, NroLineas"));
+        // Only the keys are read (from the staged table's key index, which holds them all) in the order
+        // that decides customers and supply numbers: lines of one customer together, among them the
+        // file's order.
+        Sentencia claves(s, QStringLiteral("SELECT rowid, tipoClave, NroClave, TipoDoc, NroDoc, NroLineas FROM "
+                                           "ImportacionT ORDER BY NroClave DESC, NroDoc DESC, NroLineas"));
         Sentencia otraClave(s, QStringLiteral("SELECT NroClave FROM ImportacionT WHERE NroDoc = ? "
                                               "ORDER BY NroClave DESC LIMIT 1"));
         Sentencia maxDom(s, QStringLiteral("SELECT max(Djd_NroDomicilio) FROM Domicilio WHERE Djc_claveDoc = ? AND "
                                            "Djd_TipoDomicilio = ? AND cuit = ? AND Dj_TipoDJ = ? AND "
                                            "Dj_NroRectif = ? AND Dj_Anio = ? AND Dj_Periodo = ? AND "
                                            "Dj_TipoServ = ? AND Dj_TipoPresentacion = ?"));
-        const QString kd = QString::fromLatin1(kClaveDecl);
-        Sentencia cliente(s, QStringLiteral("INSERT INTO Cliente (") + kd +
-                                 QStringLiteral(", Djc_claveDoc, Djc_TipoCargaDoc, Djc_tipoClaveDoc, Djc_tipoDoc, "
-                                                "Djc_Doc, Djc_NombreyApellido, Djc_CategIva, Djc_FechaImportacion) "
-                                                "VALUES (") +
-                                 marcas(15) + QLatin1Char(')'));
-        Sentencia domicilio(
-            s, QStringLiteral("INSERT INTO Domicilio (") + kd +
-                   QStringLiteral(", Djc_claveDoc, Djd_TipoDomicilio, Djd_NroDomicilio, t_Calle, n_Numero, "
-                                  "b_Sin_Numero, n_Ruta, t_Km, t_Torre, t_Piso, t_Depto, t_Manzana, n_Localidad, "
-                                  "n_Partido, n_CPostal, n_Provincia, n_TelPref, n_TelNro, n_FaxPref, n_FaxNro, "
-                                  "t_Email, t_Observacion, n_NroPdo, n_NroPda, n_DigitoV, Djd_FechaImportacion) "
-                                  "VALUES (") +
-                   marcas(33) + QLatin1Char(')'));
-        Sentencia consumo(s, QStringLiteral("INSERT INTO Consumo (") + kd +
-                                 QStringLiteral(", Djc_claveDoc, Djd_TipoDomicilio, Djd_NroDomicilio, "
-                                                "Djs_TipoPrestacion, Djs_Monto, Djs_Facturacion, Djs_Medida, "
-                                                "Djs_Consumo, Djs_Metros, Djs_Conexion, Djs_NroCelular, "
-                                                "Djs_FechaImportacion) VALUES (") +
-                                 marcas(19) + QLatin1Char(')'));
         const QByteArray tipoDJ = k.tipoDJ.toUtf8();
         const QByteArray hora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
         auto atoDeclaracion = [&](Sentencia& st, int desde) {
@@ -164,7 +222,10 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
         const std::string_view fecha(hora.constData(), static_cast<size_t>(hora.size()));
 
         // Largest address number per customer key met in this load; a key not met yet is asked once.
-        std::unordered_map<double, qint64> maximo;
+        // Its entries come from one arena, let go at once: freeing a million entries one by one would keep
+        // the screen waiting.
+        std::pmr::monotonic_buffer_resource arena;
+        std::pmr::unordered_map<double, qint64> maximo(&arena);
         maximo.reserve(static_cast<size_t>(total));
         auto numeroSiguiente = [&](double clave) -> qint64 {
             auto it = maximo.find(clave);
@@ -178,16 +239,35 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
             return m + 1;
         };
 
-        double claveAnterior = 0, docAnterior = -1;
-        qint64 nroDomicilio = 0;
-        qint64 hechas = 0;
         QElapsedTimer reloj;
         reloj.start();
         if (avance) avance(0, total);
-        while (filas.paso()) {
-            lineaActual = filas.columnaReal(cLinea);
-            double t = filas.columnaReal(cTipoClave), clave = filas.columnaReal(cClave),
-                   dt = filas.columnaReal(cTipoDoc), d = filas.columnaReal(cDoc);
+        const std::function<void()> cedo = [&] {
+            if (avance && reloj.elapsed() >= 30) {
+                avance(0, total);
+                reloj.restart();
+            }
+        };
+        std::vector<Plan> plan;
+        plan.reserve(static_cast<size_t>(total));
+        while (claves.paso())
+            plan.push_back({claves.columnaReal(2), claves.columnaReal(4), claves.columnaReal(5), claves.columnaReal(1),
+                            claves.columnaReal(3), claves.columnaEntero(0)});
+        claves.reinicio();
+        ordenoConPausas(
+            plan,
+            [](const Plan& a, const Plan& b) {
+                if (a.clave != b.clave) return a.clave > b.clave;
+                if (a.doc != b.doc) return a.doc > b.doc;
+                return a.linea < b.linea;
+            },
+            cedo);
+        double claveAnterior = 0, docAnterior = -1;
+        qint64 nroDomicilio = 0;
+        for (Plan& f : plan) {
+            cedo();
+            lineaActual = f.linea;
+            double t = f.t, clave = f.clave, dt = f.dt, d = f.doc;
             const double docFila = d;
             int tipoCarga = 0;
             asignoTipoCarga(t, clave, dt, d, tipoCarga);
@@ -216,85 +296,153 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
                 nroDomicilio = numeroSiguiente(clave);
             }
             if (nuevo) {
-                atoDeclaracion(cliente, 1);
-                cliente.real(8, clave);
-                cliente.entero(9, tipoCarga);
-                cliente.real(10, t);
-                cliente.real(11, dt);
-                if (d == 0)
-                    cliente.nulo(12);
-                else
-                    cliente.real(12, d);
-                cliente.copio(13, filas, cNombre);
-                cliente.copio(14, filas, cCategIva);
-                cliente.texto(15, fecha);
-                cliente.paso();
-                cliente.reinicio();
                 docAnterior = d;
                 claveAnterior = clave;
             }
             maximo[clave] = nroDomicilio;
+            f.clave = clave;
+            f.doc = d;
+            f.t = t;
+            f.dt = dt;
+            f.nroDomicilio = nroDomicilio;
+            f.tipoCarga = static_cast<qint8>(tipoCarga);
+            f.nuevo = nuevo;
+        }
+        maximo = std::pmr::unordered_map<double, qint64>(&arena);
+        arena.release();
+        lineaActual = 0;
 
-            auto escriboDomicilio = [&](int base, int tipo) {
-                atoDeclaracion(domicilio, 1);
-                domicilio.real(8, clave);
-                domicilio.entero(9, tipo);
-                domicilio.entero(10, nroDomicilio);
-                domicilio.copio(11, filas, base + dCalle);
-                domicilio.copio(12, filas, base + dNro);
-                domicilio.entero(13, filas.columnaReal(base + dSinNro) != 0 ? -1 : 0);
-                domicilio.copio(14, filas, base + dRuta);
-                for (int i = dKm; i <= dLocalidad; ++i)
-                    domicilio.copio(15 + i - dKm, filas, base + i);
-                domicilio.entero(21, partidoDeCodigo(filas.columnaReal(base + dPartido)));
-                domicilio.copio(22, filas, base + dCPostal);
-                domicilio.copio(23, filas, base + dPcia);
-                for (int i = dPrefTel; i <= dObs; ++i)
-                    domicilio.copio(24 + i - dPrefTel, filas, base + i);
-                const std::string_view pp = filas.columnaTexto(cPartidoPartida);
-                if (tipo == 1 && TextoImportacion::numeroDe(pp) != 0 && pp.size() >= 10) {
-                    domicilio.texto(30, pp.substr(0, 3));
-                    domicilio.texto(31, pp.substr(3, 6));
-                    domicilio.entero(32, pp[9] - '0');
-                } else {
-                    domicilio.texto(30, "0");
-                    domicilio.texto(31, "0");
-                    domicilio.entero(32, 0);
-                }
-                domicilio.texto(33, fecha);
-                domicilio.paso();
-                domicilio.reinicio();
-            };
-            if (!movil) escriboDomicilio(cDomS, 1);
-            escriboDomicilio(cDomF, 2);
-
-            atoDeclaracion(consumo, 1);
-            consumo.real(8, clave);
-            consumo.entero(9, tipoDomCons);
-            consumo.entero(10, nroDomicilio);
-            consumo.copio(11, filas, cPrestacion);
-            consumo.copio(12, filas, cMonto);
-            consumo.copio(13, filas, cFacturacion);
-            consumo.copio(14, filas, cMedida);
-            consumo.copio(15, filas, cConsumo);
-            consumo.copio(16, filas, cMetros);
-            consumo.copio(17, filas, cConexion);
-            consumo.copio(18, filas, cCelular);
-            consumo.texto(19, fecha);
-            consumo.paso();
-            consumo.reinicio();
-
-            ++hechas;
-            if (avance && reloj.elapsed() >= 30) {
-                avance(hechas, total);
-                reloj.restart();
+        // 2. The plan, in the order of the tables' keys, into a temporary table; the rows then go in with
+        //    one statement per table, in ascending key order (the engine fills its pages instead of
+        //    splitting them, and no statement runs per row).
+        ordenoConPausas(
+            plan,
+            [](const Plan& a, const Plan& b) {
+                if (a.clave != b.clave) return a.clave < b.clave;
+                if (a.nroDomicilio != b.nroDomicilio) return a.nroDomicilio < b.nroDomicilio;
+                return a.linea < b.linea;
+            },
+            cedo);
+        s.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.CargaPlan"));
+        s.Execute(QStringLiteral("CREATE TEMP TABLE CargaPlan (orden INTEGER PRIMARY KEY, fila INTEGER, clave REAL, "
+                                 "nro INTEGER, nuevo INTEGER, tipoCarga INTEGER, tipoClave REAL, tipoDoc REAL, "
+                                 "doc REAL, linea REAL)"));
+        tablaPlan = true;
+        {
+            Sentencia ins(s, QStringLiteral("INSERT INTO temp.CargaPlan VALUES (?,?,?,?,?,?,?,?,?,?)"));
+            qint64 orden = 0;
+            for (const Plan& f : plan) {
+                cedo();
+                ins.entero(1, ++orden);
+                ins.entero(2, f.rowid);
+                ins.real(3, f.clave);
+                ins.entero(4, f.nroDomicilio);
+                ins.entero(5, f.nuevo ? 1 : 0);
+                ins.entero(6, f.tipoCarga);
+                ins.real(7, f.t);
+                ins.real(8, f.dt);
+                if (f.doc == 0)
+                    ins.nulo(9);
+                else
+                    ins.real(9, f.doc);
+                ins.real(10, f.linea);
+                ins.paso();
+                ins.reinicio();
             }
         }
+        const qint64 lineas = static_cast<qint64>(plan.size());
+        qint64 nuevos = 0;
+        for (const Plan& f : plan)
+            nuevos += f.nuevo ? 1 : 0;
+        plan = {};
+
+        funciones =
+            std::make_unique<Funciones>(SqliteDirecto::conexion(s), nuevos + lineas * (movil ? 2 : 3), lineas, avance);
+        const QString kd = QString::fromLatin1(kClaveDecl);
+        const QString declaracion = QStringLiteral("?1, ?2, ?3, ?4, ?5, ?6, ?7");
+        const QString desde = QStringLiteral(" FROM temp.CargaPlan AS P JOIN ImportacionT AS I ON I.rowid = P.fila");
+        // The three statements run over the plan a stretch of lines at a time, so each staged line is read
+        // from disk once while its pages are still in the cache for the other two tables.
+        std::vector<std::unique_ptr<Sentencia>> sentencias;
+        auto ejecuto = [&](const QString& sql) {
+            sentencias.push_back(std::make_unique<Sentencia>(s, sql));
+            atoDeclaracion(*sentencias.back(), 1);
+            sentencias.back()->texto(8, fecha);
+        };
+        ejecuto(QStringLiteral("INSERT INTO Cliente (") + kd +
+                QStringLiteral(", Djc_claveDoc, Djc_TipoCargaDoc, Djc_tipoClaveDoc, Djc_tipoDoc, Djc_Doc, "
+                               "Djc_NombreyApellido, Djc_CategIva, Djc_FechaImportacion) SELECT ") +
+                declaracion +
+                QStringLiteral(", P.clave, P.tipoCarga, P.tipoClave, P.tipoDoc, P.doc, I.ApellidoyNombre, I.CategIva, "
+                               "tolv_linea(P.linea, ?8)") +
+                desde + QStringLiteral(" WHERE P.orden BETWEEN ?9 AND ?10 AND P.nuevo ORDER BY P.orden"));
+        // Both addresses of a line, one after the other (the supply's, then the billing one), keep the
+        // key order; the service without supply address writes only the billing one.
+        const QString tipos =
+            movil ? QStringLiteral("(SELECT 2 AS tipo)") : QStringLiteral("(SELECT 1 AS tipo UNION ALL SELECT 2)");
+        auto col = [&](int i) {
+            if (movil) return QStringLiteral("I.") + QLatin1String(kDomF[i]);
+            return QStringLiteral("CASE T.tipo WHEN 1 THEN I.") + QLatin1String(kDomS[i]) + QStringLiteral(" ELSE I.") +
+                   QLatin1String(kDomF[i]) + QStringLiteral(" END");
+        };
+        ejecuto(QStringLiteral("INSERT INTO Domicilio (") + kd +
+                QStringLiteral(", Djc_claveDoc, Djd_TipoDomicilio, Djd_NroDomicilio, t_Calle, n_Numero, "
+                               "b_Sin_Numero, n_Ruta, t_Km, t_Torre, t_Piso, t_Depto, t_Manzana, n_Localidad, "
+                               "n_Partido, n_CPostal, n_Provincia, n_TelPref, n_TelNro, n_FaxPref, n_FaxNro, "
+                               "t_Email, t_Observacion, n_NroPdo, n_NroPda, n_DigitoV, Djd_FechaImportacion) "
+                               "SELECT ") +
+                declaracion + QStringLiteral(", P.clave, T.tipo, P.nro, ") + col(dCalle) + QStringLiteral(", ") +
+                col(dNro) + QStringLiteral(", CASE WHEN ") + col(dSinNro) +
+                QStringLiteral(" <> 0 THEN -1 ELSE 0 END, ") + col(dRuta) + QStringLiteral(", ") + col(dKm) +
+                QStringLiteral(", ") + col(dTorre) + QStringLiteral(", ") + col(dPiso) + QStringLiteral(", ") +
+                col(dDpto) + QStringLiteral(", ") + col(dManzana) + QStringLiteral(", ") + col(dLocalidad) +
+                QStringLiteral(", CASE ") + col(dPartido) +
+                QStringLiteral(" WHEN 2 THEN 555 WHEN 3 THEN 999 ELSE 0 END, ") + col(dCPostal) + QStringLiteral(", ") +
+                col(dPcia) + QStringLiteral(", ") + col(dPrefTel) + QStringLiteral(", ") + col(dNroTel) +
+                QStringLiteral(", ") + col(dPrefFax) + QStringLiteral(", ") + col(dNroFax) + QStringLiteral(", ") +
+                col(dEmail) + QStringLiteral(", ") + col(dObs) +
+                QStringLiteral(", tolv_partida(CASE T.tipo WHEN 1 THEN I.PartidoPartida END, 0), "
+                               "tolv_partida(CASE T.tipo WHEN 1 THEN I.PartidoPartida END, 1), "
+                               "tolv_partida(CASE T.tipo WHEN 1 THEN I.PartidoPartida END, 2), "
+                               "tolv_linea(P.linea, ?8) FROM temp.CargaPlan AS P CROSS JOIN ImportacionT AS I "
+                               "CROSS JOIN ") +
+                tipos + QStringLiteral(" AS T WHERE P.orden BETWEEN ?9 AND ?10 AND I.rowid = P.fila"));
+        ejecuto(QStringLiteral("INSERT INTO Consumo (") + kd +
+                QStringLiteral(", Djc_claveDoc, Djd_TipoDomicilio, Djd_NroDomicilio, Djs_TipoPrestacion, Djs_Monto, "
+                               "Djs_Facturacion, Djs_Medida, Djs_Consumo, Djs_Metros, Djs_Conexion, Djs_NroCelular, "
+                               "Djs_FechaImportacion) SELECT ") +
+                declaracion + QStringLiteral(", P.clave, %1, P.nro, ").arg(tipoDomCons) +
+                QStringLiteral("I.TipoPrestacion, I.Monto, I.Facturacion, I.Medida, I.Consumo, I.Metros, I.Conexion, "
+                               "I.NroCelular, tolv_linea(P.linea, ?8)") +
+                desde + QStringLiteral(" WHERE P.orden BETWEEN ?9 AND ?10 ORDER BY P.orden"));
+        const qint64 tramo = 4096;
+        for (qint64 desdeOrden = 1; desdeOrden <= lineas; desdeOrden += tramo) {
+            for (auto& st : sentencias) {
+                st->entero(9, desdeOrden);
+                st->entero(10, desdeOrden + tramo - 1);
+                while (st->paso()) {
+                }
+                st->reinicio();
+            }
+            if ((desdeOrden / tramo) % 16 == 15) SqliteDirecto::adelantoEscritura(s);
+        }
+        sentencias.clear();
+        funciones.reset();
+        s.Execute(QStringLiteral("DROP TABLE temp.CargaPlan"));
+        tablaPlan = false;
         tx.commit();
-        if (avance) avance(hechas, total);
+        if (avance) avance(lineas, total);
         r.ok = true;
-        r.filas = hechas;
+        r.filas = lineas;
     } catch (const DbError& e) {
+        if (funciones) lineaActual = funciones->linea;
+        funciones.reset();
+        if (tablaPlan) {
+            try {
+                s.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.CargaPlan"));
+            } catch (const DbError&) {
+            }
+        }
         const QString linea = general::plainNumber(lineaActual);
         r.errorNumero = e.number;
         if (e.number == DbErrorNumber::DuplicateKey)

@@ -363,9 +363,15 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
     }
     m_avance.tamanio = f.size();
 
+    {
+        // The previous lines are let go in a transaction of their own: the pages they free are then
+        // reused by the new lines without first being copied to the journal.
+        TransactionGuard vacio(const_cast<DbSession&>(m_own));
+        ReglasImportacion::borroIndicesImportacionT(m_own);
+        m_own.Execute(QStringLiteral("DELETE FROM ImportacionT"));
+        vacio.commit();
+    }
     TransactionGuard tx(const_cast<DbSession&>(m_own));
-    ReglasImportacion::borroIndicesImportacionT(m_own);
-    m_own.Execute(QStringLiteral("DELETE FROM ImportacionT"));
     Staging staging(m_own);
     m_staging = &staging;
     // Every staged value was already fitted to its column (length, range, empty text) on the way in, so
@@ -414,6 +420,7 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
         }
         m_avance.bytesLeidos += static_cast<qint64>(linea.size());
         ++m_avance.registros;
+        if ((m_avance.registros & 0xFFFF) == 0) SqliteDirecto::adelantoEscritura(m_own);
         if (ceder && reloj.elapsed() >= 30) {
             const bool cancelado = ceder(m_avance);
             reloj.restart();

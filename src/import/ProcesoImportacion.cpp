@@ -14,26 +14,37 @@
 #include <QSqlQuery>
 
 namespace {
-// A somewhat bigger page cache while an import writes its many rows spares the engine most spills to
-// disk in the middle of the transaction, yet keeps the final commit's flush short (a bigger cache only
-// made the commit, during which the screen cannot answer, longer); the usual one comes back afterwards.
+// A bigger page cache while an import runs keeps the staged lines, which the checks and the load read
+// several times, in memory up to some hundred thousand lines instead of reading them back from disk
+// page by page. It changes nothing of what a commit writes or how it syncs; the usual size comes back
+// afterwards. (Lowering cache_spill to keep the dirty pages fewer made the cache grow far past its
+// size on a million lines, so the engine's own spilling is kept.)
 class CacheImportacion {
 public:
     explicit CacheImportacion(DbSession& s) : m_s(s) {
-        QSqlQuery q = s.query(QStringLiteral("PRAGMA main.cache_size"));
-        m_antes = q.next() ? q.value(0).toInt() : -2000;
-        s.query(QStringLiteral("PRAGMA main.cache_size = -16384"));
+        for (Ajuste& a : m_ajustes) {
+            QSqlQuery q = s.query(QStringLiteral("PRAGMA ") + QLatin1String(a.nombre));
+            if (q.next()) a.antes = q.value(0).toInt();
+            s.query(QStringLiteral("PRAGMA %1 = %2").arg(QLatin1String(a.nombre)).arg(a.valor));
+        }
     }
     ~CacheImportacion() {
-        try {
-            m_s.query(QStringLiteral("PRAGMA main.cache_size = %1").arg(m_antes));
-        } catch (const DbError&) {
+        for (const Ajuste& a : m_ajustes) {
+            try {
+                m_s.query(QStringLiteral("PRAGMA %1 = %2").arg(QLatin1String(a.nombre)).arg(a.antes));
+            } catch (const DbError&) {
+            }
         }
     }
 
 private:
+    struct Ajuste {
+        const char* nombre;
+        int valor;
+        int antes;
+    };
     DbSession& m_s;
-    int m_antes = -2000;
+    Ajuste m_ajustes[1] = {{"main.cache_size", -65536, -2000}};
 };
 } // namespace
 

@@ -213,7 +213,7 @@ QString Lote_Correcto(const Registro& r, const Maximos& m, const Declaracion& d)
 
 void indexoImportacionT(const DbSession& s, qint64 tipoServ) {
     s.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ImportacionT_Clave ON ImportacionT "
-                             "(NroClave DESC, NroDoc DESC, NroLineas)"));
+                             "(NroClave DESC, NroDoc DESC, NroLineas, tipoClave, TipoDoc)"));
     s.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ImportacionT_Doc ON ImportacionT (NroDoc, NroClave)"));
     if (tipoServ == 6)
         s.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ImportacionT_Celular ON ImportacionT (NroCelular)"));

@@ -7,6 +7,12 @@
 
 #include <sqlite3.h>
 
+#ifdef __linux__
+#include <QDir>
+#include <QFileInfo>
+#include <fcntl.h>
+#endif
+
 namespace SqliteDirecto {
 
 sqlite3* conexion(const DbSession& s) {
@@ -90,8 +96,29 @@ bool Sentencia::columnaNula(int i) const {
     return sqlite3_column_type(m_st, i) == SQLITE_NULL;
 }
 
+void adelantoEscritura(const DbSession& s) {
+#ifdef __linux__
+    const char* nombre = sqlite3_db_filename(conexion(s), "main");
+    if (!nombre || !*nombre) return;
+    const QString archivo = QFileInfo(QString::fromUtf8(nombre)).canonicalFilePath();
+    // The engine's own descriptors of the file (one opened here and closed again would drop the
+    // engine's locks on it).
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& n : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(fds.filePath(n)).symLinkTarget() != archivo) continue;
+        bool ok = false;
+        const int fd = n.toInt(&ok);
+        if (ok) sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+#else
+    Q_UNUSED(s);
+#endif
+}
+
 Progreso::Progreso(const DbSession& s, std::function<bool()> cada) : m_db(conexion(s)), m_cada(std::move(cada)) {
-    sqlite3_progress_handler(m_db, 20000, &Progreso::llamada, this);
+    // Some engine steps cost a page read or a b-tree seek each: a thousand of them stay far below the
+    // screen's 50 ms, and the call itself costs next to nothing.
+    sqlite3_progress_handler(m_db, 1000, &Progreso::llamada, this);
 }
 
 Progreso::~Progreso() {

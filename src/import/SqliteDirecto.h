@@ -45,7 +45,12 @@ private:
     sqlite3_stmt* m_st = nullptr;
 };
 
-// While alive, `cada` runs every few thousand engine steps of any statement of the session (long
+// Asks the system to start writing the changes already handed to it for the session's main database
+// file, without waiting for them: the commit's sync then finds less to write, and the screen waits less
+// for it. Nothing about when data counts as safe changes. Linux only; elsewhere it does nothing.
+void adelantoEscritura(const DbSession& s);
+
+// While alive, `cada` runs every thousand engine steps of any statement of the session (long
 // queries stay responsive); when it answers true the statement is interrupted.
 class Progreso {
 public:

@@ -1,7 +1,8 @@
 // Builds an import file of N lines, imports it into an empty declaration of a throw-away program folder
 // and prints lines per second for the reading with its checks and for the load, the peak memory, and,
 // measured in the same run, the time of sqlite3's own .import of the same lines and the ratio.
-// Usage: bench_importacion [N] [--delimitado]          (default 100000, fixed width)
+// Usage: bench_importacion [N] [--delimitado] [--pausas]   (default 100000, fixed width; --pausas lists
+//        every stretch over 50 ms without a yield, with the status shown at the time)
 //        bench_importacion N --solo-archivo FILE [--delimitado]   writes the file only
 #include "GeneradorImportacion.h"
 #include "generation/DatosPrueba.h"
@@ -74,6 +75,7 @@ int main(int argc, char* argv[]) {
     const QStringList args = app.arguments();
     const qint64 n = args.size() > 1 ? args.at(1).toLongLong() : 100000;
     const bool delimitado = args.contains(QStringLiteral("--delimitado"));
+    const bool pausas = args.contains(QStringLiteral("--pausas"));
     const int iSolo = static_cast<int>(args.indexOf(QStringLiteral("--solo-archivo")));
     ScopedScriptedMessages messages;
     TestProgramDir dir;
@@ -112,10 +114,13 @@ int main(int argc, char* argv[]) {
     // The longest stretch without a yield to the event loop (what a screen would wait for Escape).
     QElapsedTimer entreCesiones;
     qint64 maximaEspera = 0;
-    p.cedo = [&](qint64) {
-        const qint64 e = entreCesiones.restart();
+    QString estado;
+    p.estado = [&](const QString& e) { estado = e; };
+    auto anotoEspera = [&](qint64 e) {
         maximaEspera = std::max(maximaEspera, e);
+        if (pausas && e > 50) std::printf("  %lld ms sin ceder (%s)\n", static_cast<long long>(e), qPrintable(estado));
     };
+    p.cedo = [&](qint64) { anotoEspera(entreCesiones.restart()); };
     t.restart();
     entreCesiones.start();
     p.LeerArchivo(archivo);
@@ -125,9 +130,11 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const double lecturaCpu = cpu() - c0;
+    const long picoLectura = picoMemoria();
     std::printf("Lectura, verificación y lote: %.2f s (%.0f líneas/s), CPU %.2f s\n", lectura, n / lectura, lecturaCpu);
     c0 = cpu();
-    const qint64 esperaLectura = std::max(maximaEspera, entreCesiones.elapsed());
+    anotoEspera(entreCesiones.elapsed());
+    const qint64 esperaLectura = maximaEspera;
     maximaEspera = 0;
     t.restart();
     entreCesiones.restart();
@@ -137,7 +144,8 @@ int main(int argc, char* argv[]) {
     }
     const double carga = t.elapsed() / 1000.0;
     const double cargaCpu = cpu() - c0;
-    const qint64 esperaCarga = std::max(maximaEspera, entreCesiones.elapsed());
+    anotoEspera(entreCesiones.elapsed());
+    const qint64 esperaCarga = maximaEspera;
     QSqlQuery q = general::OwnSession().query(QStringLiteral("SELECT (SELECT count(*) FROM Cliente), "
                                                              "(SELECT count(*) FROM Domicilio), (SELECT count(*) FROM "
                                                              "Consumo)"));
@@ -146,7 +154,7 @@ int main(int argc, char* argv[]) {
                 n / carga, cargaCpu, q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong());
     std::printf("Total %.2f s (CPU %.2f s); relación con sqlite3 .import: %.2f (en CPU: %.2f)\n", lectura + carga,
                 lecturaCpu + cargaCpu, (lectura + carga) / sqlite, (lecturaCpu + cargaCpu) / sqliteCpu);
-    std::printf("Memoria residente máxima: %ld kB\n", picoMemoria());
+    std::printf("Memoria residente máxima: %ld kB (%ld kB al terminar la lectura)\n", picoMemoria(), picoLectura);
     std::printf("Mayor intervalo sin ceder al ciclo de eventos: %lld ms en la lectura, %lld ms en la carga\n",
                 static_cast<long long>(esperaLectura), static_cast<long long>(esperaCarga));
     stopProgram();

@@ -479,6 +479,28 @@ private slots:
         QCOMPARE(general::OwnSession().transactionDepth(), 0);
     }
 
+    void cargaConCampoMalDefinido() {
+        Opciones o;
+        Generador g(m_disenio, o);
+        std::vector<std::string> l;
+        for (int i = 0; i < 6; ++i)
+            l.push_back(g.linea());
+        auto p = leo(archivo(l, "mal.txt"));
+        QVERIFY(p->verificado);
+        // A staged value the declaration tables refuse (a street longer than their 40 characters) stops
+        // the load at its line and leaves nothing written.
+        DatosPrueba::ejecuto(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+        DatosPrueba::ejecuto(
+            QStringLiteral("UPDATE ImportacionT SET Callef = printf('%-45s', 'X') WHERE NroLineas = 4"));
+        DatosPrueba::ejecuto(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+        QVERIFY(!p->ImportarLote());
+        QCOMPARE(p->errorCarga, QStringLiteral("Existe un campo del registro N°: 4 que esta mal definido."));
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Cliente")).toInt(), 0);
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Domicilio")).toInt(), 0);
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Consumo")).toInt(), 0);
+        QCOMPARE(general::OwnSession().transactionDepth(), 0);
+    }
+
     void asignoTipoCarga() {
         double t = 0, k = 0, dt = 1, d = 123;
         int tc = 0;
