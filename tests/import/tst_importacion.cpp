@@ -460,7 +460,11 @@ private slots:
             general::OwnSession().Execute(QStringLiteral("UPDATE ImportacionT SET ApellidoyNombre = ?"),
                                           {QString(60, QLatin1Char('X'))});
             general::OwnSession().query(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
-            esperado = QStringLiteral("Existe un campo del registro N°: ") + primera +
+            // Every line is bad: the load writes in ascending key order, so the first line in that order is named.
+            const QString primeraAscendente =
+                valor(QStringLiteral("SELECT NroLineas FROM ImportacionT ORDER BY NroClave, NroDoc, NroLineas LIMIT 1"))
+                    .toString();
+            esperado = QStringLiteral("Existe un campo del registro N°: ") + primeraAscendente +
                        QStringLiteral(" que esta mal definido.");
         } else {
             general::OwnSession().Execute(
