@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 namespace {
 QByteArray leo(const QString& path) {
@@ -112,31 +113,16 @@ private slots:
         TestProgramDir dir;
         QVERIFY(startProgramIn(dir));
         DatosPrueba::agregoDeclaracion(DatosPrueba::clave());
-        const QVariantList raros = {QVariant(),
-                                    0.0,
-                                    -0.0,
-                                    1234.565,
-                                    99.995,
-                                    0.005,
-                                    -0.004,
-                                    2.675,
-                                    1e20,
-                                    1152921504606846976.0,
-                                    123456789012.345,
-                                    5e-324,
-                                    1.5e300,
-                                    qlonglong(7),
-                                    qlonglong(-12),
-                                    QStringLiteral("12.5"),
-                                    QStringLiteral(" 7 "),
-                                    QStringLiteral("+3"),
-                                    QStringLiteral("1,5"),
-                                    QStringLiteral("1.2.3"),
-                                    QStringLiteral("abc"),
-                                    QStringLiteral(""),
-                                    QStringLiteral("\u0663"),
-                                    QStringLiteral("\u00A012\u00A0"),
-                                    QByteArray("\x01\x02", 2)};
+        const QVariantList raros = {
+            QVariant(), 0.0, -0.0, 1234.565, 99.995, 0.005, -0.004, 2.675, 1e20, 1152921504606846976.0,
+            123456789012.345, 5e-324, 1.5e300, qlonglong(7), qlonglong(-12), QStringLiteral("12.5"),
+            QStringLiteral(" 7 "), QStringLiteral("+3"), QStringLiteral("1,5"), QStringLiteral("1.2.3"),
+            QStringLiteral("abc"), QStringLiteral(""), QStringLiteral("\u0663"), QStringLiteral("\u00A012\u00A0"),
+            QByteArray("\x01\x02", 2),
+            // keys and amounts at the edges of what the engine holds
+            qlonglong(99999999999), qlonglong(10000000000), qlonglong(9007199254740993),
+            std::numeric_limits<qlonglong>::max(), std::numeric_limits<qlonglong>::min(), -1e15 - 0.5, -99999999999.995,
+            QStringLiteral("-0"), QStringLiteral("99999999999999999999"), QStringLiteral("-12.345")};
         const QVariantList textos = {QVariant(),
                                      QStringLiteral(""),
                                      QStringLiteral("  "),
