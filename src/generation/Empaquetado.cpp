@@ -46,7 +46,8 @@ QString mensajeZip(const QString& programa, const CmdResult& r) {
 
 bool corroZip(const QString& trabajo, const QStringList& argumentos, QString& error) {
     const QString programa = programaZip();
-    const CmdResult r = ExecCmdNoFocus(programa, argumentos, trabajo);
+    // zip writes its errors ("No space left on device") to its normal output.
+    const CmdResult r = ExecCmdNoFocus(programa, argumentos, trabajo, true);
     if (r.ok()) return true;
     error = mensajeZip(programa, r);
     return false;
@@ -214,7 +215,8 @@ bool ZipEnCurso::inicio(const QString& trabajo, const QString& nomArch) {
                             QDir(trabajo).filePath(kZipInterior), m_tuberia});
     m_proceso.setWorkingDirectory(trabajo);
     m_proceso.setStandardInputFile(QProcess::nullDevice());
-    m_proceso.setStandardOutputFile(QProcess::nullDevice());
+    // zip writes its errors to its normal output; with -q that is all it writes.
+    m_proceso.setProcessChannelMode(QProcess::MergedChannels);
     QFile::remove(QDir(trabajo).filePath(kZipInterior));
     m_proceso.start();
     if (!m_proceso.waitForStarted(10000)) {

@@ -472,12 +472,23 @@ private slots:
         const QString falla = herramientas.filePath(QStringLiteral("zip-falla"));
         QFile script(falla);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho 'zip error: disco lleno' >&2\nexit 1\n");
+        // Like zip on a full disk: the reason goes to the normal output. One fails at once, the other after
+        // reading part of the records it is fed.
+        script.write("#!/bin/sh\necho 'zip I/O error: No space left on device'\nexit 14\n");
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        for (const QString& zip : {falla, herramientas.filePath(QStringLiteral("no-existe"))}) {
+        const QString corta = herramientas.filePath(QStringLiteral("zip-corta"));
+        QFile script2(corta);
+        QVERIFY(script2.open(QIODevice::WriteOnly));
+        script2.write("#!/bin/sh\nfor a; do f=$a; done\nhead -c 100 \"$f\" >/dev/null\n"
+                      "echo 'zip I/O error: No space left on device'\nexit 14\n");
+        script2.close();
+        script2.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        for (const QString& zip : {falla, corta, herramientas.filePath(QStringLiteral("no-existe"))}) {
             QVERIFY(cli.corro(kArgs + QStringList{"--destino", destino.path()}, {{"TOLV2_ZIP", zip}}) != 0);
             QVERIFY2(cli.errores.contains(QStringLiteral("programa de compresión")), qPrintable(cli.errores));
+            if (zip != herramientas.filePath(QStringLiteral("no-existe")))
+                QVERIFY2(cli.errores.contains(QStringLiteral("No space left on device")), qPrintable(cli.errores));
             QVERIFY(cli.errores.contains(QStringLiteral("No se generó el archivo de la Declaración Jurada.")));
             QVERIFY(QDir(destino.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         }
