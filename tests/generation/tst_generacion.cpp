@@ -21,6 +21,12 @@
 #include <QTest>
 #include <limits>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
 namespace {
 QByteArray leo(const QString& path) {
     QFile f(path);
@@ -196,6 +202,32 @@ private slots:
         QCOMPARE(escritas("04"), referencia(QStringLiteral("Consumo"), &RegistrosDDJJ::registro04));
         QCOMPARE(escritas("05"), referencia(QStringLiteral("Domicilio"), &RegistrosDDJJ::registro05));
         QCOMPARE(g.registros.contador[4], raros.size());
+    }
+
+    // A disk that fills up in the middle of the file: the reason is told and no partial file stays.
+    void fullDiskIsToldAndLeavesNoFile() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
+        ScopedScriptedMessages messages;
+        QTemporaryDir tmp;
+        const QString archivo = tmp.filePath(QStringLiteral("DJTOLV2.txt"));
+        // A file size limit gives what a full disk gives: a short write, then a failing one.
+        rlimit antes{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &antes), 0);
+        const auto senal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite = antes;
+        limite.rlim_cur = 300;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+        GeneradorDDJJ g(general::OwnSession());
+        const bool bien = g.escriboRegistros(archivo);
+        setrlimit(RLIMIT_FSIZE, &antes);
+        std::signal(SIGXFSZ, senal);
+        QVERIFY(!bien);
+        QVERIFY(!QFile::exists(archivo));
+        QCOMPARE(messages->entries.size(), 1);
+        QVERIFY2(messages->texts().first().contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(messages->texts().first()));
     }
 
     void emptyDeclarationWritesOnlyTheHeadersAndTheClosingRecords() {
