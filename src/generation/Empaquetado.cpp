@@ -100,6 +100,15 @@ bool compactoArchivo(const QString& trabajo, const QString& nomArch, const QStri
 }
 
 namespace {
+// Flushes a file (or, with O_DIRECTORY, a folder's entries) to the disk.
+bool grabo(const QString& ruta, int flags = O_RDONLY) {
+    const int fd = ::open(QFile::encodeName(ruta).constData(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 bool mismoSistemaDeArchivos(const QString& a, const QString& b) {
     struct stat sa {};
     struct stat sb {};
@@ -166,8 +175,17 @@ QString entregoArchivo(const QString& archzip, const QString& ruta, const QStrin
             yaExiste = true;
             return QString();
         }
-        if (::rename(QFile::encodeName(archzip).constData(), QFile::encodeName(destino).constData()) == 0)
+        // The archive's bytes reach the disk before its final name does: after a power cut the name never
+        // shows a short archive of a declaration already marked as generated.
+        if (!grabo(archzip)) {
+            error = QStringLiteral("No se pudo grabar el archivo generado ") + archzip + QStringLiteral(": ") +
+                    QString::fromLocal8Bit(std::strerror(errno));
+            return QString();
+        }
+        if (::rename(QFile::encodeName(archzip).constData(), QFile::encodeName(destino).constData()) == 0) {
+            grabo(ruta, O_RDONLY | O_DIRECTORY);
             return destino;
+        }
         if (errno != EXDEV) {
             error = QStringLiteral("No se pudo mover el archivo generado a ") + destino + QStringLiteral(": ") +
                     QString::fromLocal8Bit(std::strerror(errno));
@@ -186,12 +204,19 @@ QString entregoArchivo(const QString& archzip, const QString& ruta, const QStrin
         yaExiste = true;
         return QString();
     }
+    if (!grabo(temporal)) {
+        error = QStringLiteral("No se pudo grabar el archivo generado en la carpeta ") +
+                QDir::toNativeSeparators(ruta) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temporal);
+        return QString();
+    }
     if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0) {
         error = QStringLiteral("No se pudo renombrar el archivo generado como ") + destino + QStringLiteral(": ") +
                 QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(temporal);
         return QString();
     }
+    grabo(ruta, O_RDONLY | O_DIRECTORY);
     return destino;
 }
 
