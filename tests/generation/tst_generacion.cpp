@@ -332,6 +332,20 @@ private slots:
         QTest::newRow("clave de 12 dígitos")
             << QStringList{QStringLiteral("UPDATE Cliente SET Djc_claveDoc = 201234567860 WHERE Djc_TipoCargaDoc = 3")}
             << largo;
+        // Keys at the edges of 11 characters.
+        QTest::newRow("clave de 10 dígitos")
+            << QStringList{QStringLiteral("UPDATE Cliente SET Djc_claveDoc = 9999999999 WHERE Djc_TipoCargaDoc = 2")}
+            << largo;
+        QTest::newRow("clave de 11 dígitos más chica")
+            << QStringList{QStringLiteral("UPDATE Cliente SET Djc_claveDoc = 10000000000 WHERE Djc_TipoCargaDoc = 2")}
+            << QString();
+        QTest::newRow("clave enorme") << QStringList{QStringLiteral(
+                                             "UPDATE Cliente SET Djc_claveDoc = 1e19 WHERE Djc_TipoCargaDoc = 3")}
+                                      << largo;
+        // "-2012345678" has 11 characters: the length passes and the hyphen check refuses it.
+        QTest::newRow("clave negativa de 11 caracteres")
+            << QStringList{QStringLiteral("UPDATE Cliente SET Djc_claveDoc = -2012345678 WHERE Djc_TipoCargaDoc = 2")}
+            << guion;
         QTest::newRow("documento negativo") << QStringList{kDocNeg} << guion;
         QTest::newRow("monto negativo") << QStringList{kMonto} << monto;
         QTest::newRow("cantidad negativa") << QStringList{kCant} << monto;
