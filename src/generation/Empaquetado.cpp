@@ -86,6 +86,11 @@ bool compactoArchivo(const QString& trabajo, const QString& nomArch, const QStri
                       error))
             return false;
     }
+    // zip leaves out a file that is not there without a word: an empty inner archive stops here.
+    if (QFileInfo(t.filePath(kZipInterior)).size() <= 0) {
+        error = QStringLiteral("El programa de compresión \"%1\" no generó el archivo de salida.").arg(programaZip());
+        return false;
+    }
     if (!corroZip(trabajo,
                   {QStringLiteral("-j"), QStringLiteral("-q"), t.filePath(kZipExterior), t.filePath(aControl),
                    t.filePath(kZipInterior)},

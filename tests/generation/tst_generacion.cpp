@@ -457,6 +457,35 @@ private slots:
                  leo(QStringLiteral(TEST_DATA_DIR "/generation/registros_esperados.txt")));
     }
 
+    // An archive program that reads the records and ends well without writing the inner archive: the outer
+    // one would hold only the control document, so nothing is delivered and nothing is marked.
+    void archiverThatWritesNothingIsAFailure() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
+        QTemporaryDir herramientas;
+        const QString envoltorio = herramientas.filePath(QStringLiteral("zip-vago"));
+        QFile script(envoltorio);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(
+            "#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = -FI ] && { for b; do f=$b; done; cat \"$f\" >/dev/null; "
+            "exit 0; }; done\nexec zip \"$@\"\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("TOLV2_ZIP", QFile::encodeName(envoltorio));
+        ScopedScriptedMessages messages;
+        QTemporaryDir ruta;
+        GeneradorDDJJ g(general::OwnSession());
+        g.fechaVence = QStringLiteral("15/08/2025");
+        const QString archivo = g.GenerarXmlTOLV(ruta.path(), LiqDDJJ::nombreSalida(g.descripPresentacion));
+        qunsetenv("TOLV2_ZIP");
+        QVERIFY(archivo.isEmpty());
+        QVERIFY2(messages->texts().join('|').contains(QStringLiteral("no generó el archivo de salida")),
+                 qPrintable(messages->texts().join('|')));
+        QVERIFY(QDir(ruta.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QCOMPARE(generada(), QStringLiteral("No"));
+    }
+
     // The finished archive reaches the destination whole: renamed on the same file system, otherwise
     // copied under a name the earlier-archive search knows and renamed once the copy and its digest are
     // done.
