@@ -221,8 +221,19 @@ private slots:
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
         GeneradorDDJJ g(general::OwnSession());
         const bool bien = g.escriboRegistros(archivo);
+        // The same for the archive copied into a destination on another disk.
+        QTemporaryDir ruta;
+        const QString nombre = QStringLiteral("CUIT 30712345671 ");
+        QString errorCopia;
+        bool yaExiste = false;
+        const QString copiado =
+            Empaquetado::entregoArchivo(QStringLiteral(TEST_DATA_DIR "/generation/registros_esperados.txt"),
+                                        ruta.path(), nombre, nombre, errorCopia, yaExiste, true);
         setrlimit(RLIMIT_FSIZE, &antes);
         std::signal(SIGXFSZ, senal);
+        QVERIFY(copiado.isEmpty());
+        QVERIFY2(errorCopia.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(errorCopia));
+        QVERIFY(QDir(ruta.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(!bien);
         QVERIFY(!QFile::exists(archivo));
         QCOMPARE(messages->entries.size(), 1);
@@ -520,6 +531,43 @@ private slots:
             QCOMPARE(QDir(ruta.path()).entryList(QDir::Files), QStringList{QFileInfo(esperado).fileName()});
             QVERIFY(QFile::remove(esperado));
         }
+        // The earlier archives go only once the new bytes are in place: a copy that fails keeps them.
+        QFile viejo(ruta.filePath(nombre + QStringLiteral("_VIEJO.zip")));
+        QVERIFY(viejo.open(QIODevice::WriteOnly));
+        viejo.write("PK anterior");
+        viejo.close();
+        QVERIFY(QDir(ruta.path()).mkdir(Empaquetado::nombreTemporal(nombre))); // the copy cannot be written
+        preparo();
+        QStringList llamadas;
+        bool nombreLibre = true; // the final name is not taken yet when the earlier archives go
+        auto borro = [&](const QString& copia, QString&) {
+            llamadas.append(copia);
+            nombreLibre = nombreLibre && !QFileInfo::exists(esperado);
+            for (const QString& a : Empaquetado::archivosAnteriores(ruta.path(), nombre))
+                if (ruta.filePath(a) != copia) QFile::remove(ruta.filePath(a));
+            return true;
+        };
+        QString error;
+        bool yaExiste = false;
+        QVERIFY(Empaquetado::entregoArchivo(trabajo.filePath(QStringLiteral("DJTOLV.zip")), ruta.path(), nombre, nombre,
+                                            error, yaExiste, true, borro)
+                    .isEmpty());
+        QVERIFY(!error.isEmpty());
+        QVERIFY(llamadas.isEmpty());
+        QVERIFY(QFileInfo::exists(viejo.fileName()));
+        QVERIFY(QDir(ruta.path()).rmdir(Empaquetado::nombreTemporal(nombre)));
+        for (const bool copiar : {true, false}) {
+            QVERIFY(viejo.open(QIODevice::WriteOnly));
+            viejo.close();
+            preparo();
+            QCOMPARE(Empaquetado::entregoArchivo(trabajo.filePath(QStringLiteral("DJTOLV.zip")), ruta.path(), nombre,
+                                                 nombre, error, yaExiste, copiar, borro),
+                     esperado);
+            QCOMPARE(llamadas.last(), copiar ? ruta.filePath(Empaquetado::nombreTemporal(nombre)) : QString());
+            QCOMPARE(QDir(ruta.path()).entryList(QDir::Files), QStringList{QFileInfo(esperado).fileName()});
+            QVERIFY(QFile::remove(esperado));
+        }
+        QVERIFY(nombreLibre);
         // A copy cut short (a power cut) counts as an earlier archive, so the next overwrite removes it.
         QFile cortado(ruta.filePath(Empaquetado::nombreTemporal(nombre)));
         QVERIFY(cortado.open(QIODevice::WriteOnly));
