@@ -37,11 +37,15 @@ CmdResult ExecCmdWaitFor(QProcess& process) {
     }
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.exitCode = process.exitCode();
-    result.errorOutput = QString::fromLocal8Bit(process.readAllStandardError());
+    // With merged channels the error output arrives together with the normal output.
+    const bool junto = process.processChannelMode() == QProcess::MergedChannels;
+    result.errorOutput =
+        QString::fromLocal8Bit(junto ? process.readAllStandardOutput() : process.readAllStandardError());
     return result;
 }
 
-CmdResult ExecCmdNoFocus(const QString& program, const QStringList& arguments, const QString& workingDirectory) {
+CmdResult ExecCmdNoFocus(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+                         bool conSalida) {
     CmdResult result;
     if (g_busy) g_busy(true);
     QProcess process;
@@ -49,8 +53,11 @@ CmdResult ExecCmdNoFocus(const QString& program, const QStringList& arguments, c
     process.setArguments(arguments);
     if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
     process.setStandardInputFile(QProcess::nullDevice());
-    // Nobody reads the normal output; a chatty program must not fill memory with it.
-    process.setStandardOutputFile(QProcess::nullDevice());
+    // Nobody reads the normal output of a chatty program: it must not fill memory.
+    if (conSalida)
+        process.setProcessChannelMode(QProcess::MergedChannels);
+    else
+        process.setStandardOutputFile(QProcess::nullDevice());
     process.start();
     result.started = process.waitForStarted(10000);
     if (result.started)

@@ -11,12 +11,14 @@ struct CmdResult {
     bool started = false; // false when the program could not be started (missing, not executable)
     bool crashed = false;
     int exitCode = -1;
-    QString errorOutput; // what the program wrote to its error output
+    QString errorOutput; // what the program wrote to its error output (and its output, when kept)
     bool ok() const { return started && !crashed && exitCode == 0; }
 };
 
+// `conSalida`: the program's normal output is kept with its error output (for a quiet program that
+// reports its errors there, like zip).
 CmdResult ExecCmdNoFocus(const QString& program, const QStringList& arguments,
-                         const QString& workingDirectory = QString());
+                         const QString& workingDirectory = QString(), bool conSalida = false);
 
 // Waits for a program started elsewhere, the same way: a look once a second while the screen repaints,
 // or its end in the batch command.

@@ -46,7 +46,8 @@ QString mensajeZip(const QString& programa, const CmdResult& r) {
 
 bool corroZip(const QString& trabajo, const QStringList& argumentos, QString& error) {
     const QString programa = programaZip();
-    const CmdResult r = ExecCmdNoFocus(programa, argumentos, trabajo);
+    // zip writes its errors ("No space left on device") to its normal output.
+    const CmdResult r = ExecCmdNoFocus(programa, argumentos, trabajo, true);
     if (r.ok()) return true;
     error = mensajeZip(programa, r);
     return false;
@@ -85,6 +86,11 @@ bool compactoArchivo(const QString& trabajo, const QString& nomArch, const QStri
                       error))
             return false;
     }
+    // zip leaves out a file that is not there without a word: an empty inner archive stops here.
+    if (QFileInfo(t.filePath(kZipInterior)).size() <= 0) {
+        error = QStringLiteral("El programa de compresión \"%1\" no generó el archivo de salida.").arg(programaZip());
+        return false;
+    }
     if (!corroZip(trabajo,
                   {QStringLiteral("-j"), QStringLiteral("-q"), t.filePath(kZipExterior), t.filePath(aControl),
                    t.filePath(kZipInterior)},
@@ -99,6 +105,15 @@ bool compactoArchivo(const QString& trabajo, const QString& nomArch, const QStri
 }
 
 namespace {
+// Flushes a file (or, with O_DIRECTORY, a folder's entries) to the disk.
+bool grabo(const QString& ruta, int flags = O_RDONLY) {
+    const int fd = ::open(QFile::encodeName(ruta).constData(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 bool mismoSistemaDeArchivos(const QString& a, const QString& b) {
     struct stat sa {};
     struct stat sb {};
@@ -116,7 +131,7 @@ QString digestoCopiando(const QString& origen, const QString& destino, QString& 
         error = QStringLiteral("No se pudo leer el archivo generado ") + origen;
         return QString();
     }
-    if (!destino.isEmpty() && !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!destino.isEmpty() && !out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         error = QStringLiteral("No se pudo copiar el archivo generado a la carpeta ") + carpeta + QStringLiteral(": ") +
                 out.errorString();
         return QString();
@@ -125,7 +140,16 @@ QString digestoCopiando(const QString& origen, const QString& destino, QString& 
     QByteArray bloque(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(bloque.data(), bloque.size());
-        const bool falla = n < 0 || (n > 0 && !destino.isEmpty() && out.write(bloque.constData(), n) != n);
+        // A short write (the disk filling up) is followed by one that fails and says why.
+        auto copio = [&] {
+            for (qint64 hecho = 0; hecho < n;) {
+                const qint64 w = out.write(bloque.constData() + hecho, n - hecho);
+                if (w <= 0) return false;
+                hecho += w;
+            }
+            return true;
+        };
+        const bool falla = n < 0 || (n > 0 && !destino.isEmpty() && !copio());
         if (falla || (n == 0 && !destino.isEmpty() && !out.flush())) {
             error = n < 0 ? QStringLiteral("No se pudo leer el archivo generado ") + origen + QStringLiteral(": ") +
                                 in.errorString()
@@ -150,7 +174,8 @@ QString nombreTemporal(const QString& nombreSalida) {
 }
 
 QString entregoArchivo(const QString& archzip, const QString& ruta, const QString& nombreSalida, const QString& base,
-                       QString& error, bool& yaExiste, bool copiar) {
+                       QString& error, bool& yaExiste, bool copiar,
+                       const std::function<bool(const QString& copia, QString& error)>& antesDeNombrar) {
     yaExiste = false;
     const QDir dir(ruta);
     auto destinoDe = [&](const QString& digesto) {
@@ -161,12 +186,22 @@ QString entregoArchivo(const QString& archzip, const QString& ruta, const QStrin
         const QString digesto = digestoCopiando(archzip, QString(), error);
         if (digesto.isEmpty()) return QString();
         const QString destino = destinoDe(digesto);
+        // The archive's bytes reach the disk before its final name does: after a power cut the name never
+        // shows a short archive of a declaration already marked as generated.
+        if (!grabo(archzip)) {
+            error = QStringLiteral("No se pudo grabar el archivo generado ") + archzip + QStringLiteral(": ") +
+                    QString::fromLocal8Bit(std::strerror(errno));
+            return QString();
+        }
+        if (antesDeNombrar && !antesDeNombrar(QString(), error)) return QString();
         if (QFileInfo::exists(destino)) {
             yaExiste = true;
             return QString();
         }
-        if (::rename(QFile::encodeName(archzip).constData(), QFile::encodeName(destino).constData()) == 0)
+        if (::rename(QFile::encodeName(archzip).constData(), QFile::encodeName(destino).constData()) == 0) {
+            grabo(ruta, O_RDONLY | O_DIRECTORY);
             return destino;
+        }
         if (errno != EXDEV) {
             error = QStringLiteral("No se pudo mover el archivo generado a ") + destino + QStringLiteral(": ") +
                     QString::fromLocal8Bit(std::strerror(errno));
@@ -180,6 +215,16 @@ QString entregoArchivo(const QString& archzip, const QString& ruta, const QStrin
     const QString digesto = digestoCopiando(archzip, temporal, error);
     if (digesto.isEmpty()) return QString();
     const QString destino = destinoDe(digesto);
+    if (!grabo(temporal)) {
+        error = QStringLiteral("No se pudo grabar el archivo generado en la carpeta ") +
+                QDir::toNativeSeparators(ruta) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temporal);
+        return QString();
+    }
+    if (antesDeNombrar && !antesDeNombrar(temporal, error)) {
+        QFile::remove(temporal);
+        return QString();
+    }
     if (QFileInfo::exists(destino)) {
         QFile::remove(temporal);
         yaExiste = true;
@@ -191,6 +236,7 @@ QString entregoArchivo(const QString& archzip, const QString& ruta, const QStrin
         QFile::remove(temporal);
         return QString();
     }
+    grabo(ruta, O_RDONLY | O_DIRECTORY);
     return destino;
 }
 
@@ -214,7 +260,8 @@ bool ZipEnCurso::inicio(const QString& trabajo, const QString& nomArch) {
                             QDir(trabajo).filePath(kZipInterior), m_tuberia});
     m_proceso.setWorkingDirectory(trabajo);
     m_proceso.setStandardInputFile(QProcess::nullDevice());
-    m_proceso.setStandardOutputFile(QProcess::nullDevice());
+    // zip writes its errors to its normal output; with -q that is all it writes.
+    m_proceso.setProcessChannelMode(QProcess::MergedChannels);
     QFile::remove(QDir(trabajo).filePath(kZipInterior));
     m_proceso.start();
     if (!m_proceso.waitForStarted(10000)) {
@@ -296,17 +343,22 @@ QString armoSalida(const Pedido& p) {
     const QString nombreDatos = p.nombreSalida + p.extension;
     const QString base = nombreDatos.left(nombreDatos.indexOf(QLatin1Char('.')));
     const QDir ruta(p.ruta);
-    // Earlier archives go only now that the new one is complete: a failed packing keeps them.
-    if (SobreescribirSalida) {
+    // Earlier archives go only once the new one is whole in the destination's file system: a failed packing
+    // or copy keeps them.
+    auto borroAnteriores = [&](const QString& copia, QString& motivo) {
+        if (!SobreescribirSalida) return true;
         for (const QString& viejo : archivosAnteriores(p.ruta, p.nombreSalida)) {
+            if (ruta.filePath(viejo) == copia) continue;
             if (!QFile::remove(ruta.filePath(viejo))) {
-                msg().ShowError(QStringLiteral("No se pudo eliminar el archivo anterior ") + ruta.filePath(viejo));
-                return QString();
+                motivo = QStringLiteral("No se pudo eliminar el archivo anterior ") + ruta.filePath(viejo);
+                return false;
             }
         }
-    }
+        return true;
+    };
     bool yaExiste = false;
-    const QString destino = entregoArchivo(archzip, p.ruta, p.nombreSalida, base, error, yaExiste);
+    const QString destino =
+        entregoArchivo(archzip, p.ruta, p.nombreSalida, base, error, yaExiste, false, borroAnteriores);
     if (yaExiste) {
         msg().ShowPlain(QStringLiteral("Ya existe un archivo del contribuyente generado hoy en está carpeta."));
         return QString();

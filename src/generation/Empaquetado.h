@@ -59,9 +59,13 @@ private:
 // Moves the finished archive `archzip` into `ruta` as base + "_" + its digest + ".zip". On the same file
 // system it is renamed into place; otherwise it is copied under nombreTemporal (hashing on the way) and
 // then renamed, so the destination never shows a half archive under a final name. `copiar` forces the
-// copy. Empty with `yaExiste` when that name is taken, or with the reason in `error`.
+// copy. `antesDeNombrar` runs once the bytes are in place, right before the name is taken (the earlier
+// archives are removed there, so a copy that fails keeps them); it is told the copy's own path in the
+// destination (empty when renamed) so as to spare it; false from it, with `error` set, stops.
+// Empty with `yaExiste` when that name is taken, or with the reason in `error`.
 QString entregoArchivo(const QString& archzip, const QString& ruta, const QString& nombreSalida, const QString& base,
-                       QString& error, bool& yaExiste, bool copiar = false);
+                       QString& error, bool& yaExiste, bool copiar = false,
+                       const std::function<bool(const QString& copia, QString& error)>& antesDeNombrar = {});
 // The name a copy has in the destination until it is complete; archivosAnteriores finds it.
 QString nombreTemporal(const QString& nombreSalida);
 

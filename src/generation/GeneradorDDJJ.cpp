@@ -56,8 +56,17 @@ bool GeneradorDDJJ::escriboRegistros(const QString& archivo) {
         return false;
     }
     QString error;
-    const bool bien = escriboRegistros([&](const char* datos, qint64 largo) { return f.write(datos, largo) == largo; },
-                                       1 << 20, error);
+    // A short write (the disk filling up) is followed by one that fails and says why.
+    auto vuelco = [&](const char* datos, qint64 largo) {
+        while (largo > 0) {
+            const qint64 n = f.write(datos, largo);
+            if (n <= 0) return false;
+            datos += n;
+            largo -= n;
+        }
+        return true;
+    };
+    const bool bien = escriboRegistros(vuelco, 1 << 20, error);
     if (bien) {
         f.close();
         return true;

@@ -2,6 +2,7 @@
 
 #include "data/DbSession.h"
 #include "data/MessageService.h"
+#include "data/ProgramPaths.h"
 #include "data/Regional.h"
 #include "data/UiHelper.h"
 #include "data/Yield.h"
@@ -123,7 +124,8 @@ QDomDocument GeneradorMulta::GenerarXmlControl(qint64 tamanio) {
 }
 
 QString GeneradorMulta::genero(const QString& ruta, const QString& nombre) {
-    QTemporaryDir trabajo;
+    // Named after this run, so a run that is killed leaves a folder the next start removes.
+    QTemporaryDir trabajo(ProgramPaths::workDirTemplate());
     if (!trabajo.isValid()) {
         msg().ShowError(QStringLiteral("No se pudo crear la carpeta de trabajo: ") + trabajo.errorString());
         return QString();

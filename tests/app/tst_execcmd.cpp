@@ -25,6 +25,12 @@ private slots:
         QVERIFY(!r.ok());
         QCOMPARE(r.exitCode, 3);
         QCOMPARE(r.errorOutput.trimmed(), QStringLiteral("mal"));
+        // The normal output is read only when asked for, beside the error output.
+        const QStringList dos = {QStringLiteral("-c"), QStringLiteral("echo uno; echo dos >&2; exit 14")};
+        QCOMPARE(ExecCmdNoFocus(QStringLiteral("sh"), dos).errorOutput.trimmed(), QStringLiteral("dos"));
+        const CmdResult conSalida = ExecCmdNoFocus(QStringLiteral("sh"), dos, QString(), true);
+        QCOMPARE(conSalida.exitCode, 14);
+        QCOMPARE(conSalida.errorOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts), (QStringList{"uno", "dos"}));
         const CmdResult missing = ExecCmdNoFocus(QStringLiteral("/nonexistent/zip"), {});
         QVERIFY(!missing.started);
         QVERIFY(!missing.ok());

@@ -2,6 +2,7 @@
 
 #include "data/DbSession.h"
 #include "data/HashService.h"
+#include "data/ProgramPaths.h"
 #include "data/ScriptedMessageService.h"
 #include "data/UiHelper.h"
 #include "data/general.h"
@@ -171,7 +172,25 @@ private slots:
         qputenv("TOLV2_ZIP", "/nonexistent/zip");
         QTemporaryDir otro;
         QVERIFY(g.genero(otro.path(), nombre).isEmpty());
+        // The work folder carries the run's process id, so the next start removes it when a kill left it.
+        QTemporaryDir herramientas;
+        const QString anoto = herramientas.filePath(QStringLiteral("zip-anota"));
+        QFile script(anoto);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\npwd > \"$(dirname \"$0\")/carpeta\"\nexit 1\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("TOLV2_ZIP", QFile::encodeName(anoto));
+        QVERIFY(g.genero(otro.path(), nombre).isEmpty());
         qunsetenv("TOLV2_ZIP");
+        QFile anotada(herramientas.filePath(QStringLiteral("carpeta")));
+        QVERIFY(anotada.open(QIODevice::ReadOnly));
+        const QString carpeta = QString::fromLocal8Bit(anotada.readAll()).trimmed();
+        QCOMPARE(QFileInfo(carpeta).absolutePath(), QFileInfo(QDir::tempPath()).canonicalFilePath());
+        QVERIFY2(QFileInfo(carpeta).fileName().startsWith(ProgramPaths::workDirPrefix() +
+                                                          QString::number(QCoreApplication::applicationPid()) + '-'),
+                 qPrintable(carpeta));
+        QVERIFY(!QFileInfo::exists(carpeta));
         QCOMPARE(UiHelper::LookupValue(general::OwnSession(), QStringLiteral("ddjj"), QStringLiteral("Dj_Generada"),
                                        general::FiltroDeclaracion, QString())
                      .toString(),

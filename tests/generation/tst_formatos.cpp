@@ -111,6 +111,26 @@ private slots:
         QCOMPARE(rapido, bytes);
     }
 
+    // Texts longer than the field, cut where a character takes two, three or four bytes of UTF-8: the
+    // byte writer keeps as many characters as the formatter.
+    void longTextBytesMatchTheFormatter_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("ancho");
+        QTest::newRow("ñ en el corte") << QStringLiteral("\u00f1").repeated(70) << 50;
+        QTest::newRow("€ en el corte") << QStringLiteral("ab") + QStringLiteral("\u20ac").repeated(10) << 5;
+        QTest::newRow("emoji en el corte") << QStringLiteral("abcd\U0001F600\U0001F600xyz") << 5;
+        QTest::newRow("fuera de 1252 en el corte") << QStringLiteral("\u0151\u0142\u0109\u0151") << 3;
+        QTest::newRow("más largo") << QStringLiteral("Calle Ñandú Peña “Sur” ").repeated(4) << 40;
+    }
+    void longTextBytesMatchTheFormatter() {
+        QFETCH(QString, texto);
+        QFETCH(int, ancho);
+        const QByteArray utf8 = texto.toUtf8();
+        QByteArray rapido(ancho, '\0');
+        QCOMPARE(SAD::textoFijo(rapido.data(), utf8.constData(), utf8.size(), ancho) - rapido.data(), ancho);
+        QCOMPARE(rapido, SAD::aLatin1(::cadenaSAD(texto, QStringLiteral("TEXTO"), ancho, 0)));
+    }
+
     // The byte writer of numbers is the formatter's own: same digits for what the records hold.
     void numberBytesMatchTheFormatter_data() {
         QTest::addColumn<double>("valor");

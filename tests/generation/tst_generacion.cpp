@@ -19,6 +19,13 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
+
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace {
 QByteArray leo(const QString& path) {
@@ -112,31 +119,16 @@ private slots:
         TestProgramDir dir;
         QVERIFY(startProgramIn(dir));
         DatosPrueba::agregoDeclaracion(DatosPrueba::clave());
-        const QVariantList raros = {QVariant(),
-                                    0.0,
-                                    -0.0,
-                                    1234.565,
-                                    99.995,
-                                    0.005,
-                                    -0.004,
-                                    2.675,
-                                    1e20,
-                                    1152921504606846976.0,
-                                    123456789012.345,
-                                    5e-324,
-                                    1.5e300,
-                                    qlonglong(7),
-                                    qlonglong(-12),
-                                    QStringLiteral("12.5"),
-                                    QStringLiteral(" 7 "),
-                                    QStringLiteral("+3"),
-                                    QStringLiteral("1,5"),
-                                    QStringLiteral("1.2.3"),
-                                    QStringLiteral("abc"),
-                                    QStringLiteral(""),
-                                    QStringLiteral("\u0663"),
-                                    QStringLiteral("\u00A012\u00A0"),
-                                    QByteArray("\x01\x02", 2)};
+        const QVariantList raros = {
+            QVariant(), 0.0, -0.0, 1234.565, 99.995, 0.005, -0.004, 2.675, 1e20, 1152921504606846976.0,
+            123456789012.345, 5e-324, 1.5e300, qlonglong(7), qlonglong(-12), QStringLiteral("12.5"),
+            QStringLiteral(" 7 "), QStringLiteral("+3"), QStringLiteral("1,5"), QStringLiteral("1.2.3"),
+            QStringLiteral("abc"), QStringLiteral(""), QStringLiteral("\u0663"), QStringLiteral("\u00A012\u00A0"),
+            QByteArray("\x01\x02", 2),
+            // keys and amounts at the edges of what the engine holds
+            qlonglong(99999999999), qlonglong(10000000000), qlonglong(9007199254740993),
+            std::numeric_limits<qlonglong>::max(), std::numeric_limits<qlonglong>::min(), -1e15 - 0.5, -99999999999.995,
+            QStringLiteral("-0"), QStringLiteral("99999999999999999999"), QStringLiteral("-12.345")};
         const QVariantList textos = {QVariant(),
                                      QStringLiteral(""),
                                      QStringLiteral("  "),
@@ -210,6 +202,43 @@ private slots:
         QCOMPARE(escritas("04"), referencia(QStringLiteral("Consumo"), &RegistrosDDJJ::registro04));
         QCOMPARE(escritas("05"), referencia(QStringLiteral("Domicilio"), &RegistrosDDJJ::registro05));
         QCOMPARE(g.registros.contador[4], raros.size());
+    }
+
+    // A disk that fills up in the middle of the file: the reason is told and no partial file stays.
+    void fullDiskIsToldAndLeavesNoFile() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
+        ScopedScriptedMessages messages;
+        QTemporaryDir tmp;
+        const QString archivo = tmp.filePath(QStringLiteral("DJTOLV2.txt"));
+        // A file size limit gives what a full disk gives: a short write, then a failing one.
+        rlimit antes{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &antes), 0);
+        const auto senal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite = antes;
+        limite.rlim_cur = 300;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+        GeneradorDDJJ g(general::OwnSession());
+        const bool bien = g.escriboRegistros(archivo);
+        // The same for the archive copied into a destination on another disk.
+        QTemporaryDir ruta;
+        const QString nombre = QStringLiteral("CUIT 30712345671 ");
+        QString errorCopia;
+        bool yaExiste = false;
+        const QString copiado =
+            Empaquetado::entregoArchivo(QStringLiteral(TEST_DATA_DIR "/generation/registros_esperados.txt"),
+                                        ruta.path(), nombre, nombre, errorCopia, yaExiste, true);
+        setrlimit(RLIMIT_FSIZE, &antes);
+        std::signal(SIGXFSZ, senal);
+        QVERIFY(copiado.isEmpty());
+        QVERIFY2(errorCopia.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(errorCopia));
+        QVERIFY(QDir(ruta.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(!bien);
+        QVERIFY(!QFile::exists(archivo));
+        QCOMPARE(messages->entries.size(), 1);
+        QVERIFY2(messages->texts().first().contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(messages->texts().first()));
     }
 
     void emptyDeclarationWritesOnlyTheHeadersAndTheClosingRecords() {
@@ -314,6 +343,20 @@ private slots:
         QTest::newRow("clave de 12 dígitos")
             << QStringList{QStringLiteral("UPDATE Cliente SET Djc_claveDoc = 201234567860 WHERE Djc_TipoCargaDoc = 3")}
             << largo;
+        // Keys at the edges of 11 characters.
+        QTest::newRow("clave de 10 dígitos")
+            << QStringList{QStringLiteral("UPDATE Cliente SET Djc_claveDoc = 9999999999 WHERE Djc_TipoCargaDoc = 2")}
+            << largo;
+        QTest::newRow("clave de 11 dígitos más chica")
+            << QStringList{QStringLiteral("UPDATE Cliente SET Djc_claveDoc = 10000000000 WHERE Djc_TipoCargaDoc = 2")}
+            << QString();
+        QTest::newRow("clave enorme") << QStringList{QStringLiteral(
+                                             "UPDATE Cliente SET Djc_claveDoc = 1e19 WHERE Djc_TipoCargaDoc = 3")}
+                                      << largo;
+        // "-2012345678" has 11 characters: the length passes and the hyphen check refuses it.
+        QTest::newRow("clave negativa de 11 caracteres")
+            << QStringList{QStringLiteral("UPDATE Cliente SET Djc_claveDoc = -2012345678 WHERE Djc_TipoCargaDoc = 2")}
+            << guion;
         QTest::newRow("documento negativo") << QStringList{kDocNeg} << guion;
         QTest::newRow("monto negativo") << QStringList{kMonto} << monto;
         QTest::newRow("cantidad negativa") << QStringList{kCant} << monto;
@@ -425,6 +468,35 @@ private slots:
                  leo(QStringLiteral(TEST_DATA_DIR "/generation/registros_esperados.txt")));
     }
 
+    // An archive program that reads the records and ends well without writing the inner archive: the outer
+    // one would hold only the control document, so nothing is delivered and nothing is marked.
+    void archiverThatWritesNothingIsAFailure() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
+        QTemporaryDir herramientas;
+        const QString envoltorio = herramientas.filePath(QStringLiteral("zip-vago"));
+        QFile script(envoltorio);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(
+            "#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = -FI ] && { for b; do f=$b; done; cat \"$f\" >/dev/null; "
+            "exit 0; }; done\nexec zip \"$@\"\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("TOLV2_ZIP", QFile::encodeName(envoltorio));
+        ScopedScriptedMessages messages;
+        QTemporaryDir ruta;
+        GeneradorDDJJ g(general::OwnSession());
+        g.fechaVence = QStringLiteral("15/08/2025");
+        const QString archivo = g.GenerarXmlTOLV(ruta.path(), LiqDDJJ::nombreSalida(g.descripPresentacion));
+        qunsetenv("TOLV2_ZIP");
+        QVERIFY(archivo.isEmpty());
+        QVERIFY2(messages->texts().join('|').contains(QStringLiteral("no generó el archivo de salida")),
+                 qPrintable(messages->texts().join('|')));
+        QVERIFY(QDir(ruta.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QCOMPARE(generada(), QStringLiteral("No"));
+    }
+
     // The finished archive reaches the destination whole: renamed on the same file system, otherwise
     // copied under a name the earlier-archive search knows and renamed once the copy and its digest are
     // done.
@@ -459,6 +531,43 @@ private slots:
             QCOMPARE(QDir(ruta.path()).entryList(QDir::Files), QStringList{QFileInfo(esperado).fileName()});
             QVERIFY(QFile::remove(esperado));
         }
+        // The earlier archives go only once the new bytes are in place: a copy that fails keeps them.
+        QFile viejo(ruta.filePath(nombre + QStringLiteral("_VIEJO.zip")));
+        QVERIFY(viejo.open(QIODevice::WriteOnly));
+        viejo.write("PK anterior");
+        viejo.close();
+        QVERIFY(QDir(ruta.path()).mkdir(Empaquetado::nombreTemporal(nombre))); // the copy cannot be written
+        preparo();
+        QStringList llamadas;
+        bool nombreLibre = true; // the final name is not taken yet when the earlier archives go
+        auto borro = [&](const QString& copia, QString&) {
+            llamadas.append(copia);
+            nombreLibre = nombreLibre && !QFileInfo::exists(esperado);
+            for (const QString& a : Empaquetado::archivosAnteriores(ruta.path(), nombre))
+                if (ruta.filePath(a) != copia) QFile::remove(ruta.filePath(a));
+            return true;
+        };
+        QString error;
+        bool yaExiste = false;
+        QVERIFY(Empaquetado::entregoArchivo(trabajo.filePath(QStringLiteral("DJTOLV.zip")), ruta.path(), nombre, nombre,
+                                            error, yaExiste, true, borro)
+                    .isEmpty());
+        QVERIFY(!error.isEmpty());
+        QVERIFY(llamadas.isEmpty());
+        QVERIFY(QFileInfo::exists(viejo.fileName()));
+        QVERIFY(QDir(ruta.path()).rmdir(Empaquetado::nombreTemporal(nombre)));
+        for (const bool copiar : {true, false}) {
+            QVERIFY(viejo.open(QIODevice::WriteOnly));
+            viejo.close();
+            preparo();
+            QCOMPARE(Empaquetado::entregoArchivo(trabajo.filePath(QStringLiteral("DJTOLV.zip")), ruta.path(), nombre,
+                                                 nombre, error, yaExiste, copiar, borro),
+                     esperado);
+            QCOMPARE(llamadas.last(), copiar ? ruta.filePath(Empaquetado::nombreTemporal(nombre)) : QString());
+            QCOMPARE(QDir(ruta.path()).entryList(QDir::Files), QStringList{QFileInfo(esperado).fileName()});
+            QVERIFY(QFile::remove(esperado));
+        }
+        QVERIFY(nombreLibre);
         // A copy cut short (a power cut) counts as an earlier archive, so the next overwrite removes it.
         QFile cortado(ruta.filePath(Empaquetado::nombreTemporal(nombre)));
         QVERIFY(cortado.open(QIODevice::WriteOnly));
@@ -486,12 +595,23 @@ private slots:
         const QString falla = herramientas.filePath(QStringLiteral("zip-falla"));
         QFile script(falla);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho 'zip error: disco lleno' >&2\nexit 1\n");
+        // Like zip on a full disk: the reason goes to the normal output. One fails at once, the other after
+        // reading part of the records it is fed.
+        script.write("#!/bin/sh\necho 'zip I/O error: No space left on device'\nexit 14\n");
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        for (const QString& zip : {falla, herramientas.filePath(QStringLiteral("no-existe"))}) {
+        const QString corta = herramientas.filePath(QStringLiteral("zip-corta"));
+        QFile script2(corta);
+        QVERIFY(script2.open(QIODevice::WriteOnly));
+        script2.write("#!/bin/sh\nfor a; do f=$a; done\nhead -c 100 \"$f\" >/dev/null\n"
+                      "echo 'zip I/O error: No space left on device'\nexit 14\n");
+        script2.close();
+        script2.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        for (const QString& zip : {falla, corta, herramientas.filePath(QStringLiteral("no-existe"))}) {
             QVERIFY(cli.corro(kArgs + QStringList{"--destino", destino.path()}, {{"TOLV2_ZIP", zip}}) != 0);
             QVERIFY2(cli.errores.contains(QStringLiteral("programa de compresión")), qPrintable(cli.errores));
+            if (zip != herramientas.filePath(QStringLiteral("no-existe")))
+                QVERIFY2(cli.errores.contains(QStringLiteral("No space left on device")), qPrintable(cli.errores));
             QVERIFY(cli.errores.contains(QStringLiteral("No se generó el archivo de la Declaración Jurada.")));
             QVERIFY(QDir(destino.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         }
