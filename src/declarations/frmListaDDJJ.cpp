@@ -84,6 +84,9 @@ frmListaDDJJ::frmListaDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     }
     UiHelper::SizeToChars(ui->txtAnio, 4);
     UiHelper::SizeToChars(ui->txtNroRec, 2);
+    // The last column takes the spare width, so the rectification number stays beside its label.
+    ui->layoutDatos->setColumnStretch(3, 1);
+    ui->layoutDatos->setAlignment(ui->txtNroRec, Qt::AlignLeft | Qt::AlignVCenter);
     // Lists as wide as their usual texts, not as their longest: the window keeps one width.
     for (QComboBox* c : {ui->cboPresentacion, ui->cboperiodo, ui->cboSecuencia, ui->cboTipoServicio}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
