@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTabWidget>
 #include <QTest>
 
 // What every screen shares: it fits a 1024x768 screen and lies inside the visible area, the first focus is
@@ -140,6 +141,31 @@ private slots:
         barra->show();
         QTest::qWait(20);
         QCOMPARE(w->size(), antes);
+    }
+
+    // The supply and billing tabs of the address screen line their fields up alike.
+    void domiciliosAlineados() {
+        ScopedScriptedMessages messages;
+        const auto& todas = Pantallas::todas();
+        const auto it = std::find_if(todas.begin(), todas.end(),
+                                     [](const Pantallas::Pantalla& p) { return p.nombre == "Act_Domicilio"; });
+        QVERIFY(it != todas.end());
+        std::unique_ptr<QWidget> w(it->crear());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto* pestanias = w->findChild<QTabWidget*>();
+        QVERIFY(pestanias);
+        const QStringList campos = {"VTB_Calle",     "VTB_NroCasa", "VTB_Ruta",      "VTB_Torre",
+                                    "Cbo_Provincia", "Cbo_CPostal", "VTB_Localidad", "VTB_Mail"};
+        QHash<QString, QRect> suministro;
+        pestanias->setCurrentIndex(0);
+        QTest::qWait(20);
+        for (const QString& c : campos)
+            suministro[c] = w->findChild<QWidget*>(c + "_0")->geometry();
+        pestanias->setCurrentIndex(1);
+        QTest::qWait(20);
+        for (const QString& c : campos)
+            QCOMPARE(w->findChild<QWidget*>(c + "_1")->geometry(), suministro[c]);
     }
 
     // The period list of the declaration list shows its longest period whole.
