@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -243,8 +244,27 @@ QIcon ButtonPicture(const QString& actionCode) {
     return file.isEmpty() ? QIcon() : QIcon(QStringLiteral(":/botones/%1.png").arg(file));
 }
 
+namespace {
+// The layout that holds `w` directly, searched from its parent's top layout.
+QLayout* layoutOf(QWidget* w) {
+    QWidget* parent = w->parentWidget();
+    if (!parent || !parent->layout()) return nullptr;
+    QList<QLayout*> pending{parent->layout()};
+    while (!pending.isEmpty()) {
+        QLayout* l = pending.takeFirst();
+        for (int i = 0; i < l->count(); ++i) {
+            QLayoutItem* item = l->itemAt(i);
+            if (item->widget() == w) return l;
+            if (item->layout()) pending.append(item->layout());
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
 void SetupButtonBar(QWidget* form) {
     const auto buttons = form->findChildren<QAbstractButton*>();
+    QHash<QLayout*, QList<QAbstractButton*>> bars;
     for (QAbstractButton* b : buttons) {
         const QString code = actionCode(b);
         if (code.isEmpty() || qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) continue;
@@ -254,6 +274,17 @@ void SetupButtonBar(QWidget* form) {
             b->setIconSize(QSize(22, 22));
         }
         if (b->toolTip().isEmpty()) b->setToolTip(QString(b->text()).remove(QLatin1Char('&')));
+        if (QLayout* l = layoutOf(b)) bars[l].append(b);
+    }
+    // The buttons of one bar share the width of the widest: modes show and hide buttons, and the bar (and
+    // with it the window and its lists) would otherwise change width from one mode to the next.
+    for (const QList<QAbstractButton*>& bar : std::as_const(bars)) {
+        if (bar.size() < 2) continue;
+        int ancho = 0;
+        for (QAbstractButton* b : bar)
+            ancho = qMax(ancho, b->sizeHint().width());
+        for (QAbstractButton* b : bar)
+            if (b->minimumWidth() < ancho && b->maximumWidth() >= ancho) b->setMinimumWidth(ancho);
     }
 }
 
@@ -273,6 +304,9 @@ void SetupKeys(QWidget* form, const QStringList& enter, const QStringList& escap
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+    // Tab leaves a grid for the next control instead of walking its cells; the arrows move inside it.
+    for (QAbstractItemView* v : form->findChildren<QAbstractItemView*>())
+        v->setTabKeyNavigation(false);
     form->installEventFilter(new TeclasPantalla(form, enter, escape));
 }
 

@@ -41,14 +41,16 @@ int MarkSortColumn(QTableView* grid, int column, int currentState);
 // and places itself with general::ubicoFormulario in its first show.
 
 // Gives every button under `form` that carries an ACC tag the picture of its action code; its caption stays
-// as visible text and becomes the tooltip when it has none.
+// as visible text and becomes the tooltip when it has none. The buttons of one layout take the width of the
+// widest, so a bar keeps its width whichever of them a mode shows.
 void SetupButtonBar(QWidget* form);
 // The picture of an action code ("A", "M", "E", "O", "C", "S", "I", "FG", "IMPORTAR", ...); null when none.
 QIcon ButtonPicture(const QString& actionCode);
 // Enter presses the focused button, or from any other control the first shown and enabled button named in
 // `enter` (by ACC code or object name, in order of preference). Escape presses the first shown and enabled
 // button named in `escape` and never closes the screen by itself. A control with the dynamic property
-// "enterPropio" set to true keeps Enter for itself (a multi-line text, a grid that opens its row).
+// "enterPropio" set to true keeps Enter for itself (a multi-line text, a grid that opens its row). Tab leaves
+// the screen's grids instead of walking their cells.
 void SetupKeys(QWidget* form, const QStringList& enter, const QStringList& escape);
 // The first shown and enabled button under `form` named in `names` (ACC code or object name), or null.
 QAbstractButton* FindButton(QWidget* form, const QStringList& names);

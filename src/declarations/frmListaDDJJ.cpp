@@ -84,6 +84,9 @@ frmListaDDJJ::frmListaDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     }
     UiHelper::SizeToChars(ui->txtAnio, 4);
     UiHelper::SizeToChars(ui->txtNroRec, 2);
+    // The last column takes the spare width, so the rectification number stays beside its label.
+    ui->layoutDatos->setColumnStretch(3, 1);
+    ui->layoutDatos->setAlignment(ui->txtNroRec, Qt::AlignLeft | Qt::AlignVCenter);
     // Lists as wide as their usual texts, not as their longest: the window keeps one width.
     for (QComboBox* c : {ui->cboPresentacion, ui->cboperiodo, ui->cboSecuencia, ui->cboTipoServicio}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -146,9 +149,13 @@ bool frmListaDDJJ::inicializar() {
                             QStringLiteral("descrip"), QStringLiteral("IdPeriodo"));
         UiHelper::FillCombo(ref, QStringLiteral("select * from TipoPresentacion order by IdPresentacion"),
                             ui->cboPresentacion, QStringLiteral("descrip"), QStringLiteral("IdPresentacion"));
-        // The open lists show their longest item whole.
+        // The open lists show their longest item whole; the period, on a row of its own, shows it closed too.
         for (QComboBox* c : {ui->cboPresentacion, ui->cboperiodo, ui->cboSecuencia, ui->cboTipoServicio})
             c->view()->setMinimumWidth(c->view()->sizeHintForColumn(0) + 24);
+        int largoPeriodo = 16;
+        for (int i = 0; i < ui->cboperiodo->count(); ++i)
+            largoPeriodo = qMax(largoPeriodo, int(ui->cboperiodo->itemText(i).size()));
+        ui->cboperiodo->setMinimumContentsLength(largoPeriodo);
         m_orden = 1;
         m_textoOrden = Declaraciones::ordenLista(1);
         ponerModo(4);

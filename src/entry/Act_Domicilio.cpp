@@ -12,6 +12,7 @@
 #include "import/Validacion.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QShortcut>
 
@@ -91,6 +92,23 @@ Act_Domicilio::Act_Domicilio(double clave, QWidget* parent)
             [this] { Ayuda::mostrar(this, 10 + ui->SSTab->currentIndex()); });
     UiHelper::SetupButtonBar(this);
     UiHelper::SetupKeys(this, {QStringLiteral("O"), QStringLiteral("S")}, {QStringLiteral("C"), QStringLiteral("S")});
+    // Both address tabs line their fields up alike, so switching tabs moves nothing: each column is as wide as
+    // the wider of the two, and the shorter billing tab keeps its rows together at the top.
+    QGridLayout* rejillas[] = {ui->layoutDomicilio_0, ui->layoutDomicilio_1};
+    const int columnas = qMax(rejillas[0]->columnCount(), rejillas[1]->columnCount());
+    for (int c = 0; c < columnas; ++c) {
+        int ancho = 0;
+        for (QGridLayout* g : rejillas) {
+            for (int i = 0; i < g->count(); ++i) {
+                int fila, columna, filas, cols;
+                g->getItemPosition(i, &fila, &columna, &filas, &cols);
+                if (columna == c && cols == 1) ancho = qMax(ancho, g->itemAt(i)->sizeHint().width());
+            }
+        }
+        for (QGridLayout* g : rejillas)
+            g->setColumnMinimumWidth(c, ancho);
+    }
+    ui->layout_tabFacturacion->addStretch(1);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {

@@ -22,6 +22,10 @@ FrmOpPresIntMul::FrmOpPresIntMul(const Multas::DatosMulta& multa, QWidget* paren
     ui->lblComentario->setBackgroundRole(QPalette::ToolTipBase);
     ui->lblComentario->setForegroundRole(QPalette::ToolTipText);
     ui->Shape1->setBackgroundRole(QPalette::Mid);
+    // The bar keeps its place while idle, so the window keeps one size when the generation shows it.
+    QSizePolicy barra = ui->barraProg->sizePolicy();
+    barra.setRetainSizeWhenHidden(true);
+    ui->barraProg->setSizePolicy(barra);
     ui->barraProg->setVisible(false);
     UiHelper::SetupButtonBar(this);
     UiHelper::SetupKeys(this, {QStringLiteral("FG")}, {QStringLiteral("S")});

@@ -139,7 +139,7 @@ QString GeneradorDDJJ::GenerarXmlTOLV(const QString& ruta, const QString& nombre
     };
     pedido.alTerminar = [this] {
         if (estado) estado(QString());
-        if (progreso) progreso(-1);
+        if (progreso) progreso(-2);
     };
     const QString archivo = Empaquetado::armoSalida(pedido);
     if (estado) estado(QString());

@@ -15,7 +15,7 @@ class GeneradorDDJJ {
 public:
     explicit GeneradorDDJJ(const DbSession& dbase);
 
-    std::function<void(int)> progreso;          // progress bar value; -1 hides it
+    std::function<void(int)> progreso;          // progress bar value; -1 work without a figure, -2 done (hide it)
     std::function<void(const QString&)> estado; // first panel of the status bar
 
     QString descripPresentacion = QStringLiteral(" ");

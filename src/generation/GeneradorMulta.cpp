@@ -152,7 +152,7 @@ QString GeneradorMulta::genero(const QString& ruta, const QString& nombre) {
     pedido.nomArch = nomArch;
     pedido.control = [this](qint64 t) { return GenerarXmlControl(t); };
     pedido.alTerminar = [this] {
-        if (progreso) progreso(-1);
+        if (progreso) progreso(-2);
     };
     const QString archivo = Empaquetado::armoSalida(pedido);
     // Only an archive that exists makes the declaration generated.

@@ -21,7 +21,7 @@ public:
     Multas::DatosMulta multa;                          // the fine presented
     QString descripPresentacion = QStringLiteral(" "); // " " + the presentation's short description
     QDate fechaVencimiento;                            // the declaration's stored due date (null when none)
-    std::function<void(int)> progreso;                 // progress bar value; -1 hides it
+    std::function<void(int)> progreso;                 // progress bar value; -1 work without a figure, -2 done
     RegistrosDDJJ registros;                           // record counters, indexes 1 to 12
 
     // Reads the stored due date of the current declaration.

@@ -135,6 +135,11 @@ void frmLiqDDJJ::keyPressEvent(QKeyEvent* event) {
 // until then the share of the table being written.
 void frmLiqDDJJ::muestroAvance(const RegistrosDDJJ& r, int porcentaje) {
     QProgressBar* barra = ui->barraProg;
+    // Done: the bar goes before the closing message, not after it.
+    if (porcentaje <= -2) {
+        barra->setVisible(false);
+        return;
+    }
     if (porcentaje < 0) {
         barra->setRange(0, 0);
         barra->setFormat(QString());

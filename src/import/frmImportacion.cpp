@@ -424,6 +424,8 @@ void frmImportacion::leoArchivo(const QString& path) {
     ui->barraProg->hide();
     muestroLog();
     m_estado = Estado::Resultado;
+    // The reading's last status ("Cerrando...") is over once the result shows.
+    ui->StatusBar1->clearMessage();
     if (m_proceso->cancelado) estadoTexto(QStringLiteral("Ultima importación cancelada"));
     UiHelper::FocusControl(ui->cmdResulAcep);
 }

@@ -158,16 +158,29 @@ private slots:
         qunsetenv("TOLV2_ZIP");
 
         messages->clear();
-        // The bar counts the records as they are written.
+        // The bar counts the records as they are written, and is gone when the closing message shows.
         QStringList avances;
         auto* barra = hijo<QProgressBar>(&w, "barraProg");
+        struct Mensajes : ScriptedMessageService {
+            QProgressBar* barra = nullptr;
+            bool barraVisible = true;
+            void ShowPlain(const QString& text, const QString& title) override {
+                barraVisible = barra->isVisibleTo(barra->window());
+                ScriptedMessageService::ShowPlain(text, title);
+            }
+        } conBarra;
+        conBarra.barra = barra;
+        MessageService* previo = &MessageService::instance();
+        MessageService::install(&conBarra);
         connect(barra, &QProgressBar::valueChanged, this, [&] { avances << barra->text(); });
         const QString archivo = w.genero();
+        MessageService::install(previo);
+        QVERIFY(!conBarra.barraVisible);
+        QCOMPARE(conBarra.texts(), QStringList{"La Declaración Jurada ha sido generada con éxito."});
         QVERIFY2(!avances.filter(QRegularExpression(QStringLiteral("^1 de (\\d+) registros$"))).isEmpty() &&
                      !avances.filter(QRegularExpression(QStringLiteral("^(\\d+) de \\1 registros$"))).isEmpty(),
                  qPrintable(avances.join('|')));
-        QVERIFY2(!archivo.isEmpty(), qPrintable(messages->texts().join('|')));
-        QCOMPARE(messages->texts(), QStringList{"La Declaración Jurada ha sido generada con éxito."});
+        QVERIFY2(!archivo.isEmpty(), qPrintable(conBarra.texts().join('|')));
         QVERIFY(QFileInfo::exists(archivo));
         QCOMPARE(columna("Dj_Generada"), QStringLiteral("Si"));
         QCOMPARE(columna("Dj_FechaGenerada"), QDate::currentDate().toString(Qt::ISODate));

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,6 +150,8 @@ private slots:
         QVERIFY2(f.proceso().verificado, qPrintable(f.log()));
         QVERIFY(w<QPlainTextEdit>(&f, "rchTB")->toPlainText().contains(QStringLiteral("Se Importarán 3 registro(s).")));
         QVERIFY(b(&f, "CmdVerRegistros")->isVisible());
+        // The reading's closing status does not outlive it.
+        QVERIFY(w<QStatusBar>(&f, "StatusBar1")->currentMessage().isEmpty());
         captura(&f, "importacion_resultado");
 
         // The viewer walks the three staged rows; numbers in full digits with the decimal comma.

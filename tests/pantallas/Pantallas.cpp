@@ -71,7 +71,7 @@ const QList<Pantalla>& todas() {
              w->inicializar();
              return w;
          },
-         QString(), QString(), QStringLiteral("cmdMant_6")},
+         QString(), QString(), QStringLiteral("cmdMant_6"), QStringLiteral("cmdMant_0")},
         {QStringLiteral("frmCopiarDDJJ"),
          [] {
              consumo();
@@ -101,7 +101,7 @@ const QList<Pantalla>& todas() {
              w->preparo(QStringLiteral("Pago de Multas   C.U.I.T. 30712345671   2-2025"));
              return w;
          },
-         QString(), QString(), QStringLiteral("cmdMant_6")},
+         QString(), QString(), QStringLiteral("cmdMant_6"), QStringLiteral("cmdMant_0")},
         {QStringLiteral("FrmOpPresIntMul"),
          [] {
              multas();
@@ -116,14 +116,14 @@ const QList<Pantalla>& todas() {
              w->cargo(QStringLiteral("Detalle de Consumos"));
              return w;
          },
-         QString(), QString(), QStringLiteral("cmdMant_6")},
+         QString(), QString(), QStringLiteral("cmdMant_6"), QStringLiteral("cmdMant_0")},
         {QStringLiteral("Act_Domicilio"),
          [] {
              consumo();
              Clientes::NroDomicilioActual = 1;
              return new Act_Domicilio(20123456786.0);
          },
-         QString(), QString(), QStringLiteral("Cmdmant_3")},
+         QString(), QString(), QStringLiteral("Cmdmant_3"), QStringLiteral("Cmdmant_0")},
         {QStringLiteral("frmPciaPartidos"),
          [] {
              auto* w = new frmPciaPartidos();

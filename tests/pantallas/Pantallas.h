@@ -20,6 +20,8 @@ struct Pantalla {
     // Object name of the button Enter presses from a field, and of the one Escape presses (empty: none).
     QString botonEnter;
     QString botonEscape;
+    // Object name of a button that changes the mode in place (adding), without a modal box (empty: none).
+    QString botonModo = {};
 };
 
 // Fills the started test program with a declaration holding customers and a signer.

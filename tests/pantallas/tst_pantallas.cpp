@@ -1,12 +1,22 @@
 #include "Pantallas.h"
 
+#include "../generation/DatosPrueba.h"
+#include "data/UiHelper.h"
+#include "data/UiHelperForms.h"
+#include "declarations/frmListaDDJJ.h"
+
 #include "data/ScriptedMessageService.h"
 #include "testsupport/TestEnv.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabWidget>
 #include <QTest>
 
 // What every screen shares: it fits a 1024x768 screen and lies inside the visible area, the first focus is
@@ -72,6 +82,111 @@ private slots:
         QWidget* foco = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
         QTest::keyClick(foco, Qt::Key_Escape);
         QCOMPARE(pulsado.count(), 1);
+    }
+
+    // Tab leaves every grid instead of walking its cells.
+    void tabSaleDeLasListas_data() { comportamientoComun_data(); }
+    void tabSaleDeLasListas() {
+        QFETCH(int, indice);
+        const Pantallas::Pantalla& p = Pantallas::todas().at(indice);
+        ScopedScriptedMessages messages;
+        std::unique_ptr<QWidget> w(p.crear());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
+            QVERIFY2(!v->tabKeyNavigation(), qPrintable(v->objectName()));
+    }
+
+    // A mode change (adding) keeps the window's size and the width of its lists.
+    void unTamanioEnCadaModo_data() { comportamientoComun_data(); }
+    void unTamanioEnCadaModo() {
+        QFETCH(int, indice);
+        const Pantallas::Pantalla& p = Pantallas::todas().at(indice);
+        if (p.botonModo.isEmpty()) QSKIP("no mode to change in place");
+        ScopedScriptedMessages messages;
+        std::unique_ptr<QWidget> w(p.crear());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto* b = w->findChild<QAbstractButton*>(p.botonModo);
+        QVERIFY(b);
+        const QSize antes = w->size();
+        QList<QPair<QAbstractItemView*, int>> listas;
+        for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
+            if (v->isVisible()) listas.append({v, v->width()});
+        // The bar's buttons share one width, so the bar keeps it whichever buttons the mode shows.
+        const int anchoBoton = b->width();
+        QWidget* barra = b->parentWidget();
+        b->click();
+        QTest::qWait(20);
+        QCOMPARE(w->size(), antes);
+        for (const auto& [v, ancho] : listas)
+            QVERIFY2(v->width() == ancho, qPrintable(v->objectName()));
+        for (QAbstractButton* otro : barra->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+            if (otro->isVisible() && !UiHelper::GetTagValue(UiHelper::tagOf(otro), QStringLiteral("ACC")).isEmpty())
+                QVERIFY2(otro->width() == anchoBoton, qPrintable(otro->objectName()));
+    }
+
+    // Long work shows its progress bar without the window changing size.
+    void barraSinCambiarTamanio_data() { comportamientoComun_data(); }
+    void barraSinCambiarTamanio() {
+        QFETCH(int, indice);
+        const Pantallas::Pantalla& p = Pantallas::todas().at(indice);
+        ScopedScriptedMessages messages;
+        std::unique_ptr<QWidget> w(p.crear());
+        auto* barra = w->findChild<QWidget*>(QStringLiteral("barraProg"));
+        if (!barra) QSKIP("no progress bar");
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QSize antes = w->size();
+        barra->show();
+        QTest::qWait(20);
+        QCOMPARE(w->size(), antes);
+    }
+
+    // The supply and billing tabs of the address screen line their fields up alike.
+    void domiciliosAlineados() {
+        ScopedScriptedMessages messages;
+        const auto& todas = Pantallas::todas();
+        const auto it = std::find_if(todas.begin(), todas.end(),
+                                     [](const Pantallas::Pantalla& p) { return p.nombre == "Act_Domicilio"; });
+        QVERIFY(it != todas.end());
+        std::unique_ptr<QWidget> w(it->crear());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto* pestanias = w->findChild<QTabWidget*>();
+        QVERIFY(pestanias);
+        const QStringList campos = {"VTB_Calle",     "VTB_NroCasa", "VTB_Ruta",      "VTB_Torre",
+                                    "Cbo_Provincia", "Cbo_CPostal", "VTB_Localidad", "VTB_Mail"};
+        QHash<QString, QRect> suministro;
+        pestanias->setCurrentIndex(0);
+        QTest::qWait(20);
+        for (const QString& c : campos)
+            suministro[c] = w->findChild<QWidget*>(c + "_0")->geometry();
+        pestanias->setCurrentIndex(1);
+        QTest::qWait(20);
+        for (const QString& c : campos)
+            QCOMPARE(w->findChild<QWidget*>(c + "_1")->geometry(), suministro[c]);
+    }
+
+    // The period list of the declaration list shows its longest period whole.
+    void periodoEntero() {
+        ScopedScriptedMessages messages;
+        general::setDeclaracionActual(DatosPrueba::clave());
+        frmListaDDJJ w;
+        QVERIFY(w.inicializar());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* periodo = w.findChild<QComboBox*>(QStringLiteral("cboperiodo"));
+        QVERIFY(periodo && periodo->count() > 0);
+        int largo = 0;
+        for (int i = 0; i < periodo->count(); ++i)
+            largo = qMax(largo, periodo->fontMetrics().horizontalAdvance(periodo->itemText(i)));
+        QStyleOptionComboBox opt;
+        opt.initFrom(periodo);
+        const QRect texto =
+            periodo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, periodo);
+        QVERIFY2(texto.width() >= largo, qPrintable(QStringLiteral("%1 < %2").arg(texto.width()).arg(largo)));
+        QVERIFY(w.frameGeometry().width() <= 1024);
     }
 
 private:
