@@ -43,6 +43,8 @@ Act_Domicilio::Act_Domicilio(double clave, QWidget* parent)
                 if (!t.isEmpty() && Validacion::valorNumerico(t) == 0) e->clear();
             });
         p.cpostal->setCompleter(nullptr);
+        // Every postal code has four digits: the box takes no more.
+        p.cpostal->lineEdit()->setMaxLength(4);
         p.cpostal->lineEdit()->installEventFilter(this);
         connect(p.cpostal->lineEdit(), &QLineEdit::textEdited, this,
                 [this, i](const QString& t) { alEditarCPostal(i, t); });

@@ -395,6 +395,10 @@ private slots:
         QTest::keyClicks(e, QStringLiteral("7"));
         QVERIFY(cp->currentText().startsWith(QLatin1Char('7')));
         QCOMPARE(cp->currentText().size(), 4);
+        // The box holds no more than the longest code.
+        e->clear();
+        QTest::keyClicks(e, QStringLiteral("10051005"));
+        QCOMPARE(cp->currentText().size(), 4);
 
         QComboBox lista;
         lista.setEditable(true);
