@@ -260,8 +260,12 @@ int verificoLote(const DbSession& s, qint64 tipoServ, const QString& filtro,
                   QStringLiteral(": El Número de cuit y/o Dni ya fue ingresado anteriormente."));
     }
     {
-        QSqlQuery q = s.query(QStringLiteral("SELECT nroclave, count(nrodoc) FROM ConsuVista GROUP BY nroclave "
-                                             "HAVING Count(NroDoc) > 1"));
+        // The distinct documents of each key, counted while walking the key index in order: no sort of
+        // the staged lines, so the statement keeps yielding to the screen (same rows as grouping the
+        // ConsuVista view, ascending key).
+        QSqlQuery q = s.query(QStringLiteral("SELECT NroClave, count(DISTINCT NroDoc) FROM ImportacionT "
+                                             "WHERE NroClave <> 0 AND NroDoc <> 0 GROUP BY NroClave "
+                                             "HAVING count(DISTINCT NroDoc) > 1 ORDER BY NroClave"));
         while (q.next())
             anoto(QStringLiteral("Error: El Número de cuit ") + linea(q.value(0)) +
                   QStringLiteral(" tiene asociado diferentes Números de documento. Verifique el lote de Importacion."));
