@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <memory>
 
 using namespace TextoImportacion;
@@ -139,14 +138,10 @@ public:
             m_agrupa[k] = true;
     }
 
-    // Whether two lines may be equal in the columns that make duplicates (equal fingerprints). The
-    // sort runs on its own thread while the engine builds the indexes and commits, so the screen does
-    // not wait for it on a long file. No line is added once it has started.
-    std::future<bool> posiblesDuplicados() {
-        return std::async(std::launch::async, [this] {
-            std::sort(m_huellas.begin(), m_huellas.end());
-            return std::adjacent_find(m_huellas.begin(), m_huellas.end()) != m_huellas.end();
-        });
+    // Whether two lines may be equal in the columns that make duplicates (equal fingerprints).
+    bool posiblesDuplicados() {
+        std::sort(m_huellas.begin(), m_huellas.end());
+        return std::adjacent_find(m_huellas.begin(), m_huellas.end()) != m_huellas.end();
     }
 
     void inserto(const ReglasImportacion::Registro& valores, int conceptos, qint64 linea) {
@@ -473,10 +468,9 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
     }
     if (sigo && !resto.empty()) sigo = procesoLinea(resto);
     f.close();
-    std::future<bool> duplicados = staging.posiblesDuplicados();
     if (fin == Fin::Correcto) ReglasImportacion::indexoImportacionT(m_own, declaracion.tipoServ);
     tx.commit();
-    m_posiblesDuplicados = duplicados.get();
+    m_posiblesDuplicados = staging.posiblesDuplicados();
     if (fin == Fin::Correcto && !m_correcto) fin = Fin::ConErrores;
     return fin;
 }
