@@ -78,6 +78,21 @@ bool Options::number(const QString& name, qint64& out, bool required) const {
     return ok;
 }
 
+bool Options::declaration(DeclarationKey& key) const {
+    qint64 servicio = 0, presentacion = 0, anio = 0, periodo = 0, tipo = 0, rectif = 0;
+    if (!number(QStringLiteral("servicio"), servicio) || !number(QStringLiteral("presentacion"), presentacion) ||
+        !number(QStringLiteral("anio"), anio) || !number(QStringLiteral("periodo"), periodo) ||
+        !number(QStringLiteral("tipo"), tipo) || !number(QStringLiteral("rectif"), rectif, false))
+        return false;
+    key.tipoDJ = QString::number(tipo);
+    key.nroRectif = rectif;
+    key.anio = anio;
+    key.periodo = periodo;
+    key.tipoServ = servicio;
+    key.tipoPresentacion = presentacion;
+    return true;
+}
+
 bool Options::required(const QString& name) const {
     if (m_values.contains(name)) return true;
     err(QStringLiteral("Falta la opción --%1.").arg(name));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/general.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -45,6 +47,9 @@ public:
     bool number(const QString& name, qint64& out, bool required = true) const;
     // False (and a message on stderr) when the option is missing.
     bool required(const QString& name) const;
+    // The declaration named by --servicio --presentacion --anio --periodo --tipo [--rectif]; false (and a
+    // message on stderr) when one is missing or not a number.
+    bool declaration(DeclarationKey& key) const;
     // The value as a path: a relative one is taken from the folder the command was started in. Empty when
     // the option is missing.
     QString path(const QString& name) const;

@@ -83,19 +83,11 @@ bool leoExistente(const Cli::Options& o, DeclarationKey& clave, int* estado) {
         *estado = Cli::kOpcionesIncorrectas;
         return false;
     }
-    qint64 serv = 0, pres = 0, anio = 0, per = 0, tipo = 0, rect = 0;
-    if (!o.number(QStringLiteral("servicio"), serv) || !o.number(QStringLiteral("presentacion"), pres) ||
-        !o.number(QStringLiteral("anio"), anio) || !o.number(QStringLiteral("periodo"), per) ||
-        !o.number(QStringLiteral("tipo"), tipo) || !o.number(QStringLiteral("rectif"), rect, false)) {
+    if (!o.declaration(clave)) {
         *estado = 2;
         return false;
     }
-    clave.tipoDJ = QString::number(tipo);
-    clave.nroRectif = tipo == 2 ? rect : 0;
-    clave.anio = anio;
-    clave.periodo = per;
-    clave.tipoServ = serv;
-    clave.tipoPresentacion = pres;
+    if (clave.tipoDJ != QLatin1String("2")) clave.nroRectif = 0;
     if (!UiHelper::RecordExists(general::OwnSession(), QStringLiteral("ddjj"),
                                 QStringLiteral("cuit=? and Dj_TipoDj=? and Dj_NroRectif=? and Dj_Anio=? and "
                                                "Dj_Periodo=? and Dj_TipoServ=? and Dj_TipoPresentacion=?"),

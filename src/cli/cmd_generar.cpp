@@ -46,27 +46,15 @@ int generar(const QStringList& args) {
         Cli::err(QStringLiteral("Argumento de más: %1. Vea tolv2-cli generar --help.").arg(o.positional().first()));
         return 2;
     }
-    qint64 servicio = 0, presentacion = 0, anio = 0, periodo = 0, tipo = 0, rectif = 0;
-    if (!o.number(QStringLiteral("servicio"), servicio) || !o.number(QStringLiteral("presentacion"), presentacion) ||
-        !o.number(QStringLiteral("anio"), anio) || !o.number(QStringLiteral("periodo"), periodo) ||
-        !o.number(QStringLiteral("tipo"), tipo) || !o.number(QStringLiteral("rectif"), rectif, false) ||
-        !o.required(QStringLiteral("vencimiento")))
-        return 2;
-
     DeclarationKey k;
-    k.tipoDJ = QString::number(tipo);
-    k.nroRectif = rectif;
-    k.anio = anio;
-    k.periodo = periodo;
-    k.tipoServ = servicio;
-    k.tipoPresentacion = presentacion;
+    if (!o.declaration(k) || !o.required(QStringLiteral("vencimiento"))) return 2;
     general::setDeclaracionActual(k);
     try {
         if (!LiqDDJJ::existeDeclaracion()) {
             Cli::err(QStringLiteral("No existe la declaración jurada indicada."));
             return 1;
         }
-        if (tipo == 3) {
+        if (k.tipoDJ == QLatin1String("3")) {
             Cli::err(QStringLiteral("La declaración indicada es de multas; se presenta desde el pago de multas."));
             return 1;
         }

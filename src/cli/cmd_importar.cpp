@@ -82,11 +82,8 @@ int importar(const QStringList& args) {
         Cli::err(QStringLiteral("Argumento de más: %1. Vea tolv2-cli importar --help.").arg(o.positional().first()));
         return 2;
     }
-    qint64 servicio = 0, presentacion = 0, anio = 0, periodo = 0, tipo = 0, rectif = 0;
-    if (!o.number(QStringLiteral("servicio"), servicio) || !o.number(QStringLiteral("presentacion"), presentacion) ||
-        !o.number(QStringLiteral("anio"), anio) || !o.number(QStringLiteral("periodo"), periodo) ||
-        !o.number(QStringLiteral("tipo"), tipo) || !o.number(QStringLiteral("rectif"), rectif, false))
-        return 2;
+    DeclarationKey k;
+    if (!o.declaration(k)) return 2;
     // Relative names are the caller's, not the program folder's.
     const QString archivo = o.path(QStringLiteral("archivo"));
     if (archivo.isEmpty()) {
@@ -104,13 +101,6 @@ int importar(const QStringList& args) {
         return 2;
     }
 
-    DeclarationKey k;
-    k.tipoDJ = QString::number(tipo);
-    k.nroRectif = rectif;
-    k.anio = anio;
-    k.periodo = periodo;
-    k.tipoServ = servicio;
-    k.tipoPresentacion = presentacion;
     general::setDeclaracionActual(k);
     try {
         if (!UiHelper::RecordExists(general::OwnSession(), QStringLiteral("ddjj"), general::FiltroDeclaracion)) {
@@ -121,7 +111,7 @@ int importar(const QStringList& args) {
         Cli::err(e.description);
         return 1;
     }
-    if (tipo == 3) {
+    if (k.tipoDJ == QLatin1String("3")) {
         Cli::err(QStringLiteral("La declaración indicada es de multas; no tiene clientes que importar."));
         return 1;
     }

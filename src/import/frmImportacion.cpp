@@ -168,6 +168,16 @@ frmImportacion::~frmImportacion() {
     qApp->removeEventFilter(this);
 }
 
+// Back from the result to the design grid and the file button.
+void frmImportacion::vuelvoAlDisenio() {
+    ui->fmeResultados->hide();
+    ui->fmeFormato->show();
+    ui->grdDatos->show();
+    ui->Lbl_Requerido->show();
+    modoSeleccion(true);
+    ui->grdDatos->setEnabled(true);
+}
+
 void frmImportacion::Ejecutar(QWidget* parent) {
     try {
         frmImportacion pantalla(parent);
@@ -353,12 +363,7 @@ void frmImportacion::configurar() {
 
 void frmImportacion::cancelar() {
     // From the confirmation the reading is dropped: the design and the file button come back.
-    ui->fmeResultados->hide();
-    ui->fmeFormato->show();
-    ui->grdDatos->show();
-    ui->Lbl_Requerido->show();
-    modoSeleccion(true);
-    ui->grdDatos->setEnabled(true);
+    vuelvoAlDisenio();
     cargoDisenio();
     UiHelper::FirstFocus(this, {QStringLiteral("cmdImportar")});
 }
@@ -450,12 +455,7 @@ void frmImportacion::aceptarResultado() {
         UiHelper::FocusControl(ui->cmdAceptarR);
         return;
     }
-    ui->fmeResultados->hide();
-    ui->grdDatos->show();
-    ui->fmeFormato->show();
-    ui->Lbl_Requerido->show();
-    modoSeleccion(true);
-    ui->grdDatos->setEnabled(true);
+    vuelvoAlDisenio();
     UiHelper::FirstFocus(this, {QStringLiteral("cmdImportar")});
 }
 
@@ -520,12 +520,7 @@ void frmImportacion::salir() {
             accept();
         return;
     }
-    ui->fmeResultados->hide();
-    ui->fmeFormato->show();
-    ui->grdDatos->show();
-    ui->Lbl_Requerido->show();
-    modoSeleccion(true);
-    ui->grdDatos->setEnabled(true);
+    vuelvoAlDisenio();
 }
 
 void frmImportacion::verRegistros() {

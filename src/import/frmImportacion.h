@@ -54,6 +54,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void vuelvoAlDisenio();
     void modoSeleccion(bool v);
     void cierroVisor();
     void tipoArchivo();
