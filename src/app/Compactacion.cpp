@@ -31,6 +31,7 @@ class ConexionTemporal {
 public:
     ConexionTemporal(const QString& path, bool readOnly)
         : m_name(QStringLiteral("compactacion-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+        DbSession::preparoMotor();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
         db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=0;QSQLITE_OPEN_READONLY")

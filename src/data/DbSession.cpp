@@ -5,6 +5,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -105,6 +107,15 @@ bool DbSession::isOpen() const {
     return QSqlDatabase::contains(m_name) && database().isOpen();
 }
 
+void DbSession::preparoMotor() {
+    static const bool hecho = [] {
+        sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)hecho;
+}
+
 int DbSession::OpenDatabase(const QString& path, bool exclusive, bool readOnly, QString* errorText) {
     Close();
     auto fail = [&](int number, const QString& text) {
@@ -124,6 +135,7 @@ int DbSession::OpenDatabase(const QString& path, bool exclusive, bool readOnly, 
 
     std::optional<DbError> openError;
     {
+        preparoMotor();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
         QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=0");

@@ -18,6 +18,9 @@ public:
     // 0 when usable, otherwise an engine-style error number (DbErrorNumber). An exclusive opening is
     // refused at once (InUse) when another process holds the file.
     int OpenDatabase(const QString& path, bool exclusive, bool readOnly, QString* errorText = nullptr);
+    // Sets the engine up once, before its first connection: every connection is used by one thread
+    // only, and no memory statistics are kept (both cost time on every statement step).
+    static void preparoMotor();
     void Close();
     bool isOpen() const;
     QString path() const { return m_path; }

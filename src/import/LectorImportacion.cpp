@@ -91,16 +91,29 @@ bool esDigito(char c) {
     return c >= '0' && c <= '9';
 }
 
+// One value of a line, looked at once: as read, without blanks at its ends, and that trimmed text in the
+// program's number format (when it holds no ",", its first "." becomes the decimal mark).
+struct Valor {
+    std::string_view crudo, r, coma;
+};
+Valor analizo(std::string_view crudo, std::string& aux) {
+    Valor a{crudo, recorto(crudo), {}};
+    a.coma = a.r;
+    if (a.r.find(',') == std::string_view::npos) {
+        const size_t p = a.r.find('.');
+        if (p != std::string_view::npos) {
+            aux.assign(a.r);
+            aux[p] = ',';
+            a.coma = aux;
+        }
+    }
+    return a;
+}
+
 // Whether a value is zero as the reading sees it: a number in the program's format (after a lone "."
 // became the decimal mark) that is 0, or a text whose leading number is 0. "0,50" is not zero.
-bool esCero(std::string_view crudo, std::string& aux) {
-    std::string_view v = crudo;
-    if (crudo.find('.') != std::string_view::npos && crudo.find(',') == std::string_view::npos) {
-        aux.assign(crudo);
-        ComaDecimal(aux);
-        v = aux;
-    }
-    return esNumerico(v) ? numeroSistema(v) == 0 : valorNumerico(crudo) == 0;
+bool esCero(const Valor& a) {
+    return esNumericoRecortado(a.coma) ? numeroSistemaRecortado(a.coma) == 0 : valorNumerico(a.r) == 0;
 }
 
 bool fechaValida(std::string_view v) {
@@ -244,16 +257,17 @@ LectorImportacion::LectorImportacion(const DbSession& own, const QVector<Disenio
 
 LectorImportacion::~LectorImportacion() = default;
 
-bool LectorImportacion::Tipo_Valido(std::string_view valor, Formato formato, QString& parte) {
+namespace {
+
+bool tipoValido(const Valor& a, Formato formato, QString& parte) {
     if (formato == Formato::String || formato == Formato::Ninguno) return true;
-    std::string v = ComaDecimal(valor);
-    const bool punto = v.find('.') != std::string::npos;
     // A value with a decimal part, or that is no whole number at all, is no integer.
-    const std::string_view t = recorto(valor);
-    bool entero = !t.empty() && !punto && v.find(',') == std::string::npos;
+    const std::string_view t = a.r;
+    bool entero = !t.empty();
     for (size_t i = 0; entero && i < t.size(); ++i)
         entero = esDigito(t[i]) || (i == 0 && (t[i] == '-' || t[i] == '+') && t.size() > 1);
-    const double x = valorNumerico(valor);
+    const double x = valorNumerico(t);
+    const std::string_view valor = a.crudo;
     switch (formato) {
     case Formato::Cuit:
         if (cuitValido(valor)) return true;
@@ -274,12 +288,12 @@ bool LectorImportacion::Tipo_Valido(std::string_view valor, Formato formato, QSt
     case Formato::Single:
     case Formato::Double:
     case Formato::Currency: {
-        if (!esNumerico(v)) {
+        if (!esNumericoRecortado(a.coma)) {
             parte = QStringLiteral(" deben ser Numéricos, o el Número NO puede contener espacios en blanco.");
             return false;
         }
         // At most two significant decimals once rounded to seven.
-        const double y = std::round(std::fabs(numeroSistema(v)) * 1e7) / 1e7;
+        const double y = std::round(std::fabs(numeroSistemaRecortado(a.coma)) * 1e7) / 1e7;
         const double centesimos = y * 100;
         if (std::fabs(centesimos - std::round(centesimos)) < 1e-6) return true;
         parte = QStringLiteral(" debe tener dos decimales");
@@ -301,6 +315,13 @@ bool LectorImportacion::Tipo_Valido(std::string_view valor, Formato formato, QSt
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool LectorImportacion::Tipo_Valido(std::string_view valor, Formato formato, QString& parte) {
+    std::string aux;
+    return tipoValido(analizo(valor, aux), formato, parte);
 }
 
 void LectorImportacion::anoto(const QString& texto) {
@@ -493,17 +514,18 @@ void LectorImportacion::leoLinea(std::string_view linea) {
         }
         // 2. Amounts, quantities and square metres take a lone "." as their decimal mark.
         if (c.comaDecimal) ComaDecimal(crudo);
+        const Valor a = analizo(crudo, m_aux);
         // 3. The value kept for the record.
         std::string& v = m_valores[c.pos];
-        if (c.formato != Formato::String && esCero(crudo, m_aux)) {
+        if (c.formato != Formato::String && esCero(a)) {
             v.assign("0", 1);
         } else {
             v = crudo;
-            if (esNumerico(v)) ComaDecimal(v);
+            if (esNumericoRecortado(a.r)) ComaDecimal(v);
         }
         if (c.formato == Formato::Ninguno) continue;
         // 5. Required concepts.
-        const bool blanco = enBlanco(crudo);
+        const bool blanco = a.r.empty();
         if (c.requerido) {
             if (blanco) anotoValor(c, QStringLiteral("'' no pueden faltar!"), crudo);
             if (!delimitado && static_cast<int>(crudo.size()) != c.longitud && !c.ultimo)
@@ -520,7 +542,7 @@ void LectorImportacion::leoLinea(std::string_view linea) {
         // 6. Type, legend and accepted values.
         if (!blanco) {
             QString parte;
-            if (!Tipo_Valido(crudo, c.formato, parte)) {
+            if (!tipoValido(a, c.formato, parte)) {
                 if (c.formato == Formato::Otro && aviso)
                     aviso(QStringLiteral("Se Debe Actualizar el Aplicativo para que Acepte Tipo de Datos ") +
                           c.formatoTexto);
@@ -538,7 +560,7 @@ void LectorImportacion::leoLinea(std::string_view linea) {
             if (c.leyMail && crudo.find('@') == std::string::npos)
                 anotoValor(c, QStringLiteral("'' no parecen ser válidos"), crudo);
             if (c.esRango) {
-                const double x = valorNumerico(crudo);
+                const double x = valorNumerico(a.r);
                 if (c.hayMi && c.vMi > x) anotoValor(c, QStringLiteral("'' son menores al mínimo!"), crudo);
                 if (c.hayMa && c.vMa < x) anotoValor(c, QStringLiteral("'' son mayores al máximo!"), crudo);
             } else if (c.hayMi && c.miMa.find(crudo) == std::string::npos) {
@@ -550,7 +572,7 @@ void LectorImportacion::leoLinea(std::string_view linea) {
             }
         }
         // 7. Characters.
-        if (!textoValido(crudo)) anotoValor(c, QStringLiteral("'' contienen caracteres invalidos!"), crudo);
+        if (!textoValido(a.r)) anotoValor(c, QStringLiteral("'' contienen caracteres invalidos!"), crudo);
     }
     // A CUIT written with its dashes counts as its 11 digits from here on.
     if (static_cast<int>(m_campos.size()) > ReglasImportacion::NroClave) {

@@ -43,15 +43,6 @@ constexpr char16_t kCp1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026
 
 } // namespace
 
-std::string_view recorto(std::string_view s) {
-    size_t a = 0, b = s.size();
-    while (a < b && esBlanco(s[a]))
-        ++a;
-    while (b > a && esBlanco(s[b - 1]))
-        --b;
-    return s.substr(a, b - a);
-}
-
 double valorNumerico(std::string_view s) {
     size_t i = 0;
     auto saltoBlancos = [&] {

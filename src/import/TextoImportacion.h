@@ -9,8 +9,15 @@
 // reading works on the bytes as they come and builds a QString only for a log line or a message.
 namespace TextoImportacion {
 
-// The text without blanks at either end.
-std::string_view recorto(std::string_view s);
+// The text without blanks (spaces, tabs) at either end.
+inline std::string_view recorto(std::string_view s) {
+    size_t a = 0, b = s.size();
+    while (a < b && (s[a] == ' ' || s[a] == '\t'))
+        ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
+        --b;
+    return s.substr(a, b - a);
+}
 inline bool enBlanco(std::string_view s) {
     return recorto(s).empty();
 }
