@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/DbSession.h"
+#include "import/PlanCarga.h"
 #include "import/SqliteDirecto.h"
 #include "import/TextoImportacion.h"
 
@@ -89,14 +90,7 @@ enum Dom {
 
 const char* kClaveDecl = "cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, Dj_TipoPresentacion";
 
-// One staged line on its way: its keys as staged, then as loaded.
-struct Plan {
-    double clave = 0, doc = 0, linea = 0, t = 0, dt = 0;
-    qint64 rowid = 0;
-    qint64 nroDomicilio = 0;
-    qint8 tipoCarga = 0;
-    bool nuevo = false;
-};
+using Plan = PlanCarga::Entrada;
 
 // Sorts in blocks and merges them pair by pair, calling `cedo` between steps: a million lines sorted
 // in one call would keep the screen waiting too long.
@@ -189,7 +183,6 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
     const bool movil = k.tipoServ == 6;
     const int tipoDomCons = movil ? 2 : 1;
     std::unique_ptr<Funciones> funciones;
-    bool tablaPlan = false;
     try {
         TransactionGuard tx(s);
         qint64 total = 0;
@@ -312,8 +305,8 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
         arena.release();
         lineaActual = 0;
 
-        // 2. The plan, in the order of the tables' keys, into a temporary table; the rows then go in with
-        //    one statement per table, in ascending key order (the engine fills its pages instead of
+        // 2. The plan in the order of the tables' keys: the rows then go in with one statement per table
+        //    reading the plan from memory, in ascending key order (the engine fills its pages instead of
         //    splitting them, and no statement runs per row).
         ordenoConPausas(
             plan,
@@ -323,44 +316,18 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
                 return a.linea < b.linea;
             },
             cedo);
-        s.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.CargaPlan"));
-        s.Execute(QStringLiteral("CREATE TEMP TABLE CargaPlan (orden INTEGER PRIMARY KEY, fila INTEGER, clave REAL, "
-                                 "nro INTEGER, nuevo INTEGER, tipoCarga INTEGER, tipoClave REAL, tipoDoc REAL, "
-                                 "doc REAL, linea REAL)"));
-        tablaPlan = true;
-        {
-            Sentencia ins(s, QStringLiteral("INSERT INTO temp.CargaPlan VALUES (?,?,?,?,?,?,?,?,?,?)"));
-            qint64 orden = 0;
-            for (const Plan& f : plan) {
-                cedo();
-                ins.entero(1, ++orden);
-                ins.entero(2, f.rowid);
-                ins.real(3, f.clave);
-                ins.entero(4, f.nroDomicilio);
-                ins.entero(5, f.nuevo ? 1 : 0);
-                ins.entero(6, f.tipoCarga);
-                ins.real(7, f.t);
-                ins.real(8, f.dt);
-                if (f.doc == 0)
-                    ins.nulo(9);
-                else
-                    ins.real(9, f.doc);
-                ins.real(10, f.linea);
-                ins.paso();
-                ins.reinicio();
-            }
-        }
         const qint64 lineas = static_cast<qint64>(plan.size());
         qint64 nuevos = 0;
         for (const Plan& f : plan)
             nuevos += f.nuevo ? 1 : 0;
-        plan = {};
+        PlanCarga::registro(SqliteDirecto::conexion(s));
+        const PlanCarga::Publicado publicado(plan);
 
         funciones =
             std::make_unique<Funciones>(SqliteDirecto::conexion(s), nuevos + lineas * (movil ? 2 : 3), lineas, avance);
         const QString kd = QString::fromLatin1(kClaveDecl);
         const QString declaracion = QStringLiteral("?1, ?2, ?3, ?4, ?5, ?6, ?7");
-        const QString desde = QStringLiteral(" FROM temp.CargaPlan AS P JOIN ImportacionT AS I ON I.rowid = P.fila");
+        const QString desde = QStringLiteral(" FROM tolv_plan AS P CROSS JOIN ImportacionT AS I ON I.rowid = P.fila");
         // The three statements run over the plan a stretch of lines at a time, so each staged line is read
         // from disk once while its pages are still in the cache for the other two tables.
         std::vector<std::unique_ptr<Sentencia>> sentencias;
@@ -404,7 +371,7 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
                 QStringLiteral(", tolv_partida(CASE T.tipo WHEN 1 THEN I.PartidoPartida END, 0), "
                                "tolv_partida(CASE T.tipo WHEN 1 THEN I.PartidoPartida END, 1), "
                                "tolv_partida(CASE T.tipo WHEN 1 THEN I.PartidoPartida END, 2), "
-                               "tolv_linea(P.linea, ?8) FROM temp.CargaPlan AS P CROSS JOIN ImportacionT AS I "
+                               "tolv_linea(P.linea, ?8) FROM tolv_plan AS P CROSS JOIN ImportacionT AS I "
                                "CROSS JOIN ") +
                 tipos + QStringLiteral(" AS T WHERE P.orden BETWEEN ?9 AND ?10 AND I.rowid = P.fila"));
         ejecuto(QStringLiteral("INSERT INTO Consumo (") + kd +
@@ -428,8 +395,6 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
         }
         sentencias.clear();
         funciones.reset();
-        s.Execute(QStringLiteral("DROP TABLE temp.CargaPlan"));
-        tablaPlan = false;
         tx.commit();
         if (avance) avance(lineas, total);
         r.ok = true;
@@ -437,12 +402,6 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
     } catch (const DbError& e) {
         if (funciones) lineaActual = funciones->linea;
         funciones.reset();
-        if (tablaPlan) {
-            try {
-                s.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.CargaPlan"));
-            } catch (const DbError&) {
-            }
-        }
         const QString linea = general::plainNumber(lineaActual);
         r.errorNumero = e.number;
         if (e.number == DbErrorNumber::DuplicateKey)

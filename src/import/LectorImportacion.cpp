@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 using namespace TextoImportacion;
@@ -96,10 +97,11 @@ bool esDigito(char c) {
 struct Valor {
     std::string_view crudo, r, coma;
 };
-Valor analizo(std::string_view crudo, std::string& aux) {
+Valor analizo(std::string_view crudo, bool texto, std::string& aux) {
     Valor a{crudo, recorto(crudo), {}};
     a.coma = a.r;
-    if (a.r.find(',') == std::string_view::npos) {
+    // A text is never read as a number.
+    if (!texto && a.r.find(',') == std::string_view::npos) {
         const size_t p = a.r.find('.');
         if (p != std::string_view::npos) {
             aux.assign(a.r);
@@ -263,10 +265,14 @@ bool tipoValido(const Valor& a, Formato formato, QString& parte) {
     if (formato == Formato::String || formato == Formato::Ninguno) return true;
     // A value with a decimal part, or that is no whole number at all, is no integer.
     const std::string_view t = a.r;
-    bool entero = !t.empty();
-    for (size_t i = 0; entero && i < t.size(); ++i)
-        entero = esDigito(t[i]) || (i == 0 && (t[i] == '-' || t[i] == '+') && t.size() > 1);
-    const double x = valorNumerico(t);
+    double x = 0;
+    bool entero = false;
+    if (formato == Formato::Byte || formato == Formato::Integer || formato == Formato::Long) {
+        entero = !t.empty();
+        for (size_t i = 0; entero && i < t.size(); ++i)
+            entero = esDigito(t[i]) || (i == 0 && (t[i] == '-' || t[i] == '+') && t.size() > 1);
+        x = valorNumerico(t);
+    }
     const std::string_view valor = a.crudo;
     switch (formato) {
     case Formato::Cuit:
@@ -321,7 +327,7 @@ bool tipoValido(const Valor& a, Formato formato, QString& parte) {
 
 bool LectorImportacion::Tipo_Valido(std::string_view valor, Formato formato, QString& parte) {
     std::string aux;
-    return tipoValido(analizo(valor, aux), formato, parte);
+    return tipoValido(analizo(valor, formato == Formato::String, aux), formato, parte);
 }
 
 void LectorImportacion::anoto(const QString& texto) {
@@ -463,9 +469,11 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
         if (crPendiente && !b.empty() && b[0] == '\n') i = 1;
         crPendiente = false;
         while (sigo) {
-            size_t j = i;
-            while (j < b.size() && b[j] != '\r' && b[j] != '\n')
-                ++j;
+            // The line ends at the first CR or LF.
+            const auto* nl = static_cast<const char*>(std::memchr(b.data() + i, '\n', b.size() - i));
+            size_t j = nl ? static_cast<size_t>(nl - b.data()) : b.size();
+            if (const auto* cr = static_cast<const char*>(std::memchr(b.data() + i, '\r', j - i)))
+                j = static_cast<size_t>(cr - b.data());
             if (j == b.size()) {
                 resto.append(b.substr(i));
                 break;
@@ -499,22 +507,23 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
 void LectorImportacion::leoLinea(std::string_view linea) {
     size_t inicio = 0;
     for (Campo& c : m_campos) {
-        std::string& crudo = m_crudo;
         // 1. The raw value.
+        std::string_view crudo;
         if (c.formato == Formato::Ninguno) {
-            crudo.clear();
         } else if (delimitado) {
             const size_t sig = linea.find(delimitador, inicio);
-            crudo.assign(linea.substr(inicio, sig - inicio));
+            crudo = linea.substr(inicio, sig - inicio);
             inicio = sig + 1;
         } else if (c.desde0 >= 0 && static_cast<size_t>(c.desde0) < linea.size() && c.longitud > 0) {
-            crudo.assign(linea.substr(static_cast<size_t>(c.desde0), static_cast<size_t>(c.longitud)));
-        } else {
-            crudo.clear();
+            crudo = linea.substr(static_cast<size_t>(c.desde0), static_cast<size_t>(c.longitud));
         }
         // 2. Amounts, quantities and square metres take a lone "." as their decimal mark.
-        if (c.comaDecimal) ComaDecimal(crudo);
-        const Valor a = analizo(crudo, m_aux);
+        if (c.comaDecimal) {
+            m_crudo.assign(crudo);
+            ComaDecimal(m_crudo);
+            crudo = m_crudo;
+        }
+        const Valor a = analizo(crudo, c.formato == Formato::String, m_aux);
         // 3. The value kept for the record.
         std::string& v = m_valores[c.pos];
         if (c.formato != Formato::String && esCero(a)) {
@@ -551,10 +560,7 @@ void LectorImportacion::leoLinea(std::string_view linea) {
             if (c.leyCuit) {
                 QString ley;
                 if (!cuitValido(crudo)) ley = QStringLiteral("deben ser de la forma ('99-99999999-9')");
-                if (m_cuits.count(crudo))
-                    ley = QStringLiteral("ya fué informado anteriormente");
-                else
-                    m_cuits.insert(crudo);
+                if (!m_cuits.insert(std::string(crudo)).second) ley = QStringLiteral("ya fué informado anteriormente");
                 if (!ley.isEmpty()) anotoValor(c, QStringLiteral("'' ") + ley, crudo);
             }
             if (c.leyMail && crudo.find('@') == std::string::npos)

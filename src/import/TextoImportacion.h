@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,11 +13,19 @@ namespace TextoImportacion {
 
 // The text without blanks (spaces, tabs) at either end.
 inline std::string_view recorto(std::string_view s) {
+    const char* p = s.data();
     size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t'))
-        ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
+    // Fixed-width fields end in long runs of spaces: eight at a time first.
+    while (b - a >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + b - 8, 8);
+        if (w != 0x2020202020202020ULL) break;
+        b -= 8;
+    }
+    while (b > a && (p[b - 1] == ' ' || p[b - 1] == '\t'))
         --b;
+    while (a < b && (p[a] == ' ' || p[a] == '\t'))
+        ++a;
     return s.substr(a, b - a);
 }
 inline bool enBlanco(std::string_view s) {

@@ -8,8 +8,10 @@
 #include "import/CargaImportacion.h"
 #include "import/DisenioImportacion.h"
 #include "import/LectorImportacion.h"
+#include "import/PlanCarga.h"
 #include "import/ProcesoImportacion.h"
 #include "import/ReglasImportacion.h"
+#include "import/SqliteDirecto.h"
 #include "testsupport/TestEnv.h"
 
 #include <QFile>
@@ -96,6 +98,47 @@ private slots:
         delete m_msg;
     }
     void init() { nuevaDeclaracion(); }
+
+    // The load reads its plan from memory a stretch of positions at a time.
+    void planEnMemoria_data() {
+        QTest::addColumn<QString>("condicion");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("tramo") << "orden BETWEEN 3 AND 5" << "3:103,4:NULL,5:105";
+        QTest::newRow("desde") << "orden > 8" << "9:109,10:NULL";
+        QTest::newRow("hasta") << "orden < 3" << "1:101,2:NULL";
+        QTest::newRow("igual") << "orden = 7" << "7:107";
+        QTest::newRow("fuera") << "orden BETWEEN 11 AND 20" << "";
+        QTest::newRow("vacío") << "orden BETWEEN 5 AND 4" << "";
+        QTest::newRow("nulo") << "orden >= NULL" << "";
+        QTest::newRow("otra columna") << "nuevo AND orden <= 4" << "1:101,3:103";
+    }
+    void planEnMemoria() {
+        QFETCH(QString, condicion);
+        QFETCH(QString, esperado);
+        std::vector<PlanCarga::Entrada> plan(10);
+        for (int i = 0; i < 10; ++i) {
+            plan[i].rowid = 101 + i;
+            plan[i].doc = i % 2 ? 0 : 101 + i;
+            plan[i].nuevo = i % 2 == 0;
+        }
+        const DbSession& s = general::OwnSession();
+        PlanCarga::registro(SqliteDirecto::conexion(s));
+        auto leoPlan = [&] {
+            QStringList filas;
+            QSqlQuery q = s.query(QStringLiteral("SELECT orden, doc FROM tolv_plan WHERE ") + condicion +
+                                  QStringLiteral(" ORDER BY orden"));
+            while (q.next())
+                filas << q.value(0).toString() + QLatin1Char(':') +
+                             (q.value(1).isNull() ? QStringLiteral("NULL") : QString::number(q.value(1).toInt()));
+            return filas.join(QLatin1Char(','));
+        };
+        {
+            const PlanCarga::Publicado publicado(plan);
+            QCOMPARE(leoPlan(), esperado);
+        }
+        // Once the load is over the table is empty.
+        QCOMPARE(leoPlan(), QString());
+    }
 
     void archivoCorrecto_data() {
         QTest::addColumn<bool>("delimitado");
