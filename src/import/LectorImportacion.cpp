@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +149,7 @@ public:
         sql += QLatin1Char(')');
         m_insert = std::make_unique<SqliteDirecto::Sentencia>(s, sql);
         m_textos.resize(m_cols.size());
+        m_enteros.assign(m_cols.size(), 0);
         m_agrupa.assign(m_cols.size(), false);
         for (int k : ReglasImportacion::kColumnasDuplicado)
             m_agrupa[k] = true;
@@ -158,6 +160,9 @@ public:
         std::sort(m_huellas.begin(), m_huellas.end());
         return std::adjacent_find(m_huellas.begin(), m_huellas.end()) != m_huellas.end();
     }
+
+    // The integer staged in column k for the last line.
+    qint64 enteroDe(int k) const { return m_enteros[k]; }
 
     void inserto(const ReglasImportacion::Registro& valores, int conceptos, qint64 linea) {
         const int n = static_cast<int>(m_cols.size());
@@ -185,6 +190,7 @@ private:
     }
     void entero(int k, qint64 x) {
         m_insert->entero(k + 1, x);
+        m_enteros[k] = x;
         if (!m_agrupa[k]) return;
         double d = static_cast<double>(x);
         if (d == 0) d = 0;
@@ -237,6 +243,7 @@ private:
     const std::vector<ColumnaStaging>& m_cols;
     std::unique_ptr<SqliteDirecto::Sentencia> m_insert;
     std::vector<std::string> m_textos;
+    std::vector<qint64> m_enteros;
     std::vector<bool> m_agrupa;
     std::vector<quint64> m_huellas;
     quint64 m_huella = 0;
@@ -347,6 +354,8 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
     m_correcto = true;
     m_avance = {};
     m_cuits.clear();
+    m_postalAjeno[0].clear();
+    m_postalAjeno[1].clear();
     if (m_disenio.isEmpty()) {
         if (log) log(QStringLiteral("Error: No hay Registros Cargados en el diseño del Archivo de Entrada.\r\n"));
         m_correcto = false;
@@ -397,6 +406,13 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
         ReglasImportacion::borroIndicesImportacionT(m_own);
         m_own.Execute(QStringLiteral("DELETE FROM ImportacionT"));
         vacio.commit();
+    }
+    // The postal codes of each province, for the check of both addresses of every line.
+    m_postales.clear();
+    {
+        QSqlQuery q = m_own.query(QStringLiteral("SELECT Id_CPostal, Id_Provincia FROM cpostal_lnk_Provincia"));
+        while (q.next())
+            m_postales.insert(clavePostal(q.value(0).toLongLong(), q.value(1).toLongLong()));
     }
     TransactionGuard tx(const_cast<DbSession&>(m_own));
     Staging staging(m_own);
@@ -591,4 +607,12 @@ void LectorImportacion::leoLinea(std::string_view linea) {
         anoto(QStringLiteral("Error en Registro ") + QString::number(m_avance.registros) + QStringLiteral(": ") + e +
               QStringLiteral("\r\n"));
     m_staging->inserto(m_valores, static_cast<int>(m_campos.size()), m_avance.registros);
+    // The staged postal code of each address must be one of its province's (the supply address only
+    // where the service has one).
+    using namespace ReglasImportacion;
+    for (int d = declaracion.tipoServ == 6 ? 1 : 0; d < 2; ++d) {
+        const int f = d ? kFacturacion : 0;
+        if (!m_postales.count(clavePostal(m_staging->enteroDe(CodPostals + f), m_staging->enteroDe(pcias + f))))
+            m_postalAjeno[d].push_back(m_avance.registros);
+    }
 }

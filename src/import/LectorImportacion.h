@@ -45,8 +45,8 @@ public:
     Fin LeerArchivo(const QString& path);
     qint64 registros() const { return m_avance.registros; }
     bool todoCorrecto() const { return m_correcto; }
-    // Whether two staged lines may be alike in the columns that make duplicates.
-    bool posiblesDuplicados() const { return m_posiblesDuplicados; }
+    // What the reading found for the batch checks.
+    ReglasImportacion::Hallazgos hallazgos() const { return {m_posiblesDuplicados, m_postalAjeno[0], m_postalAjeno[1]}; }
 
     // The data-type check of one value; `parte` gets the message part of a refusal.
     static bool Tipo_Valido(std::string_view valor, Formato formato, QString& parte);
@@ -65,6 +65,11 @@ private:
     ReglasImportacion::Registro m_valores;
     std::string m_crudo, m_aux;
     std::unordered_set<std::string> m_cuits;
+    // Postal code and province pairs that exist, and the lines whose supply (0) or billing (1) address
+    // has a pair that does not, in file order.
+    static qint64 clavePostal(qint64 cpostal, qint64 provincia) { return cpostal * 65536 + (provincia & 0xFFFF); }
+    std::unordered_set<qint64> m_postales;
+    std::vector<qint64> m_postalAjeno[2];
     Avance m_avance;
     bool m_correcto = true;
     bool m_posiblesDuplicados = true;

@@ -121,7 +121,7 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
         if (estado) estado(QStringLiteral("Verificando el lote ..."));
         if (ReglasImportacion::verificoLote(
                 m_own, k.tipoServ, general::FiltroDeclaracion, [this](const QString& t) { m_log += t; },
-                lector.posiblesDuplicados()) > 0)
+                lector.hallazgos()) > 0)
             correcto = false;
         if (cancelado) return;
         lineas = lector.registros();

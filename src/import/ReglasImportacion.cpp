@@ -231,13 +231,13 @@ QString linea(const QVariant& v) {
 } // namespace
 
 int verificoLote(const DbSession& s, qint64 tipoServ, const QString& filtro,
-                 const std::function<void(const QString&)>& log, bool posiblesDuplicados) {
+                 const std::function<void(const QString&)>& log, const Hallazgos& hallazgos) {
     int problemas = 0;
     auto anoto = [&](const QString& texto) {
         ++problemas;
         log(texto + QStringLiteral("\r\n"));
     };
-    if (tipoServ != 6 && posiblesDuplicados) {
+    if (tipoServ != 6 && hallazgos.posiblesDuplicados) {
         // One sort of the staged table groups the duplicates.
         QSqlQuery q = s.query(QStringLiteral(
             "SELECT Max(IT.NroLineas) FROM ImportacionT AS IT GROUP BY IT.periodo, IT.tipoClave, IT.NroClave, "
@@ -278,25 +278,15 @@ int verificoLote(const DbSession& s, qint64 tipoServ, const QString& filtro,
             anoto(QStringLiteral("Error en Registro ") + linea(q.value(0)) + QStringLiteral(": El Número de Celular ") +
                   q.value(1).toString() + QStringLiteral("  ya fue ingresado anteriormente."));
     } else {
-        QSqlQuery q = s.query(
-            QStringLiteral("SELECT IT.NroLineas FROM ImportacionT AS IT LEFT JOIN cpostal_lnk_Provincia AS L ON "
-                           "(IT.CodPostals = L.Id_CPostal) AND (IT.pcias = L.Id_Provincia) WHERE L.Id_CPostal IS NULL "
-                           "ORDER BY IT.NroLineas"));
-        while (q.next())
-            anoto(QStringLiteral("Error en Registro ") + linea(q.value(0)) +
+        for (qint64 n : hallazgos.postalSuministro)
+            anoto(QStringLiteral("Error en Registro ") + QString::number(n) +
                   QStringLiteral(": El Número de Codigo Postal del domicilio del Suministro No pertenece a la "
                                  "Provincia que ingresa."));
     }
-    {
-        QSqlQuery q = s.query(
-            QStringLiteral("SELECT IT.NroLineas FROM ImportacionT AS IT LEFT JOIN cpostal_lnk_Provincia AS L ON "
-                           "(IT.CodPostalf = L.Id_CPostal) AND (IT.pciaf = L.Id_Provincia) WHERE L.Id_CPostal IS NULL "
-                           "ORDER BY IT.NroLineas"));
-        while (q.next())
-            anoto(QStringLiteral("Error en Registro ") + linea(q.value(0)) +
-                  QStringLiteral(": El Número de Codigo Postal del domicilio de Facturación No pertenece a la "
-                                 "Provincia que ingresa."));
-    }
+    for (qint64 n : hallazgos.postalFacturacion)
+        anoto(QStringLiteral("Error en Registro ") + QString::number(n) +
+              QStringLiteral(": El Número de Codigo Postal del domicilio de Facturación No pertenece a la "
+                             "Provincia que ingresa."));
     return problemas;
 }
 

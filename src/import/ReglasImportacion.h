@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 #include <string>
 
 class DbSession;
@@ -101,11 +102,18 @@ bool cuitDeRegistro(const std::string& texto);
 void indexoImportacionT(const DbSession& s, qint64 tipoServ);
 void borroIndicesImportacionT(const DbSession& s);
 
+// What the reading already found out while staging the lines.
+struct Hallazgos {
+    // False when no two lines were alike in the grouped columns: the duplicate query is spared.
+    bool posiblesDuplicados = true;
+    // Lines whose supply / billing postal code is not one of the address's province, in file order.
+    std::vector<qint64> postalSuministro, postalFacturacion;
+};
+
 // Runs the checks between the staged lines and against the declaration's stored customers; every
-// problem is one log entry (ended with CR LF). Returns the number of problems. `posiblesDuplicados`
-// false (the reading saw no two lines alike in the grouped columns) spares the duplicate query.
+// problem is one log entry (ended with CR LF). Returns the number of problems.
 int verificoLote(const DbSession& s, qint64 tipoServ, const QString& filtro,
-                 const std::function<void(const QString&)>& log, bool posiblesDuplicados = true);
+                 const std::function<void(const QString&)>& log, const Hallazgos& hallazgos);
 
 // Positions of the staged columns that make two lines duplicates.
 inline constexpr int kColumnasDuplicado[] = {periodo,  tipoClave,      NroClave, TipoDoc,     NroDoc,  ApellidoyNombre,

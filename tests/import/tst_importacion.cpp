@@ -356,7 +356,10 @@ private slots:
         d[Nros] = "77";
         auto e = g.valores();
         e[CodPostals] = "1000"; // a code of the City, not of the province
-        std::vector<std::string> l = {g.armo(a), g.armo(b), g.armo(c), g.armo(d), g.armo(e)};
+        auto f = g.valores();
+        f[CodPostalf] = "1900"; // a code of the province with the City as billing province
+        f[pciaf] = "1";
+        std::vector<std::string> l = {g.armo(a), g.armo(b), g.armo(c), g.armo(d), g.armo(e), g.armo(f)};
         auto p = leo(archivo(l, "lote.txt"));
         QVERIFY(!p->verificado);
         const QString log = p->log();
@@ -365,8 +368,13 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("Error: El Número de cuit ") + QString::fromStdString(c[NroClave]) +
                              QStringLiteral(" tiene asociado diferentes Números de documento. Verifique el lote de "
                                             "Importacion.\r\n")));
-        QVERIFY(log.contains(QStringLiteral("Error en Registro 5: El Número de Codigo Postal del domicilio del "
-                                            "Suministro No pertenece a la Provincia que ingresa.\r\n")));
+        // The supply addresses' lines, then the billing ones', each in file order.
+        const QString postal = QStringLiteral("Error en Registro 5: El Número de Codigo Postal del domicilio del "
+                                              "Suministro No pertenece a la Provincia que ingresa.\r\n");
+        const QString postalF = QStringLiteral("Error en Registro 6: El Número de Codigo Postal del domicilio de "
+                                               "Facturación No pertenece a la Provincia que ingresa.\r\n");
+        QVERIFY2(log.contains(postal + postalF), qPrintable(log));
+        QCOMPARE(log.count(QStringLiteral("Codigo Postal")), 2);
 
         // Customers already in the declaration are found by key or by document.
         nuevaDeclaracion();
