@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <memory>
 
@@ -93,16 +94,26 @@ bool esDigito(char c) {
     return c >= '0' && c <= '9';
 }
 
+// A value whose number the staging works out itself.
+constexpr double kSinNumero = std::numeric_limits<double>::quiet_NaN();
+
 // One value of a line, looked at once: as read, without blanks at its ends, and that trimmed text in the
-// program's number format (when it holds no ",", its first "." becomes the decimal mark).
+// program's number format (when it holds no ",", its first "." becomes the decimal mark); whether each
+// of the two is a number in that format, and the value of the second.
 struct Valor {
     std::string_view crudo, r, coma;
+    bool numR = false, numC = false;
+    double xC = 0;
 };
 Valor analizo(std::string_view crudo, bool texto, std::string& aux) {
     Valor a{crudo, recorto(crudo), {}};
     a.coma = a.r;
-    // A text is never read as a number.
-    if (!texto && a.r.find(',') == std::string_view::npos) {
+    if (texto) {
+        // A text is never read as a number.
+        a.numR = esNumericoRecortado(a.r);
+        return a;
+    }
+    if (a.r.find(',') == std::string_view::npos) {
         const size_t p = a.r.find('.');
         if (p != std::string_view::npos) {
             aux.assign(a.r);
@@ -110,13 +121,16 @@ Valor analizo(std::string_view crudo, bool texto, std::string& aux) {
             a.coma = aux;
         }
     }
+    a.numC = esNumericoRecortado(a.coma);
+    if (a.numC) a.xC = numeroSistemaRecortado(a.coma);
+    a.numR = a.coma.data() == a.r.data() ? a.numC : esNumericoRecortado(a.r);
     return a;
 }
 
 // Whether a value is zero as the reading sees it: a number in the program's format (after a lone "."
 // became the decimal mark) that is 0, or a text whose leading number is 0. "0,50" is not zero.
 bool esCero(const Valor& a) {
-    return esNumericoRecortado(a.coma) ? numeroSistemaRecortado(a.coma) == 0 : valorNumerico(a.r) == 0;
+    return a.numC ? a.xC == 0 : valorNumerico(a.r) == 0;
 }
 
 bool fechaValida(std::string_view v) {
@@ -164,11 +178,17 @@ public:
     // The integer staged in column k for the last line.
     qint64 enteroDe(int k) const { return m_enteros[k]; }
 
-    void inserto(const ReglasImportacion::Registro& valores, int conceptos, qint64 linea) {
+    // `numeros` holds the number of each value where the reading already knows it (else kSinNumero).
+    void inserto(const ReglasImportacion::Registro& valores, const std::array<double, ReglasImportacion::kValores>& numeros,
+                 int conceptos, qint64 linea) {
         const int n = static_cast<int>(m_cols.size());
         m_huella = 1469598103934665603ULL;
-        for (int k = 0; k < n - 1; ++k)
-            ato(k, k < conceptos ? std::string_view(valores[k]) : std::string_view());
+        for (int k = 0; k < n - 1; ++k) {
+            if (k < conceptos)
+                ato(k, valores[k], numeros[k]);
+            else
+                ato(k, std::string_view(), kSinNumero);
+        }
         m_huellas.push_back(m_huella);
         m_insert->real(n, static_cast<double>(linea));
         m_insert->paso();
@@ -176,11 +196,25 @@ public:
     }
 
 private:
+    // Mixes a value (its kind and bytes) into the line's fingerprint, eight bytes at a time.
     void mezclo(const void* p, size_t n, unsigned char marca) {
         const auto* b = static_cast<const unsigned char*>(p);
-        m_huella = (m_huella ^ marca) * 1099511628211ULL;
-        for (size_t i = 0; i < n; ++i)
-            m_huella = (m_huella ^ b[i]) * 1099511628211ULL;
+        auto mezcla = [this](quint64 w) {
+            m_huella = (m_huella ^ w) * 0x9E3779B97F4A7C15ULL;
+            m_huella ^= m_huella >> 29;
+        };
+        mezcla(marca | (static_cast<quint64>(n) << 8));
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            quint64 w;
+            std::memcpy(&w, b + i, 8);
+            mezcla(w);
+        }
+        if (i < n) {
+            quint64 w = 0;
+            std::memcpy(&w, b + i, n - i);
+            mezcla(w);
+        }
     }
     void real(int k, double x) {
         m_insert->real(k + 1, x);
@@ -205,8 +239,19 @@ private:
         if (m_agrupa[k]) mezclo(nullptr, 0, 3);
     }
 
-    void ato(int k, std::string_view v) {
+    void ato(int k, std::string_view v, double numero) {
         const ColumnaStaging& c = m_cols[k];
+        if (c.tipo != Tipo::Texto && !std::isnan(numero)) {
+            if (c.tipo == Tipo::Real) {
+                real(k, numero);
+            } else {
+                double x = std::nearbyint(numero);
+                const double limite = c.largo == 16 ? 32767.0 : 2147483647.0;
+                if (x > limite || x < -limite - 1) x = 0;
+                entero(k, static_cast<qint64>(x));
+            }
+            return;
+        }
         v = recorto(v);
         switch (c.tipo) {
         case Tipo::Real:
@@ -301,12 +346,12 @@ bool tipoValido(const Valor& a, Formato formato, QString& parte) {
     case Formato::Single:
     case Formato::Double:
     case Formato::Currency: {
-        if (!esNumericoRecortado(a.coma)) {
+        if (!a.numC) {
             parte = QStringLiteral(" deben ser Numéricos, o el Número NO puede contener espacios en blanco.");
             return false;
         }
         // At most two significant decimals once rounded to seven.
-        const double y = std::round(std::fabs(numeroSistemaRecortado(a.coma)) * 1e7) / 1e7;
+        const double y = std::round(std::fabs(a.xC) * 1e7) / 1e7;
         const double centesimos = y * 100;
         if (std::fabs(centesimos - std::round(centesimos)) < 1e-6) return true;
         parte = QStringLiteral(" debe tener dos decimales");
@@ -542,11 +587,18 @@ void LectorImportacion::leoLinea(std::string_view linea) {
         const Valor a = analizo(crudo, c.formato == Formato::String, m_aux);
         // 3. The value kept for the record.
         std::string& v = m_valores[c.pos];
+        // Its number as staged, where the reading already knows it.
+        double& numero = m_numeros[c.pos];
+        numero = kSinNumero;
         if (c.formato != Formato::String && esCero(a)) {
             v.assign("0", 1);
+            numero = 0;
         } else {
             v = crudo;
-            if (esNumericoRecortado(a.r)) ComaDecimal(v);
+            if (a.numR) {
+                ComaDecimal(v);
+                if (c.formato != Formato::String && a.numC) numero = a.xC;
+            }
         }
         if (c.formato == Formato::Ninguno) continue;
         // 5. Required concepts.
@@ -600,13 +652,16 @@ void LectorImportacion::leoLinea(std::string_view linea) {
     if (static_cast<int>(m_campos.size()) > ReglasImportacion::NroClave) {
         std::string& clave = m_valores[ReglasImportacion::NroClave];
         const std::string d = cuitConGuiones(clave);
-        if (!d.empty()) clave = d;
+        if (!d.empty()) {
+            clave = d;
+            m_numeros[ReglasImportacion::NroClave] = kSinNumero;
+        }
     }
     const QString e = ReglasImportacion::Lote_Correcto(m_valores, maximos, declaracion);
     if (!e.isEmpty())
         anoto(QStringLiteral("Error en Registro ") + QString::number(m_avance.registros) + QStringLiteral(": ") + e +
               QStringLiteral("\r\n"));
-    m_staging->inserto(m_valores, static_cast<int>(m_campos.size()), m_avance.registros);
+    m_staging->inserto(m_valores, m_numeros, static_cast<int>(m_campos.size()), m_avance.registros);
     // The staged postal code of each address must be one of its province's (the supply address only
     // where the service has one).
     using namespace ReglasImportacion;
