@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/DbSession.h"
+#include "import/OrdenoConPausas.h"
 #include "import/PlanCarga.h"
 #include "import/SqliteDirecto.h"
 #include "import/TextoImportacion.h"
@@ -13,9 +14,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
-#include <memory_resource>
-#include <unordered_map>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace CargaImportacion {
@@ -92,26 +94,48 @@ const char* kClaveDecl = "cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj
 
 using Plan = PlanCarga::Entrada;
 
-// Sorts in blocks and merges them pair by pair, calling `cedo` between steps: a million lines sorted
-// in one call would keep the screen waiting too long.
-template <class Menor> void ordenoConPausas(std::vector<Plan>& v, Menor menor, const std::function<void()>& cedo) {
-    // The merges of the largest blocks are long too: the comparison itself yields now and then.
-    unsigned comparaciones = 0;
-    auto comparo = [&](const Plan& a, const Plan& b) {
-        if ((++comparaciones & 0xFFFF) == 0) cedo();
-        return menor(a, b);
-    };
-    const size_t n = v.size(), bloque = 1 << 15;
-    for (size_t i = 0; i < n; i += bloque)
-        std::sort(v.begin() + i, v.begin() + std::min(n, i + bloque), comparo);
-    for (size_t ancho = bloque; ancho < n; ancho *= 2) {
-        for (size_t i = 0; i + ancho < n; i += 2 * ancho) {
-            // Halves already in order (lines read in that order) need no merge.
-            if (!menor(v[i + ancho], v[i + ancho - 1])) continue;
-            std::inplace_merge(v.begin() + i, v.begin() + i + ancho, v.begin() + std::min(n, i + 2 * ancho), comparo);
+// The largest address number of each customer key, in one flat table at most half full: a million
+// entries are let go at once (one by one would keep the screen waiting).
+class NumerosPorClave {
+public:
+    explicit NumerosPorClave(size_t claves) {
+        size_t n = 16;
+        while (n < 2 * claves)
+            n *= 2;
+        m_mascara = n - 1;
+        m_tabla.assign(n, {kLibre, 0});
+    }
+    const qint64* busco(double clave) const {
+        for (size_t i = posicion(clave);; i = (i + 1) & m_mascara) {
+            const auto& e = m_tabla[i];
+            if (e.first == clave) return &e.second;
+            if (std::isnan(e.first)) return nullptr;
         }
     }
-}
+    // At most `claves` different keys are put in.
+    void pongo(double clave, qint64 numero) {
+        for (size_t i = posicion(clave);; i = (i + 1) & m_mascara) {
+            auto& e = m_tabla[i];
+            if (std::isnan(e.first)) e.first = clave;
+            if (e.first == clave) {
+                e.second = numero;
+                return;
+            }
+        }
+    }
+
+private:
+    static constexpr double kLibre = std::numeric_limits<double>::quiet_NaN();
+    size_t posicion(double clave) const {
+        if (clave == 0) clave = 0; // -0 is the key 0
+        quint64 b;
+        std::memcpy(&b, &clave, sizeof b);
+        b *= 0x9E3779B97F4A7C15ULL;
+        return static_cast<size_t>(b ^ (b >> 32)) & m_mascara;
+    }
+    std::vector<std::pair<double, qint64>> m_tabla;
+    size_t m_mascara = 0;
+};
 
 // What the load's statements call per row: the line being written, for the message of a refused row and for the
 // progress, and the parts of the partido/partida text of a supply address.
@@ -187,7 +211,8 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
         TransactionGuard tx(s);
         qint64 total = 0;
         {
-            QSqlQuery q = s.query(QStringLiteral("SELECT count(*) FROM ImportacionT"));
+            // The staged lines are numbered from 1 (counting them would read the whole table at once).
+            QSqlQuery q = s.query(QStringLiteral("SELECT max(rowid) FROM ImportacionT"));
             if (q.next()) total = q.value(0).toLongLong();
         }
         // Only the keys are read (from the staged table's key index, which holds them all) in the order
@@ -215,14 +240,9 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
         const std::string_view fecha(hora.constData(), static_cast<size_t>(hora.size()));
 
         // Largest address number per customer key met in this load; a key not met yet is asked once.
-        // Its entries come from one arena, let go at once: freeing a million entries one by one would keep
-        // the screen waiting.
-        std::pmr::monotonic_buffer_resource arena;
-        std::pmr::unordered_map<double, qint64> maximo(&arena);
-        maximo.reserve(static_cast<size_t>(total));
+        NumerosPorClave maximo(0);
         auto numeroSiguiente = [&](double clave) -> qint64 {
-            auto it = maximo.find(clave);
-            if (it != maximo.end()) return it->second + 1;
+            if (const qint64* m = maximo.busco(clave)) return *m + 1;
             maxDom.real(1, clave);
             maxDom.entero(2, tipoDomCons);
             atoDeclaracion(maxDom, 3);
@@ -247,6 +267,7 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
             plan.push_back({claves.columnaReal(2), claves.columnaReal(4), claves.columnaReal(5), claves.columnaReal(1),
                             claves.columnaReal(3), claves.columnaEntero(0)});
         claves.reinicio();
+        maximo = NumerosPorClave(plan.size());
         ordenoConPausas(
             plan,
             [](const Plan& a, const Plan& b) {
@@ -292,7 +313,7 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
                 docAnterior = d;
                 claveAnterior = clave;
             }
-            maximo[clave] = nroDomicilio;
+            maximo.pongo(clave, nroDomicilio);
             f.clave = clave;
             f.doc = d;
             f.t = t;
@@ -301,8 +322,7 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
             f.tipoCarga = static_cast<qint8>(tipoCarga);
             f.nuevo = nuevo;
         }
-        maximo = std::pmr::unordered_map<double, qint64>(&arena);
-        arena.release();
+        maximo = NumerosPorClave(0);
         lineaActual = 0;
 
         // 2. The plan in the order of the tables' keys: the rows then go in with one statement per table
@@ -391,6 +411,7 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
                 }
                 st->reinicio();
             }
+            SqliteDirecto::escriboCambios(s);
             if ((desdeOrden / tramo) % 16 == 15) SqliteDirecto::adelantoEscritura(s);
         }
         sentencias.clear();

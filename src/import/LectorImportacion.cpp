@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/DbSession.h"
+#include "import/OrdenoConPausas.h"
 #include "import/SqliteDirecto.h"
 #include "import/TextoImportacion.h"
 #include "import/Validacion.h"
@@ -170,8 +171,8 @@ public:
     }
 
     // Whether two lines may be equal in the columns that make duplicates (equal fingerprints).
-    bool posiblesDuplicados() {
-        std::sort(m_huellas.begin(), m_huellas.end());
+    bool posiblesDuplicados(const std::function<void()>& cedo) {
+        ordenoConPausas(m_huellas, std::less<quint64>(), cedo);
         return std::adjacent_find(m_huellas.begin(), m_huellas.end()) != m_huellas.end();
     }
 
@@ -510,6 +511,7 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
         ++m_avance.registros;
         if ((m_avance.registros & 0xFFFF) == 0) SqliteDirecto::adelantoEscritura(m_own);
         if (ceder && reloj.elapsed() >= 30) {
+            SqliteDirecto::escriboCambios(m_own);
             const bool cancelado = ceder(m_avance);
             reloj.restart();
             if (cancelado) {
@@ -559,8 +561,16 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
     if (sigo && !resto.empty()) sigo = procesoLinea(resto);
     f.close();
     if (fin == Fin::Correcto) ReglasImportacion::indexoImportacionT(m_own, declaracion.tipoServ);
+    // The commit cannot yield: the screen gets its turn just before it.
+    if (ceder) ceder(m_avance);
+    reloj.restart();
     tx.commit();
-    m_posiblesDuplicados = staging.posiblesDuplicados();
+    m_posiblesDuplicados = staging.posiblesDuplicados([&] {
+        if (ceder && reloj.elapsed() >= 30) {
+            ceder(m_avance);
+            reloj.restart();
+        }
+    });
     if (fin == Fin::Correcto && !m_correcto) fin = Fin::ConErrores;
     return fin;
 }

@@ -212,6 +212,21 @@ QString Lote_Correcto(const Registro& r, const Maximos& m, const Declaracion& d)
 }
 
 void indexoImportacionT(const DbSession& s, qint64 tipoServ) {
+    // The engine sorts as much as its page cache holds in one go before yielding again: a small cache
+    // while the indexes are built keeps each of those sorts short.
+    QSqlQuery antes = s.query(QStringLiteral("PRAGMA main.cache_size"));
+    const qint64 cache = antes.next() ? antes.value(0).toLongLong() : -2000;
+    s.query(QStringLiteral("PRAGMA main.cache_size = -4096"));
+    struct Repongo {
+        const DbSession& s;
+        qint64 cache;
+        ~Repongo() {
+            try {
+                s.query(QStringLiteral("PRAGMA main.cache_size = %1").arg(cache));
+            } catch (const DbError&) {
+            }
+        }
+    } repongo{s, cache};
     s.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ImportacionT_Clave ON ImportacionT "
                              "(NroClave DESC, NroDoc DESC, NroLineas, tipoClave, TipoDoc)"));
     s.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ImportacionT_Doc ON ImportacionT (NroDoc, NroClave)"));

@@ -115,6 +115,11 @@ void adelantoEscritura(const DbSession& s) {
 #endif
 }
 
+void escriboCambios(const DbSession& s) {
+    sqlite3* db = conexion(s);
+    if (sqlite3_db_cacheflush(db) != SQLITE_OK) fallo(db);
+}
+
 Progreso::Progreso(const DbSession& s, std::function<bool()> cada) : m_db(conexion(s)), m_cada(std::move(cada)) {
     // Some engine steps cost a page read or a b-tree seek each: a thousand of them stay far below the
     // screen's 50 ms, and the call itself costs next to nothing.

@@ -50,6 +50,11 @@ private:
 // for it. Nothing about when data counts as safe changes. Linux only; elsewhere it does nothing.
 void adelantoEscritura(const DbSession& s);
 
+// Writes the pages the session's open transaction has changed so far to the database files (the
+// transaction stays open, nothing is committed): the commit then has few pages left to write, and the
+// screen waits less for it. Called now and then during long work. Errors are thrown as DbError.
+void escriboCambios(const DbSession& s);
+
 // While alive, `cada` runs every thousand engine steps of any statement of the session (long
 // queries stay responsive); when it answers true the statement is interrupted.
 class Progreso {
