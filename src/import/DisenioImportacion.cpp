@@ -73,7 +73,15 @@ VeredictoDisenio VerificoDisenio(const QVector<FilaGrilla>& filas) {
         v.mensaje = QStringLiteral("No coinciden los tipos de datos.");
         return v;
     }
-    const int longitudRegistro = entero(filas.last().hasta);
+    // The record length is kept as a 16-bit integer: a longer one is an overflow.
+    const double largo = TextoImportacion::numeroSistema(TextoImportacion::aBytes(filas.last().hasta));
+    if (largo > 32767 || largo < -32768) {
+        VeredictoDisenio v;
+        v.errorInesperado = true;
+        v.mensaje = QStringLiteral("Desbordamiento");
+        return v;
+    }
+    const int longitudRegistro = static_cast<int>(largo);
     QVector<int> inicio(n + 1, 0), fin(n + 1, 0);
     for (int i = 1; i <= n; ++i) {
         const FilaGrilla& f = filas[i - 1];

@@ -300,6 +300,32 @@ void frmImportacion::cargoDisenio() {
         m_disenio.clear();
     }
     llenoGrilla(ui->grdDatos, true);
+    // While positions are edited only Desde, Hasta and Observaciones can be reached.
+    fijoColumnas(ui->grdDatos, m_configurando ? DisenioImportacion::ColDesde : 1);
+}
+
+void frmImportacion::fijoColumnas(QTableWidget* g, int fijas) {
+    const QBrush fondo = g->palette().brush(QPalette::Button);
+    for (int f = 0; f < g->rowCount(); ++f) {
+        for (int c = 0; c < g->columnCount(); ++c) {
+            QTableWidgetItem* it = g->item(f, c);
+            if (!it) {
+                it = new QTableWidgetItem;
+                g->setItem(f, c, it);
+            }
+            if (c < fijas) {
+                // Not enabled: neither the mouse nor the arrows stop on it; its text keeps its colour.
+                if (!it->data(Qt::ForegroundRole).isValid()) it->setForeground(g->palette().brush(QPalette::Text));
+                it->setBackground(fondo);
+                it->setFlags(Qt::NoItemFlags);
+            } else {
+                it->setBackground(QBrush());
+                it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            }
+        }
+    }
+    if (g->currentColumn() >= 0 && g->currentColumn() < fijas && fijas < g->columnCount())
+        g->setCurrentCell(std::max(0, g->currentRow()), fijas);
 }
 
 bool frmImportacion::VerificoDisenio() {
@@ -311,6 +337,7 @@ bool frmImportacion::VerificoDisenio() {
     for (int f = 0; f < ui->grdDatos->rowCount(); ++f)
         filas.append({texto(f, 1), texto(f, 3), texto(f, 4), texto(f, 5)});
     const DisenioImportacion::VeredictoDisenio v = DisenioImportacion::VerificoDisenio(filas);
+    if (v.ok || v.errorInesperado) fijoColumnas(ui->grdDatos, DisenioImportacion::ColHasta + 1);
     if (v.ok) {
         m_proceso->longitudRegistro = v.longitudRegistro;
         return true;

@@ -69,6 +69,8 @@ private:
     void muestroLog();
     void estadoTexto(const QString& texto);
     void llenoGrilla(QTableWidget* g, bool disenio);
+    // The first `fijas` columns of a grid can be neither selected nor reached with the arrows.
+    void fijoColumnas(QTableWidget* g, int fijas);
     void tecladoGrilla(QKeyEvent* e);
     void abro(const std::function<void(QWidget*)>& f);
 

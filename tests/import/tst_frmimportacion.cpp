@@ -114,6 +114,15 @@ private slots:
         QVERIFY(b(&f, "cmdAceptarR")->isVisible());
         auto* g = w<QTableWidget>(&f, "grdDatos");
         g->setFocus();
+        // Only Desde, Hasta and Observaciones can be reached; the arrows stop at Desde.
+        QCOMPARE(g->currentColumn(), int(DisenioImportacion::ColDesde));
+        for (int c = 0; c < g->columnCount(); ++c)
+            QCOMPARE(bool(g->item(1, c)->flags() & Qt::ItemIsSelectable), c >= DisenioImportacion::ColDesde);
+        QTest::keyClick(g, Qt::Key_Left);
+        QCOMPARE(g->currentColumn(), int(DisenioImportacion::ColDesde));
+        QTest::keyClick(g, Qt::Key_Right);
+        QTest::keyClick(g, Qt::Key_Right);
+        QCOMPARE(g->currentColumn(), g->columnCount() - 1);
         g->setCurrentCell(0, DisenioImportacion::ColHasta);
         QTest::keyClick(g, Qt::Key_Backspace);
         QCOMPARE(g->item(0, DisenioImportacion::ColHasta)->text(), QStringLiteral(""));
@@ -126,9 +135,16 @@ private slots:
         QCOMPARE(g->currentRow(), 0);
         QCOMPARE(g->currentColumn(), int(DisenioImportacion::ColHasta));
         captura(&f, "importacion_configuracion");
+        // A record length beyond a 16-bit number is an overflow.
+        const int ultima = g->rowCount() - 1;
+        g->item(ultima, DisenioImportacion::ColHasta)->setText(QStringLiteral("999999"));
+        b(&f, "cmdAceptarR")->click();
+        QCOMPARE(m_msg->service().last(), QStringLiteral("Desbordamiento"));
         b(&f, "cmdCancelarR")->click();
         QCOMPARE(f.estado(), frmImportacion::Estado::Seleccion);
         QCOMPARE(g->item(0, DisenioImportacion::ColHasta)->text(), QStringLiteral("5"));
+        QVERIFY(g->item(1, DisenioImportacion::ColDesde)->flags() & Qt::ItemIsSelectable);
+        QVERIFY(!(g->item(1, 0)->flags() & Qt::ItemIsSelectable));
     }
 
     void archivoInexistente() {

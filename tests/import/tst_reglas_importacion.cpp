@@ -356,6 +356,16 @@ private slots:
         mal.last().hasta = QStringLiteral("X");
         QVERIFY(DisenioImportacion::VerificoDisenio(mal).errorInesperado);
     }
+
+    // The record length is a 16-bit number: a last Hasta beyond it is an overflow, not a verdict on a cell.
+    void disenioLargoDesborda() {
+        const auto v = DisenioImportacion::VerificoDisenio({{"A", "10", "1", "10"}, {"B", "99990", "11", "100000"}});
+        QVERIFY(v.errorInesperado);
+        QCOMPARE(v.mensaje, QStringLiteral("Desbordamiento"));
+        const auto justo = DisenioImportacion::VerificoDisenio({{"A", "10", "1", "10"}, {"B", "32757", "11", "32767"}});
+        QVERIFY(justo.ok);
+        QCOMPARE(justo.longitudRegistro, 32767);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstReglasImportacion)
