@@ -166,8 +166,8 @@ struct Funciones {
     static void marca(sqlite3_context* c, int, sqlite3_value** v) {
         if (Funciones* yo = activa) {
             yo->linea = sqlite3_value_double(v[0]);
-            ++yo->filas;
-            if (*yo->avance && yo->reloj.elapsed() >= 30) {
+            // The clock is looked at every 64 rows.
+            if ((++yo->filas & 63) == 0 && *yo->avance && yo->reloj.elapsed() >= 30) {
                 (*yo->avance)(yo->totalFilas ? yo->filas * yo->lineas / yo->totalFilas : 0, yo->lineas);
                 yo->reloj.restart();
             }
