@@ -5,10 +5,13 @@
 #include "data/Regional.h"
 #include "data/UiHelper.h"
 #include "data/general.h"
+#include "import/SqliteDirecto.h"
 #include "import/Validacion.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <optional>
 
 namespace Clientes {
 
@@ -267,10 +270,17 @@ bool borroSinCliente(DbSession& s, double clave) {
     return borro(s, clave, {QStringLiteral("Consumo"), QStringLiteral("Domicilio")});
 }
 
-int borroHuerfanos(DbSession& s) {
+int borroHuerfanos(DbSession& s, const std::function<void()>& cedo) {
     if (!general::DeclaracionActual.isValid()) return 0;
     try {
         TransactionGuard t(s);
+        // Each statement walks a whole table of the declaration.
+        std::optional<SqliteDirecto::Progreso> progreso;
+        if (cedo)
+            progreso.emplace(s, [&cedo] {
+                cedo();
+                return false;
+            });
         int borradas = 0;
         for (const QString& tabla : {QStringLiteral("Consumo"), QStringLiteral("Domicilio")}) {
             borradas += s.Execute(QStringLiteral("delete from ") + tabla + QStringLiteral(" where ") +

@@ -92,7 +92,8 @@ bool borroCliente(DbSession& s, double clave);
 bool borroSinCliente(DbSession& s, double clave);
 // Deletes every consumption and address row of the current declaration whose customer row is missing
 // (an add that never finished), in one transaction; answers the number of rows removed, -1 on failure.
-int borroHuerfanos(DbSession& s);
+// `cedo`, when given, is called now and then while the tables are walked.
+int borroHuerfanos(DbSession& s, const std::function<void()>& cedo = {});
 
 // Number of customers of the current declaration.
 int cantidadClientes(const DbSession& s);

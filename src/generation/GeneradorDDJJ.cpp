@@ -82,7 +82,8 @@ bool GeneradorDDJJ::escriboRegistros(const QString& archivo) {
 
 QString GeneradorDDJJ::GenerarXmlTOLV(const QString& ruta, const QString& nombreSalida) {
     // Addresses and consumption left by an add that never finished have no customer: they never reach the file.
-    if (Clientes::borroHuerfanos(general::OwnSession()) < 0) return QString();
+    // The screen keeps repainting while they are looked for (a whole table each).
+    if (Clientes::borroHuerfanos(general::OwnSession(), Yield::cedoControl) < 0) return QString();
     // Every intermediate file lives in a folder of this generation alone, removed when it ends.
     QTemporaryDir trabajo(ProgramPaths::workDirTemplate());
     if (!trabajo.isValid()) {
