@@ -16,8 +16,22 @@ QWidget* owner() {
     return w;
 }
 
+// A box that comes up during work showing the hourglass is answered with the usual pointer.
+struct PunteroNormal {
+    const bool espera = QApplication::overrideCursor() != nullptr;
+    PunteroNormal() {
+        if (espera) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~PunteroNormal() {
+        if (espera) QApplication::restoreOverrideCursor();
+    }
+    PunteroNormal(const PunteroNormal&) = delete;
+    PunteroNormal& operator=(const PunteroNormal&) = delete;
+};
+
 void show(QMessageBox::Icon icon, const QString& title, const QString& text, QObject* focus) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, owner());
+    const PunteroNormal puntero;
     box.exec();
     if (auto* w = qobject_cast<QWidget*>(focus); w && w->isEnabled() && w->isVisible()) w->setFocus();
 }
@@ -50,6 +64,7 @@ bool BoxMessageService::AskYesNo(const QString& question, const QString& title, 
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sí"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
     box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
+    const PunteroNormal puntero;
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -13,6 +13,14 @@ void cedoControl() {
     }
 }
 
+void repinto() {
+    static QElapsedTimer timer;
+    if (!timer.isValid() || timer.elapsed() >= 30) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        timer.restart();
+    }
+}
+
 void cedoControlAhora() {
     QCoreApplication::processEvents();
 }

@@ -6,4 +6,7 @@ namespace Yield {
 void cedoControl();
 // Yields now, whatever the time since the last yield.
 void cedoControlAhora();
+// Lets the screen repaint, at most every ~30 ms, without taking keys or clicks: for work that must not be
+// interrupted by what the user might start meanwhile.
+void repinto();
 } // namespace Yield

@@ -6,6 +6,7 @@
 #include "data/MessageService.h"
 #include "data/UiHelper.h"
 #include "data/UiHelperForms.h"
+#include "data/Yield.h"
 #include "data/general.h"
 #include "entry/Act_Domicilio.h"
 #include "entry/Domicilios.h"
@@ -134,8 +135,12 @@ bool frmConsumo::cargo(const QString& titulo) {
                                                                                         : QStringLiteral("Suministro"));
         // The "Importar" button needs the import screen.
         if (!abrirImportacion) UiHelper::setTag(ui->cmdMant_8, QStringLiteral(";ACC=IMPORTAR;ENABLED=;VISIBLE=;"));
-        // Addresses and consumption of an add that never finished have no customer: they go first.
-        if (Clientes::borroHuerfanos(general::OwnSession()) < 0) return false;
+        // Addresses and consumption of an add that never finished have no customer: they go first. On a
+        // large declaration that takes a moment: the screen repaints meanwhile, but takes no clicks.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const int huerfanos = Clientes::borroHuerfanos(general::OwnSession(), Yield::repinto);
+        QApplication::restoreOverrideCursor();
+        if (huerfanos < 0) return false;
         m_estado = 1;
         m_orden = 1;
         m_textoOrden = Clientes::kOrdenInicial;
