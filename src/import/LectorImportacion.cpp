@@ -231,8 +231,10 @@ private:
         if (d == 0) d = 0;
         mezclo(&d, sizeof d, 1);
     }
-    void texto(int k, std::string_view latin1, const std::string& utf8) {
-        m_insert->texto(k + 1, utf8);
+    // `utf8` must stay as it is until the line is inserted.
+    void texto(int k, std::string_view latin1, std::string_view utf8) {
+        // An empty text is '' (a view without bytes would bind NULL).
+        m_insert->texto(k + 1, utf8.data() ? utf8 : std::string_view("", 0));
         if (m_agrupa[k]) mezclo(latin1.data(), latin1.size(), 2);
     }
     void nulo(int k) {
@@ -280,8 +282,13 @@ private:
                     nulo(k);
                 return;
             }
-            aUtf8(v, m_textos[k]);
-            texto(k, v, m_textos[k]);
+            // Plain ASCII is already UTF-8: the record's own bytes are bound.
+            if (esAscii(v)) {
+                texto(k, v, v);
+            } else {
+                aUtf8(v, m_textos[k]);
+                texto(k, v, m_textos[k]);
+            }
             return;
         }
     }

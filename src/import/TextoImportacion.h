@@ -72,6 +72,18 @@ std::string cuitConGuiones(std::string_view s);
 QString aTexto(std::string_view s);
 // Text as Windows-1252 bytes (characters outside the code page become "?").
 std::string aBytes(const QString& s);
+// Whether every byte is below 0x80 (the text is the same in UTF-8).
+inline bool esAscii(std::string_view s) {
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        if (w & 0x8080808080808080ULL) return false;
+    }
+    for (; i < s.size(); ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+    return true;
+}
 // The bytes as UTF-8 (what the database stores), appended to `out`.
 void aUtf8(std::string_view s, std::string& out);
 // Number of characters of a Windows-1252 text (one per byte).
