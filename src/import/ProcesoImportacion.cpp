@@ -206,3 +206,22 @@ bool ProcesoImportacion::ImportarLote() {
     if (estado) estado(QStringLiteral("Importación de Datos Finalizada"));
     return true;
 }
+
+QString ProcesoImportacion::logVisible(const QString& log, int maxLineas) {
+    const qsizetype saltos = log.count(QLatin1Char('\n'));
+    const int cola = std::min(20, maxLineas / 2);
+    if (saltos <= maxLineas) return QString(log).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // The end of the first lines, and the start of the last ones.
+    qsizetype finCabeza = -1;
+    for (int i = 0; i < maxLineas - cola; ++i)
+        finCabeza = log.indexOf(QLatin1Char('\n'), finCabeza + 1);
+    qsizetype inicioCola = log.size();
+    for (int i = 0; i <= cola; ++i)
+        inicioCola = log.lastIndexOf(QLatin1Char('\n'), inicioCola - 1);
+    const qsizetype omitidas = saltos - (maxLineas - cola) - cola;
+    QString visible = log.left(finCabeza + 1);
+    visible += QStringLiteral("- - - Aquí se omiten ") + general::plainNumber(static_cast<double>(omitidas)) +
+               QStringLiteral(" líneas. El resultado completo se guarda con \"Guardar resultados\". - - -\r\n");
+    visible += QStringView(log).mid(inicioCola + 1);
+    return visible.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}

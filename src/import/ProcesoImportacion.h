@@ -46,6 +46,10 @@ public:
 
     // "- Día: dd/mm/yyyy - - - - - - - - Hora:hh:mm" with its two line breaks.
     static QString encabezado();
+    // The log as the screen shows it, with LF line ends. A log of more than `maxLineas` lines (a file
+    // wrong on every line) shows its first lines and its last ones (the closing blocks) with a line in
+    // between that tells how many are left out; the saved log keeps them all.
+    static QString logVisible(const QString& log, int maxLineas);
     static const QString kFin;
     static const QString kErrorCarga;
 

@@ -400,7 +400,7 @@ void frmImportacion::estadoTexto(const QString& texto) {
 }
 
 void frmImportacion::muestroLog() {
-    ui->rchTB->setPlainText(QString(m_proceso->log()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    ui->rchTB->setPlainText(ProcesoImportacion::logVisible(m_proceso->log(), lineasVisibles));
 }
 
 void frmImportacion::importar() {

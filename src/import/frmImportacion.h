@@ -34,6 +34,8 @@ public:
     static inline std::function<void(QWidget*)> imprimirTablas;
     static inline std::function<void(QWidget*)> abrirPciaPartidos;
     static inline std::function<void(QWidget*)> abrirCPostales;
+    // Most lines of the result log shown at once (the saved log has them all).
+    static inline int lineasVisibles = 20000;
 
     enum class Estado { Seleccion, Configuracion, Lectura, Resultado, Visor, Confirmacion };
     Estado estado() const { return m_estado; }

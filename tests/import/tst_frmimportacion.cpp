@@ -233,14 +233,31 @@ private slots:
         const QString datos = m_tmp.filePath("mala.txt");
         QFile x(datos);
         QVERIFY(x.open(QIODevice::WriteOnly));
-        x.write("20252X\r\n");
+        for (int i = 0; i < 30; ++i)
+            x.write("20252X\r\n");
         x.close();
         frmImportacion::elegirArchivo = [&](QWidget*) { return datos; };
         frmImportacion f;
         f.show();
+        // A long log is shown by its ends; the saved one has every line.
+        frmImportacion::lineasVisibles = 40;
         b(&f, "cmdImportar")->click();
+        frmImportacion::lineasVisibles = 20000;
         QVERIFY(!f.proceso().verificado);
         QVERIFY(!b(&f, "CmdVerRegistros")->isVisible());
+        const QString visible = w<QPlainTextEdit>(&f, "rchTB")->toPlainText();
+        QVERIFY2(visible.contains(QStringLiteral(" líneas. El resultado completo se guarda con \"Guardar resultados\".")),
+                 qPrintable(visible));
+        QVERIFY(visible.endsWith(ProcesoImportacion::kFin));
+        const QString guardado = m_tmp.filePath("mala_resultado.txt");
+        frmImportacion::elegirDestinoLog = [&](QWidget*) { return guardado; };
+        b(&f, "cmdResulGra")->click();
+        QFile g(guardado);
+        QVERIFY(g.open(QIODevice::ReadOnly));
+        const QString todo = QString::fromUtf8(g.readAll());
+        QVERIFY(todo.contains(QStringLiteral("Error en Registro 30:")));
+        QVERIFY(!visible.contains(QStringLiteral("Error en Registro 15: los datos")));
+        QVERIFY(todo.contains(QStringLiteral("Error en Registro 15: los datos")));
         b(&f, "cmdResulAcep")->click();
         QCOMPARE(f.estado(), frmImportacion::Estado::Seleccion);
         QVERIFY(w<QTableWidget>(&f, "grdDatos")->isVisible());

@@ -99,6 +99,24 @@ private slots:
     }
     void init() { nuevaDeclaracion(); }
 
+    // A log of a file wrong on every line is shown by its ends; the saved one keeps every line.
+    void logVisible() {
+        QString log;
+        for (int i = 1; i <= 100; ++i)
+            log += QStringLiteral("L%1\r\n").arg(i);
+        log += QStringLiteral("FIN");
+        QString esperado;
+        for (int i = 1; i <= 5; ++i)
+            esperado += QStringLiteral("L%1\n").arg(i);
+        esperado += QStringLiteral("- - - Aquí se omiten 90 líneas. El resultado completo se guarda con \"Guardar "
+                                   "resultados\". - - -\n");
+        for (int i = 96; i <= 100; ++i)
+            esperado += QStringLiteral("L%1\n").arg(i);
+        esperado += QStringLiteral("FIN");
+        QCOMPARE(ProcesoImportacion::logVisible(log, 10), esperado);
+        QCOMPARE(ProcesoImportacion::logVisible(log, 100), QString(log).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+
     // The load reads its plan from memory a stretch of positions at a time.
     void planEnMemoria_data() {
         QTest::addColumn<QString>("condicion");
