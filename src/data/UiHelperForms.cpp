@@ -4,6 +4,7 @@
 #include "data/MessageService.h"
 #include "data/UiHelper.h"
 
+#include <QApplication>
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -351,6 +352,14 @@ void ApplyReadOnlyLook(QWidget* form) {
                    ro ? form->palette().brush(QPalette::Window) : form->palette().brush(QPalette::Base));
         e->setPalette(p);
     }
+}
+
+bool conEspera(const std::function<bool()>& trabajo) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Repongo {
+        ~Repongo() { QApplication::restoreOverrideCursor(); }
+    } repongo;
+    return trabajo();
 }
 
 } // namespace UiHelper

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QVariant>
 
@@ -66,6 +68,9 @@ void SizeToChars(QLineEdit* box, int characters, QChar sample = QLatin1Char('0')
 
 QString tagOf(const QWidget* w);
 void setTag(QWidget* w, const QString& tag);
+
+// Runs `trabajo` with the hourglass shown, and answers what it answers.
+bool conEspera(const std::function<bool()>& trabajo);
 
 } // namespace UiHelper
 

@@ -4,12 +4,24 @@
 #include "data/MessageService.h"
 #include "data/UiHelper.h"
 #include "data/Yield.h"
+#include "import/SqliteDirecto.h"
 
 #include <QSqlQuery>
+
+#include <memory>
 
 namespace Declaraciones {
 
 namespace {
+// While alive, the session's long statements (a whole declaration's rows) let the screen repaint; keys
+// and clicks wait, so nothing else starts meanwhile.
+std::unique_ptr<SqliteDirecto::Progreso> repintoDurante(const DbSession& s) {
+    return std::make_unique<SqliteDirecto::Progreso>(s, [] {
+        Yield::repinto();
+        return false;
+    });
+}
+
 const QStringList kColumnasClave = {QStringLiteral("cuit"),
                                     QStringLiteral("Dj_TipoDj"),
                                     QStringLiteral("Dj_NroRectif"),
@@ -107,11 +119,12 @@ bool eliminoDeclaracion(double cuit, const DeclarationKey& clave) {
     DbSession& s = general::OwnSession();
     try {
         TransactionGuard tx(s);
+        const auto repinto = repintoDurante(s);
         for (const QString& tabla : s.TableDefs()) {
             if (!tieneClave(s.tableColumns(tabla))) continue;
             s.Execute(QStringLiteral("delete from ") + entre(tabla) + QStringLiteral(" where ") + kCriterioClave,
                       valoresClave(cuit, clave));
-            Yield::cedoControl();
+            Yield::repinto();
         }
         tx.commit();
         return true;
@@ -170,6 +183,7 @@ bool borroDatosNodo(const QString& clave) {
     const QString k = clave.toLower();
     try {
         TransactionGuard tx(s);
+        const auto repinto = repintoDurante(s);
         if (k == QLatin1String("consu")) {
             for (const char* tabla : {"cliente", "consumo", "domicilio"})
                 s.Execute(QStringLiteral("delete from %1 where ").arg(QLatin1String(tabla)) + filtro);
@@ -257,6 +271,7 @@ bool copioDeclaracion(const DeclarationKey& origen, qint64 nroDestino, const QSt
     try {
         // All or nothing: a half copy would be a rectification missing part of its rows.
         TransactionGuard tx(s);
+        const auto repinto = repintoDurante(s);
         for (const QString& tabla : s.TableDefs()) {
             if (exclusion.toUpper().contains(QLatin1Char(';') + tabla.toUpper() + QLatin1Char(';'))) continue;
             const QStringList columnas = s.tableColumns(tabla);
@@ -277,7 +292,7 @@ bool copioDeclaracion(const DeclarationKey& origen, qint64 nroDestino, const QSt
                           QStringLiteral(") SELECT ") + origenCols + QStringLiteral(" FROM ") + entre(tabla) +
                           QStringLiteral(" WHERE ") + kCriterioClave,
                       v);
-            Yield::cedoControl();
+            Yield::repinto();
         }
         s.Execute(QStringLiteral("update ddjj set Dj_FechaGenerada=null, Dj_FechaVencimiento=null, Dj_Hora=null, "
                                  "Dj_generada=? where ") +

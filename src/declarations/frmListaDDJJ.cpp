@@ -458,7 +458,8 @@ void frmListaDDJJ::accion(const QString& acc) {
             if (fila >= 0 &&
                 msg().AskYesNo(QStringLiteral("Está seguro de eliminar la Declaración Jurada actual?"),
                                QStringLiteral("ATENCION !!!")) &&
-                Declaraciones::eliminoDeclaracion(general::CuitContribuyente, claveFila(fila))) {
+                UiHelper::conEspera(
+                    [&] { return Declaraciones::eliminoDeclaracion(general::CuitContribuyente, claveFila(fila)); })) {
                 msg().ShowPlain(QStringLiteral("La Declaración Jurada ha sido eliminada. "), kAviso);
                 cargoLista(false);
             }
@@ -468,7 +469,7 @@ void frmListaDDJJ::accion(const QString& acc) {
                                            QStringLiteral("la rama dependiente del objeto seleccionado?"),
                                        QStringLiteral("ATENCION !!!"))) {
                 const QString clave = nodo->data(0, kRolClave).toString();
-                Declaraciones::borroRama(clave);
+                UiHelper::conEspera([&] { return Declaraciones::borroRama(clave); });
                 cargoLista(true);
             }
         } else if (acc == QLatin1String("R")) {
