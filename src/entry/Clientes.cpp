@@ -282,12 +282,15 @@ int borroHuerfanos(DbSession& s, const std::function<void()>& cedo) {
                 return false;
             });
         int borradas = 0;
+        // The keys of the table and of the customers are walked side by side in their indexes' order (one
+        // merge, no lookup per row); only the rows of the keys left over are touched.
+        const QString filtro = general::filtroDeclaracion(QString());
         for (const QString& tabla : {QStringLiteral("Consumo"), QStringLiteral("Domicilio")}) {
-            borradas += s.Execute(QStringLiteral("delete from ") + tabla + QStringLiteral(" where ") +
-                                  general::filtroDeclaracion(tabla) +
-                                  QStringLiteral(" and not exists (select 1 from Cliente c where c.Djc_claveDoc=") +
-                                  tabla + QStringLiteral(".Djc_claveDoc and ") +
-                                  general::filtroDeclaracion(QStringLiteral("c")) + QLatin1Char(')'));
+            borradas += s.Execute(QStringLiteral("delete from ") + tabla + QStringLiteral(" where ") + filtro +
+                                  QStringLiteral(" and Djc_claveDoc in (select Djc_claveDoc from ") + tabla +
+                                  QStringLiteral(" where ") + filtro +
+                                  QStringLiteral(" except select Djc_claveDoc from Cliente where ") + filtro +
+                                  QStringLiteral(" order by 1)"));
         }
         t.commit();
         return borradas;
