@@ -68,11 +68,11 @@ void frmCopiarDDJJ::accion(const QString& acc) {
     }
     if (acc != QLatin1String("O") || !chequeoDatos()) return;
     ui->sbEstado->showMessage(QStringLiteral("Copiando DDJJ..."));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const DeclarationKey origen = general::DeclaracionActual;
-    const bool ok = Declaraciones::copioDeclaracion(origen, Declaraciones::destinoCopia(origen).nroRectif,
-                                                    Declaraciones::exclusionCopia());
-    QApplication::restoreOverrideCursor();
+    const bool ok = UiHelper::conEspera([&] {
+        return Declaraciones::copioDeclaracion(origen, Declaraciones::destinoCopia(origen).nroRectif,
+                                               Declaraciones::exclusionCopia());
+    });
     if (!ok) {
         ui->sbEstado->clearMessage();
         return;
