@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSqlQuery>
+#include <QScrollBar>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -134,6 +135,11 @@ frmImportacion::frmImportacion(QWidget* parent)
     connect(ui->Cbo_TipoArch, &QComboBox::currentIndexChanged, this, &frmImportacion::tipoArchivo);
     connect(ui->Img_Ayuda, &QToolButton::clicked, this, [this] { ui->Fme_Ayuda->setVisible(true); });
     connect(ui->cmdConfigurar, &QPushButton::clicked, this, &frmImportacion::configurar);
+    // The fixed columns do not stay put when the grid scrolls sideways: while a position is edited the grid
+    // goes back to its left edge, so the concept stays in sight beside it.
+    connect(ui->grdDatos, &QTableWidget::currentCellChanged, this, [this](int, int columna) {
+        if (columna <= DisenioImportacion::ColHasta) ui->grdDatos->horizontalScrollBar()->setValue(0);
+    });
     connect(ui->cmdCancelarR, &QPushButton::clicked, this, &frmImportacion::cancelar);
     connect(ui->cmdImportar, &QPushButton::clicked, this, &frmImportacion::importar);
     connect(ui->cmdResulAcep, &QPushButton::clicked, this, &frmImportacion::aceptarResultado);

@@ -26,6 +26,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -123,6 +124,10 @@ private slots:
         QTest::keyClick(g, Qt::Key_Right);
         QTest::keyClick(g, Qt::Key_Right);
         QCOMPARE(g->currentColumn(), g->columnCount() - 1);
+        QTest::keyClick(g, Qt::Key_Left);
+        QCOMPARE(g->currentColumn(), int(DisenioImportacion::ColHasta));
+        // Back on a position, the concept is in sight again.
+        QCOMPARE(g->horizontalScrollBar()->value(), 0);
         g->setCurrentCell(0, DisenioImportacion::ColHasta);
         QTest::keyClick(g, Qt::Key_Backspace);
         QCOMPARE(g->item(0, DisenioImportacion::ColHasta)->text(), QStringLiteral(""));
