@@ -315,7 +315,9 @@ LectorImportacion::Formato LectorImportacion::formatoDe(const QString& f) {
 }
 
 LectorImportacion::LectorImportacion(const DbSession& own, const QVector<DisenioImportacion::Concepto>& disenio)
-    : m_own(own), m_disenio(disenio) {}
+    : m_own(own), m_disenio(disenio) {
+    m_numeros.fill(kSinNumero);
+}
 
 LectorImportacion::~LectorImportacion() = default;
 
@@ -674,7 +676,7 @@ void LectorImportacion::leoLinea(std::string_view linea) {
             m_numeros[ReglasImportacion::NroClave] = kSinNumero;
         }
     }
-    const QString e = ReglasImportacion::Lote_Correcto(m_valores, maximos, declaracion);
+    const QString e = ReglasImportacion::Lote_Correcto(m_valores, maximos, declaracion, &m_numeros);
     if (!e.isEmpty())
         anoto(QStringLiteral("Error en Registro ") + QString::number(m_avance.registros) + QStringLiteral(": ") + e +
               QStringLiteral("\r\n"));

@@ -63,7 +63,7 @@ private:
     QVector<DisenioImportacion::Concepto> m_disenio;
     std::vector<Campo> m_campos;
     ReglasImportacion::Registro m_valores;
-    std::array<double, ReglasImportacion::kValores> m_numeros{}; // each value's number as staged, where known
+    ReglasImportacion::Numeros m_numeros; // each value's number as staged, where known
     std::string m_crudo, m_aux;
     std::unordered_set<std::string> m_cuits;
     // Postal code and province pairs that exist, and the lines whose supply (0) or billing (1) address

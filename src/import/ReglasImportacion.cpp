@@ -8,6 +8,8 @@
 
 #include <QSqlQuery>
 
+#include <cmath>
+
 namespace ReglasImportacion {
 
 using namespace TextoImportacion;
@@ -44,9 +46,19 @@ bool cuitDeRegistro(const std::string& texto) {
 
 namespace {
 
-double num(const std::string& s) {
-    return numeroDe(s);
-}
+// The values of the record being checked, with the numbers the reading already worked out (NaN where it
+// did not): each is the number `numeroDe` gives for the value.
+struct Valores {
+    const Registro& r;
+    const Numeros* numeros;
+    double num(int k) const {
+        if (numeros) {
+            const double x = (*numeros)[static_cast<size_t>(k)];
+            if (!std::isnan(x)) return x;
+        }
+        return numeroDe(r[static_cast<size_t>(k)]);
+    }
+};
 double val(const std::string& s) {
     return valorNumerico(s);
 }
@@ -61,23 +73,22 @@ bool personaJuridica(const std::string& clave) {
 }
 
 // Rules of one address; `f` 0 for the supply address, kFacturacion for the billing one.
-QString reglasDomicilio(const Registro& r, const Maximos& m, int f) {
+QString reglasDomicilio(const Valores& v, const Maximos& m, int f) {
+    const Registro& r = v.r;
     const std::string& calle = r[Calles + f];
     const std::string& nro = r[Nros + f];
-    const std::string& sinNro = r[SinNros + f];
-    const std::string& ruta = r[Rutas + f];
     const std::string& km = r[Kms + f];
-    const bool conKm = !blanco(km), conRuta = num(ruta) != 0;
+    const bool conKm = !blanco(km), conRuta = v.num(Rutas + f) != 0;
     const bool s = f == 0;
     auto t = [s](const char* sum, const char* fac) { return QString::fromUtf8(s ? sum : fac); };
 
     if (blanco(calle) && !conRuta && !conKm)
         return t("La Calle, o la Ruta y el Kilómetro del domicilio de suministro no puede ser vacio.",
                  "La Calle, o la Ruta y el Kilómetro del domicilio de facturación no puede ser vacio.");
-    if (num(sinNro) == 0 && val(nro) == 0 && !conKm && !conRuta)
+    if (v.num(SinNros + f) == 0 && val(nro) == 0 && !conKm && !conRuta)
         return t("El campo Nro. de Casa  y Sin Numero del domicilio del suministro no pueden ser vacios los 2.",
                  "El campo Nro. de Casa  y Sin Numero del domicilio de facturación no pueden ser vacios los 2.");
-    if (num(sinNro) == 1 && val(nro) != 0)
+    if (v.num(SinNros + f) == 1 && val(nro) != 0)
         return t("El campo Nro. de Casa  y Sin Numero del domicilio del suministro no pueden estar completos los 2.",
                  "El campo Nro. de Casa  y Sin Numero del domicilio del facturación no pueden estar completos los 2.");
     if (!blanco(calle) && (conKm || conRuta))
@@ -93,7 +104,7 @@ QString reglasDomicilio(const Registro& r, const Maximos& m, int f) {
     if (conKm != conRuta)
         return t("La Ruta y el Kilómetro del domicilio del suministro no puede ser vacio o cero.",
                  "La Ruta y el Kilómetro del domicilio de facturación no puede ser vacio o cero.");
-    if (blanco(r[Observacioness + f]) && (num(sinNro) == 1 || (conKm && conRuta && val(nro) == 0)))
+    if (blanco(r[Observacioness + f]) && (v.num(SinNros + f) == 1 || (conKm && conRuta && val(nro) == 0)))
         return t("Debe Ingresar Alguna Observación para el domicilio del suministro.",
                  "Debe Ingresar Alguna Observación para el domicilio de facturación.");
     if (blanco(r[Localidads + f]))
@@ -102,19 +113,19 @@ QString reglasDomicilio(const Registro& r, const Maximos& m, int f) {
     if (val(r[CodPostals + f]) > m.cpostal)
         return t("El codigo Postal del domicilio del sumistro es incorrecto.",
                  "El codigo Postal del domicilio de facturación es incorrecto.");
-    if (num(r[CodPostals + f]) <= 0)
+    if (v.num(CodPostals + f) <= 0)
         return t("El Código Postal del domicilio del suministro no puede ser cero.",
                  "El Código Postal del domicilio de facturación no puede ser cero.");
     if (val(r[Partidos + f]) > m.partido)
         return t("El codigo del Partido del domicilio del suministro es incorrecto.",
                  "El codigo del Partido del domicilio de facturación es incorrecto.");
-    if (num(r[Partidos + f]) <= 0)
+    if (v.num(Partidos + f) <= 0)
         return t("El Partido del domicilio del suministro no puede ser cero.",
                  "El Partido del domicilio de facturación no puede ser cero.");
     if (val(r[pcias + f]) > m.provincia)
         return t("El codigo de Provincia del domicilio del suministro es incorrecto.",
                  "El codigo de Provincia del domicilio de facturación es incorrecto.");
-    if (s ? val(r[pcias]) <= 0 : num(r[pciaf]) <= 0)
+    if (s ? val(r[pcias]) <= 0 : v.num(pciaf) <= 0)
         return t("El codigo de Provincia del domicilio del suministro no puede ser cero.",
                  "El codigo de Provincia del domicilio de facturación no puede ser cero.");
     if (s && val(r[pcias]) != 2)
@@ -128,12 +139,13 @@ QString reglasDomicilio(const Registro& r, const Maximos& m, int f) {
 
 } // namespace
 
-QString Lote_Correcto(const Registro& r, const Maximos& m, const Declaracion& d) {
+QString Lote_Correcto(const Registro& r, const Maximos& m, const Declaracion& d, const Numeros* numeros) {
+    const Valores v{r, numeros};
     // Two rules only remember their message: a later failing rule takes precedence over them.
     QString recordado;
 
     const std::string& per = r[periodo];
-    if (num(per) == 0) return QStringLiteral("El periodo y el año de la Declaración Jurada no puede ser cero");
+    if (v.num(periodo) == 0) return QStringLiteral("El periodo y el año de la Declaración Jurada no puede ser cero");
     const std::string_view p = recorto(per);
     if (p.substr(0, 4) != std::to_string(d.anio))
         return QStringLiteral("El año de la Declaración jurada del Archivo de Importación no coincide con el ingresado "
@@ -142,7 +154,7 @@ QString Lote_Correcto(const Registro& r, const Maximos& m, const Declaracion& d)
         return QStringLiteral("El periodo de la Declaración jurada del Archivo de Importación no coincide con la "
                               "ingresada en el aplicativo.");
 
-    const double tClave = num(r[tipoClave]), clave = num(r[NroClave]), tDoc = num(r[TipoDoc]), doc = num(r[NroDoc]);
+    const double tClave = v.num(tipoClave), clave = v.num(NroClave), tDoc = v.num(TipoDoc), doc = v.num(NroDoc);
     if (tClave > m.tipoClave) return QStringLiteral("El Tipo de Clave Fiscal es incorrecto.");
     if (clave == 0 && tClave != 0) return QStringLiteral("Falta ingresar el Número de Clave Fiscal.");
     if (clave != 0 && tClave == 0) return QStringLiteral("Falta ingresar el Tipo de Clave Fiscal.");
@@ -164,15 +176,15 @@ QString Lote_Correcto(const Registro& r, const Maximos& m, const Declaracion& d)
         return QStringLiteral("El tipo de Categorización frente al IVA no puede ser vacio o cero.");
     if (val(r[TipoPrestacion]) > m.prestacion) return QStringLiteral("El tipo de Prestación es incorrecto.");
     if (val(r[TipoPrestacion]) == 0) return QStringLiteral("El tipo de Prestación no puede ser cero o vacio.");
-    const double monto = num(r[Monto]);
+    const double monto = v.num(Monto);
     if (monto <= 0) return QStringLiteral("El Monto no puede ser cero, ni menor a cero.");
     // The integer limit holds whatever decimal mark the amount is written with.
     if (digitosEnteros(monto) > 10)
         recordado = QStringLiteral("El Monto no puede tener mas de 10 posiciones para los enteros.");
-    if (num(r[Facturacion]) > m.facturacion) return QStringLiteral("El tipo de Facturación es incorrecto.");
-    if (num(r[Facturacion]) == 0) return QStringLiteral("El tipo de Facturación no puede ser cero o vacio.");
+    if (v.num(Facturacion) > m.facturacion) return QStringLiteral("El tipo de Facturación es incorrecto.");
+    if (v.num(Facturacion) == 0) return QStringLiteral("El tipo de Facturación no puede ser cero o vacio.");
 
-    const double consumo = num(r[Consumo]);
+    const double consumo = v.num(Consumo);
     if (d.tipoServ >= 1 && d.tipoServ <= 3) {
         if (consumo < 0) return QStringLiteral("La Cantidad Consumida debe ser cero ó mayor a cero.");
         if (digitosEnteros(consumo) > 10)
@@ -184,29 +196,29 @@ QString Lote_Correcto(const Registro& r, const Maximos& m, const Declaracion& d)
         if (val(r[Medida]) != 0) return QStringLiteral("El tipo de Medida debe ser Cero.");
     }
     if (d.tipoServ == 1) {
-        if (num(r[Conexion]) > m.conexion) return QStringLiteral("El tipo de Conexión es incorrecto.");
-        if (num(r[Conexion]) == 0) return QStringLiteral("El tipo de Conexión no puede ser cero o vacio.");
-    } else if (num(r[Conexion]) != 0) {
+        if (v.num(Conexion) > m.conexion) return QStringLiteral("El tipo de Conexión es incorrecto.");
+        if (v.num(Conexion) == 0) return QStringLiteral("El tipo de Conexión no puede ser cero o vacio.");
+    } else if (v.num(Conexion) != 0) {
         return QStringLiteral("El tipo de Conexión debe ser Cero.");
     }
-    if (num(r[PartidoPartida]) != 0 && recorto(r[PartidoPartida]).size() < 10)
+    if (v.num(PartidoPartida) != 0 && recorto(r[PartidoPartida]).size() < 10)
         return QStringLiteral("La longitud del Número de Partido-Partida es incorrecto.");
     // Decimals anywhere in the value, not only within its first characters.
     if (r[Metros].find(',') != std::string::npos)
         return QStringLiteral("Los Metros construidos no puede tener decimales.");
-    if (num(r[Metros]) < 0) return QStringLiteral("Los Metros construidos no puede se menor a cero.");
+    if (v.num(Metros) < 0) return QStringLiteral("Los Metros construidos no puede se menor a cero.");
     if (d.tipoServ == 6) {
         if (blanco(r[NroCelular])) return QStringLiteral("El Número de Celular no puede ser vacio.");
-        if (num(r[NroCelular]) == 0) return QStringLiteral("El Número de Celular no puede ser cero.");
-    } else if (num(r[NroCelular]) != 0) {
+        if (v.num(NroCelular) == 0) return QStringLiteral("El Número de Celular no puede ser cero.");
+    } else if (v.num(NroCelular) != 0) {
         return QStringLiteral("El Número de Celular para este Tipo de Servicio debe ser cero.");
     }
 
     if (d.tipoServ != 6) {
-        const QString e = reglasDomicilio(r, m, 0);
+        const QString e = reglasDomicilio(v, m, 0);
         if (!e.isEmpty()) return e;
     }
-    const QString e = reglasDomicilio(r, m, kFacturacion);
+    const QString e = reglasDomicilio(v, m, kFacturacion);
     if (!e.isEmpty()) return e;
     return recordado;
 }

@@ -92,8 +92,11 @@ struct Declaracion {
     qint64 tipoServ = 0;
 };
 
-// The message of the first rule the record breaks, or empty when it passes.
-QString Lote_Correcto(const Registro& r, const Maximos& m, const Declaracion& d);
+// The number of each value of a record where the reading already worked it out (NaN elsewhere).
+using Numeros = std::array<double, kValores>;
+// The message of the first rule the record breaks, or empty when it passes. `numeros`, when given, spares
+// parsing the values again.
+QString Lote_Correcto(const Registro& r, const Maximos& m, const Declaracion& d, const Numeros* numeros = nullptr);
 
 // Whether a fiscal key is a valid CUIT written as 11 digits or as "99-99999999-9".
 bool cuitDeRegistro(const std::string& texto);
