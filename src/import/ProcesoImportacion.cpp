@@ -151,7 +151,11 @@ void ProcesoImportacion::terminoProceso(bool ok) {
 }
 
 void ProcesoImportacion::escriboResultado(bool ok) {
-    if (!importado) m_log = encabezado() + m_log + QStringLiteral("\r\n");
+    if (!importado) {
+        // In place: a log of a file wrong on every line is large.
+        m_log.prepend(encabezado());
+        m_log += QStringLiteral("\r\n");
+    }
     QString bloque;
     if (ok && !cancelado) {
         if (lecturaHecha) {
