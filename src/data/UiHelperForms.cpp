@@ -4,9 +4,9 @@
 #include "data/MessageService.h"
 #include "data/UiHelper.h"
 
-#include <QApplication>
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>

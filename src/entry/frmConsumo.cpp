@@ -137,8 +137,7 @@ bool frmConsumo::cargo(const QString& titulo) {
         if (!abrirImportacion) UiHelper::setTag(ui->cmdMant_8, QStringLiteral(";ACC=IMPORTAR;ENABLED=;VISIBLE=;"));
         // Addresses and consumption of an add that never finished have no customer: they go first. On a
         // large declaration that takes a moment: the screen repaints meanwhile, but takes no clicks.
-        if (!UiHelper::conEspera(
-                [] { return Clientes::borroHuerfanos(general::OwnSession(), Yield::repinto) >= 0; }))
+        if (!UiHelper::conEspera([] { return Clientes::borroHuerfanos(general::OwnSession(), Yield::repinto) >= 0; }))
             return false;
         m_estado = 1;
         m_orden = 1;

@@ -14,10 +14,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace CargaImportacion {

@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 using namespace TextoImportacion;
@@ -180,8 +180,8 @@ public:
     qint64 enteroDe(int k) const { return m_enteros[k]; }
 
     // `numeros` holds the number of each value where the reading already knows it (else kSinNumero).
-    void inserto(const ReglasImportacion::Registro& valores, const std::array<double, ReglasImportacion::kValores>& numeros,
-                 int conceptos, qint64 linea) {
+    void inserto(const ReglasImportacion::Registro& valores, const ReglasImportacion::Numeros& numeros, int conceptos,
+                 qint64 linea) {
         const int n = static_cast<int>(m_cols.size());
         m_huella = 1469598103934665603ULL;
         for (int k = 0; k < n - 1; ++k) {

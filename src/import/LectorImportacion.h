@@ -46,7 +46,9 @@ public:
     qint64 registros() const { return m_avance.registros; }
     bool todoCorrecto() const { return m_correcto; }
     // What the reading found for the batch checks.
-    ReglasImportacion::Hallazgos hallazgos() const { return {m_posiblesDuplicados, m_postalAjeno[0], m_postalAjeno[1]}; }
+    ReglasImportacion::Hallazgos hallazgos() const {
+        return {m_posiblesDuplicados, m_postalAjeno[0], m_postalAjeno[1]};
+    }
 
     // The data-type check of one value; `parte` gets the message part of a refusal.
     static bool Tipo_Valido(std::string_view valor, Formato formato, QString& parte);

@@ -6,7 +6,8 @@
 
 // Sorts in blocks and merges them pair by pair, calling `cedo` between steps: a million values sorted in
 // one call would keep the screen waiting too long.
-template <class T, class Menor> void ordenoConPausas(std::vector<T>& v, Menor menor, const std::function<void()>& cedo) {
+template <class T, class Menor>
+void ordenoConPausas(std::vector<T>& v, Menor menor, const std::function<void()>& cedo) {
     // The merges of the largest blocks are long too: the comparison itself yields now and then.
     unsigned comparaciones = 0;
     auto comparo = [&](const T& a, const T& b) {

@@ -17,8 +17,8 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QSqlQuery>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>

@@ -22,11 +22,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -251,8 +251,9 @@ private slots:
         QVERIFY(!f.proceso().verificado);
         QVERIFY(!b(&f, "CmdVerRegistros")->isVisible());
         const QString visible = w<QPlainTextEdit>(&f, "rchTB")->toPlainText();
-        QVERIFY2(visible.contains(QStringLiteral(" líneas. El resultado completo se guarda con \"Guardar resultados\".")),
-                 qPrintable(visible));
+        QVERIFY2(
+            visible.contains(QStringLiteral(" líneas. El resultado completo se guarda con \"Guardar resultados\".")),
+            qPrintable(visible));
         QVERIFY(visible.endsWith(ProcesoImportacion::kFin));
         const QString guardado = m_tmp.filePath("mala_resultado.txt");
         frmImportacion::elegirDestinoLog = [&](QWidget*) { return guardado; };

@@ -114,21 +114,30 @@ private slots:
             esperado += QStringLiteral("L%1\n").arg(i);
         esperado += QStringLiteral("FIN");
         QCOMPARE(ProcesoImportacion::logVisible(log, 10), esperado);
-        QCOMPARE(ProcesoImportacion::logVisible(log, 100), QString(log).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(ProcesoImportacion::logVisible(log, 100),
+                 QString(log).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
 
     // The load reads its plan from memory a stretch of positions at a time.
     void planEnMemoria_data() {
         QTest::addColumn<QString>("condicion");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("tramo") << "orden BETWEEN 3 AND 5" << "3:103,4:NULL,5:105";
-        QTest::newRow("desde") << "orden > 8" << "9:109,10:NULL";
-        QTest::newRow("hasta") << "orden < 3" << "1:101,2:NULL";
-        QTest::newRow("igual") << "orden = 7" << "7:107";
-        QTest::newRow("fuera") << "orden BETWEEN 11 AND 20" << "";
-        QTest::newRow("vacío") << "orden BETWEEN 5 AND 4" << "";
-        QTest::newRow("nulo") << "orden >= NULL" << "";
-        QTest::newRow("otra columna") << "nuevo AND orden <= 4" << "1:101,3:103";
+        QTest::newRow("tramo") << "orden BETWEEN 3 AND 5"
+                               << "3:103,4:NULL,5:105";
+        QTest::newRow("desde") << "orden > 8"
+                               << "9:109,10:NULL";
+        QTest::newRow("hasta") << "orden < 3"
+                               << "1:101,2:NULL";
+        QTest::newRow("igual") << "orden = 7"
+                               << "7:107";
+        QTest::newRow("fuera") << "orden BETWEEN 11 AND 20"
+                               << "";
+        QTest::newRow("vacío") << "orden BETWEEN 5 AND 4"
+                               << "";
+        QTest::newRow("nulo") << "orden >= NULL"
+                              << "";
+        QTest::newRow("otra columna") << "nuevo AND orden <= 4"
+                                      << "1:101,3:103";
     }
     void planEnMemoria() {
         QFETCH(QString, condicion);
