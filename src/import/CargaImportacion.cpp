@@ -15,9 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace CargaImportacion {
@@ -98,34 +99,43 @@ using Plan = PlanCarga::Entrada;
 // entries are let go at once (one by one would keep the screen waiting).
 class NumerosPorClave {
 public:
+    // The table comes zeroed from the system page by page as it is used: filling 32 MB up front kept
+    // the screen waiting about 100 ms at a million lines.
     explicit NumerosPorClave(size_t claves) {
         size_t n = 16;
         while (n < 2 * claves)
             n *= 2;
         m_mascara = n - 1;
-        m_tabla.assign(n, {kLibre, 0});
+        m_tabla.reset(static_cast<Entrada*>(std::calloc(n, sizeof(Entrada))));
+        if (!m_tabla) throw std::bad_alloc();
     }
     const qint64* busco(double clave) const {
         for (size_t i = posicion(clave);; i = (i + 1) & m_mascara) {
-            const auto& e = m_tabla[i];
-            if (e.first == clave) return &e.second;
-            if (std::isnan(e.first)) return nullptr;
+            const Entrada& e = m_tabla[i];
+            if (e.numero == 0) return nullptr;
+            if (e.clave == clave) return &e.numero;
         }
     }
-    // At most `claves` different keys are put in.
+    // At most `claves` different keys are put in; numbers start at 1 (0 marks a free place).
     void pongo(double clave, qint64 numero) {
         for (size_t i = posicion(clave);; i = (i + 1) & m_mascara) {
-            auto& e = m_tabla[i];
-            if (std::isnan(e.first)) e.first = clave;
-            if (e.first == clave) {
-                e.second = numero;
+            Entrada& e = m_tabla[i];
+            if (e.numero == 0) e.clave = clave;
+            if (e.clave == clave) {
+                e.numero = numero;
                 return;
             }
         }
     }
 
 private:
-    static constexpr double kLibre = std::numeric_limits<double>::quiet_NaN();
+    struct Entrada {
+        double clave;
+        qint64 numero;
+    };
+    struct Libero {
+        void operator()(Entrada* p) const { std::free(p); }
+    };
     size_t posicion(double clave) const {
         if (clave == 0) clave = 0; // -0 is the key 0
         quint64 b;
@@ -133,7 +143,7 @@ private:
         b *= 0x9E3779B97F4A7C15ULL;
         return static_cast<size_t>(b ^ (b >> 32)) & m_mascara;
     }
-    std::vector<std::pair<double, qint64>> m_tabla;
+    std::unique_ptr<Entrada[], Libero> m_tabla;
     size_t m_mascara = 0;
 };
 
@@ -263,9 +273,11 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
         };
         std::vector<Plan> plan;
         plan.reserve(static_cast<size_t>(total));
-        while (claves.paso())
+        while (claves.paso()) {
+            if ((plan.size() & 63) == 0) cedo();
             plan.push_back({claves.columnaReal(2), claves.columnaReal(4), claves.columnaReal(5), claves.columnaReal(1),
                             claves.columnaReal(3), claves.columnaEntero(0)});
+        }
         claves.reinicio();
         maximo = NumerosPorClave(plan.size());
         ordenoConPausas(
@@ -416,6 +428,12 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
         }
         sentencias.clear();
         funciones.reset();
+        SqliteDirecto::esperoEscritura(s, [&] {
+            if (avance && reloj.elapsed() >= 30) {
+                avance(lineas, total);
+                reloj.restart();
+            }
+        });
         tx.commit();
         if (avance) avance(lineas, total);
         r.ok = true;

@@ -570,7 +570,14 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
     if (sigo && !resto.empty()) sigo = procesoLinea(resto);
     f.close();
     if (fin == Fin::Correcto) ReglasImportacion::indexoImportacionT(m_own, declaracion.tipoServ);
-    // The commit cannot yield: the screen gets its turn just before it.
+    // The commit cannot yield: the pages go to disk first while the screen keeps its turns, and the
+    // screen gets one more just before it.
+    SqliteDirecto::esperoEscritura(m_own, [&] {
+        if (ceder && reloj.elapsed() >= 30) {
+            ceder(m_avance);
+            reloj.restart();
+        }
+    });
     if (ceder) ceder(m_avance);
     reloj.restart();
     tx.commit();

@@ -4,24 +4,38 @@
 #include <functional>
 #include <vector>
 
-// Sorts in blocks and merges them pair by pair, calling `cedo` between steps: a million values sorted in
-// one call would keep the screen waiting too long.
+// Sorts in blocks and merges them level by level, calling `cedo` about every 65,536 steps: a million
+// values sorted in one call would keep the screen waiting too long.
 template <class T, class Menor>
 void ordenoConPausas(std::vector<T>& v, Menor menor, const std::function<void()>& cedo) {
-    // The merges of the largest blocks are long too: the comparison itself yields now and then.
-    unsigned comparaciones = 0;
+    unsigned pasos = 0;
+    auto paso = [&] {
+        if ((++pasos & 0xFFFF) == 0) cedo();
+    };
     auto comparo = [&](const T& a, const T& b) {
-        if ((++comparaciones & 0xFFFF) == 0) cedo();
+        paso();
         return menor(a, b);
     };
     const size_t n = v.size(), bloque = 1 << 15;
     for (size_t i = 0; i < n; i += bloque)
         std::sort(v.begin() + i, v.begin() + std::min(n, i + bloque), comparo);
+    if (n <= bloque) return;
+    // The merges write into a second array taken once: a buffer taken for each merge is fresh memory
+    // every time, and the first touch of its pages alone kept the screen waiting up to 90 ms.
+    std::vector<T> otro;
+    otro.reserve(n);
     for (size_t ancho = bloque; ancho < n; ancho *= 2) {
-        for (size_t i = 0; i + ancho < n; i += 2 * ancho) {
-            // Halves already in order need no merge.
-            if (!menor(v[i + ancho], v[i + ancho - 1])) continue;
-            std::inplace_merge(v.begin() + i, v.begin() + i + ancho, v.begin() + std::min(n, i + 2 * ancho), comparo);
+        otro.clear();
+        for (size_t i = 0; i < n; i += 2 * ancho) {
+            auto a = v.cbegin() + i, b = v.cbegin() + std::min(n, i + ancho);
+            const auto finA = b, finB = v.cbegin() + std::min(n, i + 2 * ancho);
+            while (a != finA && b != finB)
+                otro.push_back(comparo(*b, *a) ? *b++ : *a++);
+            for (; a != finA; ++a, paso())
+                otro.push_back(*a);
+            for (; b != finB; ++b, paso())
+                otro.push_back(*b);
         }
+        v.swap(otro);
     }
 }

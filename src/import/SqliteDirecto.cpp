@@ -7,10 +7,15 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <future>
+#include <vector>
+
 #ifdef __linux__
 #include <QDir>
 #include <QFileInfo>
 #include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace SqliteDirecto {
@@ -96,22 +101,61 @@ bool Sentencia::columnaNula(int i) const {
     return sqlite3_column_type(m_st, i) == SQLITE_NULL;
 }
 
-void adelantoEscritura(const DbSession& s) {
+namespace {
+// The engine's own descriptors of the session's main file and its journal (one opened here and closed
+// again would drop the engine's locks on the file).
+std::vector<int> descriptores(const DbSession& s) {
+    std::vector<int> fds;
 #ifdef __linux__
     const char* nombre = sqlite3_db_filename(conexion(s), "main");
-    if (!nombre || !*nombre) return;
+    if (!nombre || !*nombre) return fds;
     const QString archivo = QFileInfo(QString::fromUtf8(nombre)).canonicalFilePath();
-    // The engine's own descriptors of the file (one opened here and closed again would drop the
-    // engine's locks on it).
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString& n : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
-        if (QFileInfo(fds.filePath(n)).symLinkTarget() != archivo) continue;
+    const QString diario = archivo + QStringLiteral("-journal");
+    const QDir dir(QStringLiteral("/proc/self/fd"));
+    for (const QString& n : dir.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString destino = QFileInfo(dir.filePath(n)).symLinkTarget();
+        if (destino != archivo && destino != diario) continue;
         bool ok = false;
         const int fd = n.toInt(&ok);
-        if (ok) sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        if (ok) fds.push_back(fd);
     }
 #else
     Q_UNUSED(s);
+#endif
+    return fds;
+}
+} // namespace
+
+void adelantoEscritura(const DbSession& s) {
+#ifdef __linux__
+    for (int fd : descriptores(s))
+        sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(s);
+#endif
+}
+
+void esperoEscritura(const DbSession& s, const std::function<void()>& cedo) {
+#ifdef __linux__
+    // Only the descriptors are used on the other thread; the commit that follows syncs again and reports
+    // any failure, so one here is of no account.
+    auto sincronizo = [&] {
+        auto listo = std::async(std::launch::async, [fds = descriptores(s)] {
+            for (int fd : fds)
+                ::fdatasync(fd);
+        });
+        while (listo.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            if (cedo) cedo();
+        listo.get();
+    };
+    // What the system holds first: writing the engine's pages syncs the journal, and on the usual file
+    // systems that sync waits for all the file's data written so far.
+    sincronizo();
+    escriboCambios(s);
+    sincronizo();
+#else
+    Q_UNUSED(cedo);
+    escriboCambios(s);
 #endif
 }
 

@@ -50,6 +50,12 @@ private:
 // for it. Nothing about when data counts as safe changes. Linux only; elsewhere it does nothing.
 void adelantoEscritura(const DbSession& s);
 
+// Before a large commit: writes the changed pages to the files and waits, on a thread of its own, until
+// the system has them on disk, calling `cedo` about every 10 ms meanwhile. The commit's own syncs then
+// find next to nothing to write (on a slow disk they kept the screen waiting 100 to 200 ms). The
+// connection is not used while waiting. Errors of the first step are thrown as DbError.
+void esperoEscritura(const DbSession& s, const std::function<void()>& cedo);
+
 // Writes the pages the session's open transaction has changed so far to the database files (the
 // transaction stays open, nothing is committed): the commit then has few pages left to write, and the
 // screen waits less for it. Called now and then during long work. Errors are thrown as DbError.

@@ -8,6 +8,7 @@
 #include "import/CargaImportacion.h"
 #include "import/DisenioImportacion.h"
 #include "import/LectorImportacion.h"
+#include "import/OrdenoConPausas.h"
 #include "import/PlanCarga.h"
 #include "import/ProcesoImportacion.h"
 #include "import/ReglasImportacion.h"
@@ -116,6 +117,41 @@ private slots:
         QCOMPARE(ProcesoImportacion::logVisible(log, 10), esperado);
         QCOMPARE(ProcesoImportacion::logVisible(log, 100),
                  QString(log).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+
+    // Long sorts yield now and then and end as one sort of the whole would, whatever the block count.
+    void ordenoConPausas_data() {
+        QTest::addColumn<int>("n");
+        for (int n : {0, 1, 32768, 32769, 3 * 32768 + 7, 300000})
+            QTest::addRow("%d", n) << n;
+    }
+    void ordenoConPausas() {
+        QFETCH(int, n);
+        struct Par {
+            int clave, orden;
+        };
+        std::vector<Par> v;
+        quint32 x = 12345;
+        for (int i = 0; i < n; ++i) {
+            x = x * 1103515245u + 12345u;
+            v.push_back({static_cast<int>((x >> 8) % 1000), i});
+        }
+        std::vector<Par> esperado = v;
+        std::stable_sort(esperado.begin(), esperado.end(),
+                         [](const Par& a, const Par& b) { return a.clave > b.clave; });
+        int cesiones = 0;
+        ::ordenoConPausas(
+            v,
+            [](const Par& a, const Par& b) {
+                if (a.clave != b.clave) return a.clave > b.clave;
+                return a.orden < b.orden;
+            },
+            [&] { ++cesiones; });
+        QCOMPARE(v.size(), esperado.size());
+        for (size_t i = 0; i < v.size(); ++i)
+            QVERIFY2(v[i].clave == esperado[i].clave && v[i].orden == esperado[i].orden,
+                     qPrintable(QString::number(i)));
+        if (n >= 300000) QVERIFY(cesiones > 20);
     }
 
     // The load reads its plan from memory a stretch of positions at a time.
