@@ -148,17 +148,18 @@ int importar(const QStringList& args) {
             p.agregoLog(e + QStringLiteral("\r\n") + ProcesoImportacion::kErrorCarga);
         }
     }
-    // One conversion for both copies (the log of a file wrong on every line is large).
-    const QByteArray log = p.log().toUtf8();
-    p.limpioLog();
     if (o.has(QStringLiteral("log"))) {
         QFile f(o.path(QStringLiteral("log")));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(log) < 0) {
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !p.registro().escriboUtf8(f)) {
             Cli::err(QStringLiteral("No se pudo escribir el archivo de resultado: ") + f.errorString());
             ok = false;
         }
     }
-    std::fwrite(log.constData(), 1, static_cast<size_t>(log.size()), stdout);
+    {
+        std::fflush(stdout);
+        QFile salida;
+        if (salida.open(stdout, QIODevice::WriteOnly)) p.registro().escriboUtf8(salida);
+    }
     std::fflush(stdout);
     if (isatty(STDOUT_FILENO)) escribo(stdout, QStringLiteral("\n"));
     return ok ? 0 : 1;

@@ -94,7 +94,7 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
         lector.longitudRegistro = longitudRegistro;
         lector.maximos = ReglasImportacion::obtenerMaximos(m_own, k.tipoServ);
         lector.declaracion = {k.anio, k.periodo, k.tipoServ};
-        lector.log = [this](const QString& t) { m_log += t; };
+        lector.log = [this](const QString& t) { m_log.agrego(t); };
         lector.aviso = aviso;
         lector.ceder = [this](const LectorImportacion::Avance& a) {
             if (estado) estado(QStringLiteral("Leyendo Registro ... ") + QString::number(a.registros));
@@ -120,7 +120,7 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
         bool correcto = lector.todoCorrecto();
         if (estado) estado(QStringLiteral("Verificando el lote ..."));
         if (ReglasImportacion::verificoLote(
-                m_own, k.tipoServ, general::FiltroDeclaracion, [this](const QString& t) { m_log += t; },
+                m_own, k.tipoServ, general::FiltroDeclaracion, [this](const QString& t) { m_log.agrego(t); },
                 lector.hallazgos()) > 0)
             correcto = false;
         if (cancelado) return;
@@ -131,7 +131,7 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
         terminoProceso(correcto);
     } catch (const DbError& e) {
         if (cancelado) return;
-        m_log += QStringLiteral("Error interno en funcion ImportarF: ") + e.description + QStringLiteral("\r\n");
+        m_log.agrego(QStringLiteral("Error interno en funcion ImportarF: ") + e.description + QStringLiteral("\r\n"));
         escriboResultado(false);
     }
 }
@@ -152,9 +152,8 @@ void ProcesoImportacion::terminoProceso(bool ok) {
 
 void ProcesoImportacion::escriboResultado(bool ok) {
     if (!importado) {
-        // In place: a log of a file wrong on every line is large.
-        m_log.prepend(encabezado());
-        m_log += QStringLiteral("\r\n");
+        m_log.antepongo(encabezado());
+        m_log.agrego(QStringLiteral("\r\n"));
     }
     QString bloque;
     if (ok && !cancelado) {
@@ -176,7 +175,7 @@ void ProcesoImportacion::escriboResultado(bool ok) {
             bloque = QStringLiteral(" - RESULTADO: La Verificación del archivo\n") + archivo +
                      QStringLiteral("\n ha fracasado, ningún Registro se Importará.\r\n");
     }
-    m_log += bloque + kFin;
+    m_log.agrego(bloque + kFin);
 }
 
 bool ProcesoImportacion::ImportarLote() {
@@ -202,30 +201,12 @@ bool ProcesoImportacion::ImportarLote() {
         });
     if (!r.ok) {
         errorCarga = r.mensaje;
-        m_log = kErrorCarga;
+        m_log.limpio();
+        m_log.agrego(kErrorCarga);
         return false;
     }
     importado = true;
     escriboResultado(true);
     if (estado) estado(QStringLiteral("Importación de Datos Finalizada"));
     return true;
-}
-
-QString ProcesoImportacion::logVisible(const QString& log, int maxLineas) {
-    const qsizetype saltos = log.count(QLatin1Char('\n'));
-    const int cola = std::min(20, maxLineas / 2);
-    if (saltos <= maxLineas) return QString(log).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    // The end of the first lines, and the start of the last ones.
-    qsizetype finCabeza = -1;
-    for (int i = 0; i < maxLineas - cola; ++i)
-        finCabeza = log.indexOf(QLatin1Char('\n'), finCabeza + 1);
-    qsizetype inicioCola = log.size();
-    for (int i = 0; i <= cola; ++i)
-        inicioCola = log.lastIndexOf(QLatin1Char('\n'), inicioCola - 1);
-    const qsizetype omitidas = saltos - (maxLineas - cola) - cola;
-    QString visible = log.left(finCabeza + 1);
-    visible += QStringLiteral("- - - Aquí se omiten ") + general::plainNumber(static_cast<double>(omitidas)) +
-               QStringLiteral(" líneas. El resultado completo se guarda con \"Guardar resultados\". - - -\r\n");
-    visible += QStringView(log).mid(inicioCola + 1);
-    return visible.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "import/LogImportacion.h"
+
 #include <QString>
 
 #include <functional>
@@ -30,10 +32,11 @@ public:
     // holds only the failure text and `errorCarga` the message by error number.
     bool ImportarLote();
 
-    const QString& log() const { return m_log; }
-    void limpioLog() { m_log.clear(); }
+    const LogImportacion& registro() const { return m_log; }
+    QString log() const { return m_log.texto(); }
+    void limpioLog() { m_log.limpio(); }
     // A line of the front end's own (the batch command logs there what the screen shows in a box).
-    void agregoLog(const QString& texto) { m_log += texto; }
+    void agregoLog(const QString& texto) { m_log.agrego(texto); }
     QString errorCarga;
 
     bool verificado = false;
@@ -46,10 +49,6 @@ public:
 
     // "- Día: dd/mm/yyyy - - - - - - - - Hora:hh:mm" with its two line breaks.
     static QString encabezado();
-    // The log as the screen shows it, with LF line ends. A log of more than `maxLineas` lines (a file
-    // wrong on every line) shows its first lines and its last ones (the closing blocks) with a line in
-    // between that tells how many are left out; the saved log keeps them all.
-    static QString logVisible(const QString& log, int maxLineas);
     static const QString kFin;
     static const QString kErrorCarga;
 
@@ -59,5 +58,5 @@ private:
 
     DbSession& m_own;
     DbSession& m_ref;
-    QString m_log;
+    LogImportacion m_log;
 };

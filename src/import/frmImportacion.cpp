@@ -406,7 +406,7 @@ void frmImportacion::estadoTexto(const QString& texto) {
 }
 
 void frmImportacion::muestroLog() {
-    ui->rchTB->setPlainText(ProcesoImportacion::logVisible(m_proceso->log(), lineasVisibles));
+    ui->rchTB->setPlainText(m_proceso->registro().visible(lineasVisibles));
 }
 
 void frmImportacion::importar() {
@@ -633,7 +633,7 @@ void frmImportacion::guardarResultados() {
                                                                          QStringLiteral("Archivos de texto (*.txt)"));
     if (path.isEmpty()) return;
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(m_proceso->log().toUtf8());
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) m_proceso->registro().escriboUtf8(f);
 }
 
 void frmImportacion::abro(const std::function<void(QWidget*)>& f) {

@@ -8,6 +8,7 @@
 #include "import/CargaImportacion.h"
 #include "import/DisenioImportacion.h"
 #include "import/LectorImportacion.h"
+#include "import/LogImportacion.h"
 #include "import/OrdenoConPausas.h"
 #include "import/PlanCarga.h"
 #include "import/ProcesoImportacion.h"
@@ -15,6 +16,7 @@
 #include "import/SqliteDirecto.h"
 #include "testsupport/TestEnv.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -114,9 +116,40 @@ private slots:
         for (int i = 96; i <= 100; ++i)
             esperado += QStringLiteral("L%1\n").arg(i);
         esperado += QStringLiteral("FIN");
-        QCOMPARE(ProcesoImportacion::logVisible(log, 10), esperado);
-        QCOMPARE(ProcesoImportacion::logVisible(log, 100),
-                 QString(log).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(LogImportacion::visible(log, 10), esperado);
+        QCOMPARE(LogImportacion::visible(log, 100), QString(log).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+
+    // A log past its limit goes on in a file: saved, read back and shown as if it had stayed in memory.
+    void logEnArchivo_data() {
+        QTest::addColumn<int>("limite");
+        QTest::addRow("en memoria") << (1 << 30);
+        QTest::addRow("en archivo") << 20000;
+    }
+    void logEnArchivo() {
+        QFETCH(int, limite);
+        LogImportacion l(limite);
+        QString esperado;
+        for (int i = 1; i <= 5000; ++i) {
+            const QString t =
+                QStringLiteral("Error en Registro %1: los datos del campo ''Año''\r\nValor leído = ñ\r\n").arg(i);
+            l.agrego(t);
+            esperado += t;
+        }
+        l.antepongo(QStringLiteral("- Día: 16/12/2026\r\n\r\n"));
+        esperado.prepend(QStringLiteral("- Día: 16/12/2026\r\n\r\n"));
+        l.agrego(QStringLiteral(" - RESULTADO: ...\r\n") + ProcesoImportacion::kFin);
+        esperado += QStringLiteral(" - RESULTADO: ...\r\n") + ProcesoImportacion::kFin;
+        QCOMPARE(l.enArchivo(), limite == 20000);
+        QCOMPARE(l.texto(), esperado);
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        QVERIFY(l.escriboUtf8(b));
+        QCOMPARE(b.data(), esperado.toUtf8());
+        for (int max : {100, 20000})
+            QCOMPARE(l.visible(max), LogImportacion::visible(esperado, max));
+        l.limpio();
+        QVERIFY(l.vacio() && !l.enArchivo() && l.texto().isEmpty());
     }
 
     // Long sorts yield now and then and end as one sort of the whole would, whatever the block count.
