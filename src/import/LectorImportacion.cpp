@@ -490,7 +490,8 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
     QElapsedTimer reloj;
     reloj.start();
     const qint64 kBloque = 1 << 20;
-    QByteArray bloque;
+    // One buffer for every block: a new one each time is fresh memory the system hands over page by page.
+    QByteArray bloque(kBloque, Qt::Uninitialized);
     std::string resto;
     bool crPendiente = false; // the last block ended in CR: a LF opening the next one belongs to it
     Fin fin = Fin::Correcto;
@@ -534,9 +535,9 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
 
     bool sigo = true;
     while (sigo) {
-        bloque = f.read(kBloque);
-        if (bloque.isEmpty()) break;
-        std::string_view b(bloque.constData(), static_cast<size_t>(bloque.size()));
+        const qint64 leidos = f.read(bloque.data(), kBloque);
+        if (leidos <= 0) break;
+        std::string_view b(bloque.constData(), static_cast<size_t>(leidos));
         size_t i = 0;
         if (crPendiente && !b.empty() && b[0] == '\n') i = 1;
         crPendiente = false;
