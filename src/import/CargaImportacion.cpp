@@ -280,7 +280,6 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
         }
         claves.reinicio();
         maximo = NumerosPorClave(plan.size());
-        std::vector<Plan> auxiliar; // the sorts' second array, taken once for both
         ordenoConPausas(
             plan,
             [](const Plan& a, const Plan& b) {
@@ -288,7 +287,7 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
                 if (a.doc != b.doc) return a.doc > b.doc;
                 return a.linea < b.linea;
             },
-            cedo, auxiliar);
+            cedo);
         double claveAnterior = 0, docAnterior = -1;
         qint64 nroDomicilio = 0;
         for (Plan& f : plan) {
@@ -348,8 +347,7 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
                 if (a.nroDomicilio != b.nroDomicilio) return a.nroDomicilio < b.nroDomicilio;
                 return a.linea < b.linea;
             },
-            cedo, auxiliar);
-        std::vector<Plan>().swap(auxiliar);
+            cedo);
         const qint64 lineas = static_cast<qint64>(plan.size());
         qint64 nuevos = 0;
         for (const Plan& f : plan)

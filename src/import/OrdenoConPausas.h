@@ -7,7 +7,7 @@
 // Sorts in blocks and merges them level by level, calling `cedo` about every 65,536 steps: a million
 // values sorted in one call would keep the screen waiting too long.
 template <class T, class Menor>
-void ordenoConPausas(std::vector<T>& v, Menor menor, const std::function<void()>& cedo, std::vector<T>& otro) {
+void ordenoConPausas(std::vector<T>& v, Menor menor, const std::function<void()>& cedo) {
     unsigned pasos = 0;
     auto paso = [&] {
         if ((++pasos & 0xFFFF) == 0) cedo();
@@ -20,9 +20,10 @@ void ordenoConPausas(std::vector<T>& v, Menor menor, const std::function<void()>
     for (size_t i = 0; i < n; i += bloque)
         std::sort(v.begin() + i, v.begin() + std::min(n, i + bloque), comparo);
     if (n <= bloque) return;
-    // The merges write into a second array taken once (`otro`, which a caller sorting twice passes again):
-    // a buffer taken for each merge is fresh memory every time, and the first touch of its pages alone
-    // kept the screen waiting up to 90 ms.
+    // The merges write into a second array taken once: a buffer taken for each merge is fresh memory
+    // every time, and the first touch of its pages alone kept the screen waiting up to 90 ms. (It is let
+    // go at the end: kept for a second sort it would stay beside the load's other large tables.)
+    std::vector<T> otro;
     otro.reserve(n);
     for (size_t ancho = bloque; ancho < n; ancho *= 2) {
         otro.clear();
@@ -38,10 +39,4 @@ void ordenoConPausas(std::vector<T>& v, Menor menor, const std::function<void()>
         }
         v.swap(otro);
     }
-}
-
-template <class T, class Menor>
-void ordenoConPausas(std::vector<T>& v, Menor menor, const std::function<void()>& cedo) {
-    std::vector<T> otro;
-    ordenoConPausas(v, menor, cedo, otro);
 }
