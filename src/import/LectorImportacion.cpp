@@ -520,7 +520,8 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
         m_avance.bytesLeidos += static_cast<qint64>(linea.size());
         ++m_avance.registros;
         if ((m_avance.registros & 0xFFFF) == 0) SqliteDirecto::adelantoEscritura(m_own);
-        if (ceder && reloj.elapsed() >= 30) {
+        // 20 ms, not 30: writing the changed pages comes on top before the screen's turn.
+        if (ceder && reloj.elapsed() >= 20) {
             SqliteDirecto::escriboCambios(m_own);
             const bool cancelado = ceder(m_avance);
             reloj.restart();

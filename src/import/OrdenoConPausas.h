@@ -4,13 +4,13 @@
 #include <functional>
 #include <vector>
 
-// Sorts in blocks and merges them level by level, calling `cedo` about every 65,536 steps: a million
+// Sorts in blocks and merges them level by level, calling `cedo` about every 16,384 steps: a million
 // values sorted in one call would keep the screen waiting too long.
 template <class T, class Menor>
 void ordenoConPausas(std::vector<T>& v, Menor menor, const std::function<void()>& cedo) {
     unsigned pasos = 0;
     auto paso = [&] {
-        if ((++pasos & 0xFFFF) == 0) cedo();
+        if ((++pasos & 0x3FFF) == 0) cedo();
     };
     auto comparo = [&](const T& a, const T& b) {
         paso();
