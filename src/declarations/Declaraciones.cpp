@@ -22,6 +22,13 @@ std::unique_ptr<SqliteDirecto::Progreso> repintoDurante(const DbSession& s) {
     });
 }
 
+// Commits a change of a whole declaration's rows: its pages (and the journal's) reach the disk first on a
+// thread of their own while the screen repaints, so the commit itself has little left to wait for.
+void confirmo(TransactionGuard& tx, const DbSession& s) {
+    SqliteDirecto::esperoEscritura(s, [] { Yield::repinto(); });
+    tx.commit();
+}
+
 const QStringList kColumnasClave = {QStringLiteral("cuit"),
                                     QStringLiteral("Dj_TipoDj"),
                                     QStringLiteral("Dj_NroRectif"),
@@ -126,7 +133,7 @@ bool eliminoDeclaracion(double cuit, const DeclarationKey& clave) {
                       valoresClave(cuit, clave));
             Yield::repinto();
         }
-        tx.commit();
+        confirmo(tx, s);
         return true;
     } catch (const DbError& e) {
         msg().ShowError(e.description);
@@ -195,7 +202,7 @@ bool borroDatosNodo(const QString& clave) {
                           filtro,
                       {QStringLiteral("No")});
         }
-        tx.commit();
+        confirmo(tx, s);
         return true;
     } catch (const DbError& e) {
         msg().ShowError(e.description);
@@ -298,7 +305,7 @@ bool copioDeclaracion(const DeclarationKey& origen, qint64 nroDestino, const QSt
                                  "Dj_generada=? where ") +
                       kCriterioClave,
                   QVariantList{QStringLiteral("No")} + valoresClave(cuit, destino));
-        tx.commit();
+        confirmo(tx, s);
         return true;
     } catch (const DbError& e) {
         msg().ShowError(e.description);

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -633,7 +634,10 @@ void frmImportacion::guardarResultados() {
                                                                          QStringLiteral("Archivos de texto (*.txt)"));
     if (path.isEmpty()) return;
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) m_proceso->registro().escriboUtf8(f);
+    // A save that fails says so: the user would take the log for saved.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !m_proceso->registro().escriboUtf8(f) || !f.flush())
+        msg().ShowError(QStringLiteral("No se pudo guardar el resultado en ") + QDir::toNativeSeparators(path) +
+                        QStringLiteral(":\n") + f.errorString());
 }
 
 void frmImportacion::abro(const std::function<void(QWidget*)>& f) {

@@ -216,6 +216,12 @@ private slots:
         frmImportacion::elegirDestinoLog = [](QWidget*) { return QString(); };
         b(&f, "cmdResulGra")->click();
         QCOMPARE(m_msg->service().entries.size(), mensajes);
+        // A file that cannot be written is reported.
+        frmImportacion::elegirDestinoLog = [&](QWidget*) { return m_tmp.filePath("no-existe/resultado.txt"); };
+        b(&f, "cmdResulGra")->click();
+        QCOMPARE(m_msg->service().entries.size(), mensajes + 1);
+        QCOMPARE(m_msg->service().entries.last().kind, QStringLiteral("error"));
+        QVERIFY(m_msg->service().last().startsWith(QStringLiteral("No se pudo guardar el resultado en ")));
 
         b(&f, "cmdResulAcep")->click();
         QCOMPARE(f.estado(), frmImportacion::Estado::Confirmacion);
