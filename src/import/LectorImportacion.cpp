@@ -453,13 +453,40 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
         return Fin::Fatal;
     }
     m_avance.tamanio = f.size();
+    QElapsedTimer reloj;
+    reloj.start();
 
     {
         // The previous lines are let go in a transaction of their own: the pages they free are then
-        // reused by the new lines without first being copied to the journal.
+        // reused by the new lines without first being copied to the journal. Where the engine overwrites
+        // freed pages with zeros (a build option), that is left out for them: the new lines overwrite
+        // them, and zeroing a million lines' pages wrote and journaled them all again (0.6 s at 500,000
+        // lines). Deleted content inside pages still in use is zeroed as before.
+        struct Borrado {
+            const DbSession& s;
+            int antes = 0;
+            explicit Borrado(const DbSession& sesion) : s(sesion) {
+                QSqlQuery q = s.query(QStringLiteral("PRAGMA main.secure_delete"));
+                antes = q.next() ? q.value(0).toInt() : 0;
+                s.query(QStringLiteral("PRAGMA main.secure_delete = FAST"));
+            }
+            ~Borrado() {
+                try {
+                    s.query(QStringLiteral("PRAGMA main.secure_delete = %1").arg(antes));
+                } catch (const DbError&) {
+                }
+            }
+        } borrado(m_own);
         TransactionGuard vacio(const_cast<DbSession&>(m_own));
         ReglasImportacion::borroIndicesImportacionT(m_own);
         m_own.Execute(QStringLiteral("DELETE FROM ImportacionT"));
+        // The commit's syncs happen first on a thread of their own, while the screen keeps its turns.
+        SqliteDirecto::esperoEscritura(m_own, [&] {
+            if (ceder && reloj.elapsed() >= 30) {
+                ceder(m_avance);
+                reloj.restart();
+            }
+        });
         vacio.commit();
     }
     // The postal codes of each province, for the check of both addresses of every line.
@@ -487,8 +514,6 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
         }
     } suelto{m_staging, m_own};
 
-    QElapsedTimer reloj;
-    reloj.start();
     const qint64 kBloque = 1 << 20;
     // One buffer for every block: a new one each time is fresh memory the system hands over page by page.
     QByteArray bloque(kBloque, Qt::Uninitialized);

@@ -258,7 +258,11 @@ private slots:
         v[Monto] = "0.50";
         if (delimitado) v[NroClave] = "20-" + v[NroClave].substr(2, 8) + "-" + v[NroClave].substr(10);
         l.push_back(g.armo(v));
+        // A second reading lets the first one's lines go, and leaves the engine's deleting as it was.
+        const int borrado = valor(QStringLiteral("PRAGMA main.secure_delete")).toInt();
+        leo(archivo({l.front()}, "previo.txt", fin.constData()), delimitado);
         auto p = leo(archivo(l, "correcto.txt", fin.constData()), delimitado);
+        QCOMPARE(valor(QStringLiteral("PRAGMA main.secure_delete")).toInt(), borrado);
         QVERIFY2(p->verificado, qPrintable(p->log()));
         QCOMPARE(p->lineas, 26);
         QVERIFY(p->log().contains(QStringLiteral(" - RESULTADO: La Verificación del archivo ")));
