@@ -25,7 +25,7 @@ std::unique_ptr<SqliteDirecto::Progreso> repintoDurante(const DbSession& s) {
 // Commits a change of a whole declaration's rows: its pages (and the journal's) reach the disk first on a
 // thread of their own while the screen repaints, so the commit itself has little left to wait for.
 void confirmo(TransactionGuard& tx, const DbSession& s) {
-    SqliteDirecto::esperoEscritura(s, [] { Yield::repinto(); });
+    SqliteDirecto::esperoEscritura(s, Yield::repinto);
     tx.commit();
 }
 

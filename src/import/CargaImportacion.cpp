@@ -265,9 +265,10 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
         QElapsedTimer reloj;
         reloj.start();
         if (avance) avance(0, total);
+        qint64 hechas = 0; // lines shown as done while the screen gets its turn outside the statements
         const std::function<void()> cedo = [&] {
             if (avance && reloj.elapsed() >= 30) {
-                avance(0, total);
+                avance(hechas, total);
                 reloj.restart();
             }
         };
@@ -428,12 +429,8 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
         }
         sentencias.clear();
         funciones.reset();
-        SqliteDirecto::esperoEscritura(s, [&] {
-            if (avance && reloj.elapsed() >= 30) {
-                avance(lineas, total);
-                reloj.restart();
-            }
-        });
+        hechas = lineas;
+        SqliteDirecto::esperoEscritura(s, cedo);
         tx.commit();
         if (avance) avance(lineas, total);
         r.ok = true;

@@ -455,6 +455,13 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
     m_avance.tamanio = f.size();
     QElapsedTimer reloj;
     reloj.start();
+    // A turn for the screen where the work cannot be cancelled.
+    const std::function<void()> cedo = [&] {
+        if (ceder && reloj.elapsed() >= 30) {
+            ceder(m_avance);
+            reloj.restart();
+        }
+    };
 
     {
         // The previous lines are let go in a transaction of their own: the pages they free are then
@@ -481,12 +488,7 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
         ReglasImportacion::borroIndicesImportacionT(m_own);
         m_own.Execute(QStringLiteral("DELETE FROM ImportacionT"));
         // The commit's syncs happen first on a thread of their own, while the screen keeps its turns.
-        SqliteDirecto::esperoEscritura(m_own, [&] {
-            if (ceder && reloj.elapsed() >= 30) {
-                ceder(m_avance);
-                reloj.restart();
-            }
-        });
+        SqliteDirecto::esperoEscritura(m_own, cedo);
         vacio.commit();
     }
     // The postal codes of each province, for the check of both addresses of every line.
@@ -599,21 +601,11 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
     if (fin == Fin::Correcto) ReglasImportacion::indexoImportacionT(m_own, declaracion.tipoServ);
     // The commit cannot yield: the pages go to disk first while the screen keeps its turns, and the
     // screen gets one more just before it.
-    SqliteDirecto::esperoEscritura(m_own, [&] {
-        if (ceder && reloj.elapsed() >= 30) {
-            ceder(m_avance);
-            reloj.restart();
-        }
-    });
+    SqliteDirecto::esperoEscritura(m_own, cedo);
     if (ceder) ceder(m_avance);
     reloj.restart();
     tx.commit();
-    m_posiblesDuplicados = staging.posiblesDuplicados([&] {
-        if (ceder && reloj.elapsed() >= 30) {
-            ceder(m_avance);
-            reloj.restart();
-        }
-    });
+    m_posiblesDuplicados = staging.posiblesDuplicados(cedo);
     if (fin == Fin::Correcto && !m_correcto) fin = Fin::ConErrores;
     return fin;
 }

@@ -175,11 +175,7 @@ private slots:
         // The work folder carries the run's process id, so the next start removes it when a kill left it.
         QTemporaryDir herramientas;
         const QString anoto = herramientas.filePath(QStringLiteral("zip-anota"));
-        QFile script(anoto);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\npwd > \"$(dirname \"$0\")/carpeta\"\nexit 1\n");
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(escriboGuion(anoto, "#!/bin/sh\npwd > \"$(dirname \"$0\")/carpeta\"\nexit 1\n"));
         qputenv("TOLV2_ZIP", QFile::encodeName(anoto));
         QVERIFY(g.genero(otro.path(), nombre).isEmpty());
         qunsetenv("TOLV2_ZIP");

@@ -441,27 +441,36 @@ private slots:
                  QString::number(registros.size()));
     }
 
+private:
+    // Generates the loaded declaration into `ruta` with an archive program of its own (a shell script):
+    // the archive's path, or empty, and the messages shown meanwhile.
+    static QString generoConArchivador(const QString& ruta, const QByteArray& guion, QString& mensajes) {
+        QTemporaryDir herramientas;
+        const QString envoltorio = herramientas.filePath(QStringLiteral("zip"));
+        if (!escriboGuion(envoltorio, guion)) return {};
+        qputenv("TOLV2_ZIP", QFile::encodeName(envoltorio));
+        ScopedScriptedMessages messages;
+        GeneradorDDJJ g(general::OwnSession());
+        g.fechaVence = QStringLiteral("15/08/2025");
+        const QString archivo = g.GenerarXmlTOLV(ruta, LiqDDJJ::nombreSalida(g.descripPresentacion));
+        qunsetenv("TOLV2_ZIP");
+        mensajes = messages->texts().join('|');
+        return archivo;
+    }
+
+private slots:
     // The records normally stream into the archiver through a named pipe; an archiver that cannot read one
     // gets the plain file, with the same archive as the result.
     void archiverWithoutNamedPipesGetsAFile() {
         TestProgramDir dir;
         QVERIFY(startProgramIn(dir));
         DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
-        QTemporaryDir herramientas;
-        const QString envoltorio = herramientas.filePath(QStringLiteral("zip-sin-tuberias"));
-        QFile script(envoltorio);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = -FI ] && exit 16; done\nexec zip \"$@\"\n");
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("TOLV2_ZIP", QFile::encodeName(envoltorio));
-        ScopedScriptedMessages messages;
         QTemporaryDir ruta;
-        GeneradorDDJJ g(general::OwnSession());
-        g.fechaVence = QStringLiteral("15/08/2025");
-        const QString archivo = g.GenerarXmlTOLV(ruta.path(), LiqDDJJ::nombreSalida(g.descripPresentacion));
-        qunsetenv("TOLV2_ZIP");
-        QVERIFY2(!archivo.isEmpty(), qPrintable(messages->texts().join('|')));
+        QString mensajes;
+        const QString archivo = generoConArchivador(
+            ruta.path(), "#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = -FI ] && exit 16; done\nexec zip \"$@\"\n",
+            mensajes);
+        QVERIFY2(!archivo.isEmpty(), qPrintable(mensajes));
         QTemporaryDir abierto;
         corro(QStringLiteral("unzip"), {"-q", archivo, "-d", abierto.path()});
         QCOMPARE(corro(QStringLiteral("unzip"), {"-p", abierto.filePath(QStringLiteral("DJTOLV2.zip")), "DJTOLV2.txt"}),
@@ -474,25 +483,15 @@ private slots:
         TestProgramDir dir;
         QVERIFY(startProgramIn(dir));
         DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
-        QTemporaryDir herramientas;
-        const QString envoltorio = herramientas.filePath(QStringLiteral("zip-vago"));
-        QFile script(envoltorio);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(
-            "#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = -FI ] && { for b; do f=$b; done; cat \"$f\" >/dev/null; "
-            "exit 0; }; done\nexec zip \"$@\"\n");
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("TOLV2_ZIP", QFile::encodeName(envoltorio));
-        ScopedScriptedMessages messages;
         QTemporaryDir ruta;
-        GeneradorDDJJ g(general::OwnSession());
-        g.fechaVence = QStringLiteral("15/08/2025");
-        const QString archivo = g.GenerarXmlTOLV(ruta.path(), LiqDDJJ::nombreSalida(g.descripPresentacion));
-        qunsetenv("TOLV2_ZIP");
+        QString mensajes;
+        const QString archivo = generoConArchivador(
+            ruta.path(),
+            "#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = -FI ] && { for b; do f=$b; done; cat \"$f\" >/dev/null; "
+            "exit 0; }; done\nexec zip \"$@\"\n",
+            mensajes);
         QVERIFY(archivo.isEmpty());
-        QVERIFY2(messages->texts().join('|').contains(QStringLiteral("no generó el archivo de salida")),
-                 qPrintable(messages->texts().join('|')));
+        QVERIFY2(mensajes.contains(QStringLiteral("no generó el archivo de salida")), qPrintable(mensajes));
         QVERIFY(QDir(ruta.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QCOMPARE(generada(), QStringLiteral("No"));
     }
@@ -593,20 +592,12 @@ private slots:
         // A failing or missing archive program: a clear message, no file, no mark.
         QTemporaryDir herramientas;
         const QString falla = herramientas.filePath(QStringLiteral("zip-falla"));
-        QFile script(falla);
-        QVERIFY(script.open(QIODevice::WriteOnly));
         // Like zip on a full disk: the reason goes to the normal output. One fails at once, the other after
         // reading part of the records it is fed.
-        script.write("#!/bin/sh\necho 'zip I/O error: No space left on device'\nexit 14\n");
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(escriboGuion(falla, "#!/bin/sh\necho 'zip I/O error: No space left on device'\nexit 14\n"));
         const QString corta = herramientas.filePath(QStringLiteral("zip-corta"));
-        QFile script2(corta);
-        QVERIFY(script2.open(QIODevice::WriteOnly));
-        script2.write("#!/bin/sh\nfor a; do f=$a; done\nhead -c 100 \"$f\" >/dev/null\n"
-                      "echo 'zip I/O error: No space left on device'\nexit 14\n");
-        script2.close();
-        script2.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(escriboGuion(corta, "#!/bin/sh\nfor a; do f=$a; done\nhead -c 100 \"$f\" >/dev/null\n"
+                                    "echo 'zip I/O error: No space left on device'\nexit 14\n"));
         for (const QString& zip : {falla, corta, herramientas.filePath(QStringLiteral("no-existe"))}) {
             QVERIFY(cli.corro(kArgs + QStringList{"--destino", destino.path()}, {{"TOLV2_ZIP", zip}}) != 0);
             QVERIFY2(cli.errores.contains(QStringLiteral("programa de compresión")), qPrintable(cli.errores));

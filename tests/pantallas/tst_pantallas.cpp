@@ -23,6 +23,14 @@
 // where the clerk starts, Enter from a field presses the main button and Escape the cancel or exit button.
 class TestPantallas : public QObject {
     Q_OBJECT
+    // The screen built and shown on the offscreen screen; null when it never came up.
+    static std::unique_ptr<QWidget> muestro(const Pantallas::Pantalla& p) {
+        std::unique_ptr<QWidget> w(p.crear());
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
+        return w;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(startProgramIn(m_dir));
@@ -40,9 +48,8 @@ private slots:
         QFETCH(int, indice);
         const Pantallas::Pantalla& p = Pantallas::todas().at(indice);
         ScopedScriptedMessages messages;
-        std::unique_ptr<QWidget> w(p.crear());
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const std::unique_ptr<QWidget> w = muestro(p);
+        QVERIFY(w);
         QApplication::setActiveWindow(w.get());
         QTest::qWait(50);
 
@@ -72,9 +79,8 @@ private slots:
         const Pantallas::Pantalla& p = Pantallas::todas().at(indice);
         if (p.botonEscape.isEmpty()) QSKIP("Escape has no button on this screen");
         ScopedScriptedMessages messages;
-        std::unique_ptr<QWidget> w(p.crear());
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const std::unique_ptr<QWidget> w = muestro(p);
+        QVERIFY(w);
         QApplication::setActiveWindow(w.get());
         auto* b = w->findChild<QAbstractButton*>(p.botonEscape);
         QVERIFY(b);
@@ -90,9 +96,8 @@ private slots:
         QFETCH(int, indice);
         const Pantallas::Pantalla& p = Pantallas::todas().at(indice);
         ScopedScriptedMessages messages;
-        std::unique_ptr<QWidget> w(p.crear());
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const std::unique_ptr<QWidget> w = muestro(p);
+        QVERIFY(w);
         for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
             QVERIFY2(!v->tabKeyNavigation(), qPrintable(v->objectName()));
     }
@@ -104,9 +109,8 @@ private slots:
         const Pantallas::Pantalla& p = Pantallas::todas().at(indice);
         if (p.botonModo.isEmpty()) QSKIP("no mode to change in place");
         ScopedScriptedMessages messages;
-        std::unique_ptr<QWidget> w(p.crear());
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const std::unique_ptr<QWidget> w = muestro(p);
+        QVERIFY(w);
         auto* b = w->findChild<QAbstractButton*>(p.botonModo);
         QVERIFY(b);
         const QSize antes = w->size();

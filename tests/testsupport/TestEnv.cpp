@@ -41,3 +41,10 @@ void stopProgram() {
     general::DatoCuit.clear();
     general::CuitContribuyente = 0;
 }
+
+bool escriboGuion(const QString& path, const QByteArray& texto) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size()) return false;
+    f.close();
+    return f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}

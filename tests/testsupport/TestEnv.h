@@ -22,3 +22,6 @@ private:
 bool startProgramIn(const TestProgramDir& dir, const QString& cuit = QStringLiteral("30-71234567-1"));
 // Closes the sessions and resets the shared values.
 void stopProgram();
+
+// Writes a shell script that only its owner may run (a stand-in for an outside program); false on failure.
+bool escriboGuion(const QString& path, const QByteArray& texto);
