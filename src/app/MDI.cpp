@@ -1,13 +1,13 @@
 #include "app/MDI.h"
 #include "ui_MDI.h"
 
-#include "app/Arranque.h"
-#include "app/Ayuda.h"
 #include "app/frmAcercaDe.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
 #include "data/UiHelper.h"
 #include "data/general.h"
+#include "startup/Arranque.h"
+#include "widgets/Ayuda.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "app/frmAcercaDe.h"
 #include "ui_frmAcercaDe.h"
 
-#include "app/Arranque.h"
-#include "data/UiHelperForms.h"
+#include "startup/Arranque.h"
+#include "widgets/UiHelperForms.h"
 
 #include <QApplication>
 #include <QKeyEvent>

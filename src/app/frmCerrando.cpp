@@ -1,8 +1,8 @@
 #include "app/frmCerrando.h"
 #include "ui_frmCerrando.h"
 
-#include "app/Compactacion.h"
-#include "data/UiHelperForms.h"
+#include "startup/Compactacion.h"
+#include "widgets/UiHelperForms.h"
 
 #include <QApplication>
 #include <QCloseEvent>

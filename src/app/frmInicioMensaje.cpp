@@ -1,11 +1,11 @@
 #include "app/frmInicioMensaje.h"
 #include "ui_frmInicioMensaje.h"
 
-#include "app/Ayuda.h"
 #include "app/CMsgIni.h"
 #include "data/DbError.h"
 #include "data/MessageService.h"
-#include "data/UiHelperForms.h"
+#include "widgets/Ayuda.h"
+#include "widgets/UiHelperForms.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -3,10 +3,10 @@
 #include "data/DbSession.h"
 #include "data/MessageService.h"
 #include "data/UiHelper.h"
+#include "data/Validacion.h"
 #include "data/general.h"
 #include "entry/Clientes.h"
 #include "entry/Domicilios.h"
-#include "import/Validacion.h"
 
 #include <QSqlQuery>
 

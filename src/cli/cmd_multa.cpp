@@ -1,4 +1,3 @@
-#include "app/EntornoFuentes.h"
 #include "cli/Cli.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
@@ -7,10 +6,11 @@
 #include "data/general.h"
 #include "fines/CodigoBarras.h"
 #include "fines/FormulasMulta.h"
+#include "fines/GeneradorMulta.h"
 #include "fines/Multas.h"
 #include "generation/Empaquetado.h"
-#include "generation/GeneradorMulta.h"
 #include "generation/LiqDDJJ.h"
+#include "printing/EntornoFuentes.h"
 #include "printing/ErroresImpresion.h"
 #include "printing/MotorInforme.h"
 

@@ -1,8 +1,8 @@
-#include "app/Arranque.h"
 #include "cli/Cli.h"
 #include "cli/ConsoleMessageService.h"
 #include "data/ProgramPaths.h"
 #include "data/general.h"
+#include "startup/Arranque.h"
 
 #include <QCoreApplication>
 #include <QDir>

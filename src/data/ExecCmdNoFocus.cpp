@@ -1,4 +1,4 @@
-#include "app/ExecCmdNoFocus.h"
+#include "data/ExecCmdNoFocus.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "import/SqliteDirecto.h"
+#include "data/SqliteDirecto.h"
 
 #include "data/DbError.h"
 #include "data/DbSession.h"

@@ -1,8 +1,8 @@
 #include "data/UiHelper.h"
 
 #include "data/DbSession.h"
+#include "data/cadenaSAD.h"
 #include "data/general.h"
-#include "generation/cadenaSAD.h"
 
 #include <QSqlQuery>
 #include <QSqlQueryModel>

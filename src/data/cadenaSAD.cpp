@@ -1,4 +1,4 @@
-#include "generation/cadenaSAD.h"
+#include "data/cadenaSAD.h"
 
 #include "data/Regional.h"
 #include "data/general.h"

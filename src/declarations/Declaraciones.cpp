@@ -2,9 +2,9 @@
 
 #include "data/DbSession.h"
 #include "data/MessageService.h"
+#include "data/SqliteDirecto.h"
 #include "data/UiHelper.h"
 #include "data/Yield.h"
-#include "import/SqliteDirecto.h"
 
 #include <QSqlQuery>
 

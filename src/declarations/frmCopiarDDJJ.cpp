@@ -3,9 +3,9 @@
 
 #include "data/MessageService.h"
 #include "data/UiHelper.h"
-#include "data/UiHelperForms.h"
 #include "data/general.h"
 #include "declarations/Declaraciones.h"
+#include "widgets/UiHelperForms.h"
 
 #include <QApplication>
 #include <QTimer>

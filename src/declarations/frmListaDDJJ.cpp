@@ -1,14 +1,14 @@
 #include "declarations/frmListaDDJJ.h"
 #include "ui_frmListaDDJJ.h"
 
-#include "app/Ayuda.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
 #include "data/UiHelper.h"
-#include "data/UiHelperForms.h"
 #include "declarations/Declaraciones.h"
 #include "declarations/frmCopiarDDJJ.h"
-#include "import/FiltroTeclas.h"
+#include "widgets/Ayuda.h"
+#include "widgets/FiltroTeclas.h"
+#include "widgets/UiHelperForms.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>

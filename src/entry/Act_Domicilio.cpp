@@ -1,15 +1,15 @@
 #include "entry/Act_Domicilio.h"
 #include "ui_Act_Domicilio.h"
 
-#include "app/Ayuda.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
 #include "data/UiHelper.h"
-#include "data/UiHelperForms.h"
+#include "data/Validacion.h"
 #include "data/general.h"
 #include "entry/Clientes.h"
-#include "import/FiltroTeclas.h"
-#include "import/Validacion.h"
+#include "widgets/Ayuda.h"
+#include "widgets/FiltroTeclas.h"
+#include "widgets/UiHelperForms.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -3,10 +3,10 @@
 #include "data/DbSession.h"
 #include "data/MessageService.h"
 #include "data/Regional.h"
+#include "data/SqliteDirecto.h"
 #include "data/UiHelper.h"
+#include "data/Validacion.h"
 #include "data/general.h"
-#include "import/SqliteDirecto.h"
-#include "import/Validacion.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

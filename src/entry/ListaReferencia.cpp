@@ -1,11 +1,11 @@
 #include "entry/ListaReferencia.h"
 
-#include "app/Ayuda.h"
 #include "data/DbError.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
-#include "data/UiHelperForms.h"
 #include "data/general.h"
+#include "widgets/Ayuda.h"
+#include "widgets/UiHelperForms.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,17 +1,17 @@
 #include "entry/frmConsumo.h"
 #include "ui_frmConsumo.h"
 
-#include "app/Ayuda.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
 #include "data/UiHelper.h"
-#include "data/UiHelperForms.h"
+#include "data/Validacion.h"
 #include "data/Yield.h"
 #include "data/general.h"
 #include "entry/Act_Domicilio.h"
 #include "entry/Domicilios.h"
-#include "import/FiltroTeclas.h"
-#include "import/Validacion.h"
+#include "widgets/Ayuda.h"
+#include "widgets/FiltroTeclas.h"
+#include "widgets/UiHelperForms.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "fines/CodigoBarras.h"
 
 #include "data/DbSession.h"
-#include "generation/cadenaSAD.h"
+#include "data/cadenaSAD.h"
 
 #include <QSqlQuery>
 

@@ -1,15 +1,15 @@
-#include "generation/FrmOpPresIntMul.h"
+#include "fines/FrmOpPresIntMul.h"
 #include "ui_FrmOpPresIntMul.h"
 
-#include "app/Ayuda.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
 #include "data/UiHelper.h"
-#include "data/UiHelperForms.h"
 #include "data/general.h"
+#include "fines/GeneradorMulta.h"
 #include "generation/FrmRutaXml.h"
-#include "generation/GeneradorMulta.h"
 #include "generation/LiqDDJJ.h"
+#include "widgets/Ayuda.h"
+#include "widgets/UiHelperForms.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "generation/GeneradorMulta.h"
+#include "fines/GeneradorMulta.h"
 
 #include "data/DbSession.h"
 #include "data/MessageService.h"
@@ -6,11 +6,11 @@
 #include "data/Regional.h"
 #include "data/UiHelper.h"
 #include "data/Yield.h"
+#include "data/cadenaSAD.h"
 #include "data/general.h"
 #include "generation/Empaquetado.h"
 #include "generation/GeneradorXML.h"
 #include "generation/LiqDDJJ.h"
-#include "generation/cadenaSAD.h"
 
 #include <QTemporaryDir>
 

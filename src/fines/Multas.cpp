@@ -4,9 +4,9 @@
 #include "data/MessageService.h"
 #include "data/Regional.h"
 #include "data/UiHelper.h"
+#include "data/cadenaSAD.h"
 #include "data/general.h"
 #include "fines/CodigoBarras.h"
-#include "generation/cadenaSAD.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

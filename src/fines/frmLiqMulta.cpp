@@ -1,20 +1,20 @@
 #include "fines/frmLiqMulta.h"
 #include "ui_frmLiqMulta.h"
 
-#include "app/Ayuda.h"
-#include "app/EntornoFuentes.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
 #include "data/Regional.h"
 #include "data/UiHelper.h"
-#include "data/UiHelperForms.h"
+#include "data/cadenaSAD.h"
 #include "data/general.h"
 #include "fines/CodigoBarras.h"
 #include "fines/FormulasMulta.h"
-#include "generation/FrmOpPresIntMul.h"
-#include "generation/cadenaSAD.h"
-#include "import/FiltroTeclas.h"
+#include "fines/FrmOpPresIntMul.h"
+#include "printing/EntornoFuentes.h"
 #include "printing/frmImpresion.h"
+#include "widgets/Ayuda.h"
+#include "widgets/FiltroTeclas.h"
+#include "widgets/UiHelperForms.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "generation/Empaquetado.h"
 
-#include "app/ExecCmdNoFocus.h"
+#include "data/ExecCmdNoFocus.h"
 #include "data/MessageService.h"
 #include "data/Settings.h"
 #include "data/Yield.h"

@@ -3,9 +3,9 @@
 
 #include "data/MessageService.h"
 #include "data/UiHelper.h"
-#include "data/UiHelperForms.h"
 #include "generation/Empaquetado.h"
 #include "generation/LiqDDJJ.h"
+#include "widgets/UiHelperForms.h"
 
 #include <QDir>
 #include <QFileSystemModel>

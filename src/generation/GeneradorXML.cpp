@@ -2,8 +2,8 @@
 
 #include "data/DbSession.h"
 #include "data/HashService.h"
+#include "data/cadenaSAD.h"
 #include "data/general.h"
-#include "generation/cadenaSAD.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -2,8 +2,8 @@
 
 #include "data/DbSession.h"
 #include "data/Yield.h"
+#include "data/cadenaSAD.h"
 #include "data/general.h"
-#include "generation/cadenaSAD.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>

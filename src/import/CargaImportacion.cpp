@@ -2,9 +2,9 @@
 
 #include "data/DbError.h"
 #include "data/DbSession.h"
+#include "data/SqliteDirecto.h"
 #include "import/OrdenoConPausas.h"
 #include "import/PlanCarga.h"
-#include "import/SqliteDirecto.h"
 #include "import/TextoImportacion.h"
 
 #include <QDateTime>

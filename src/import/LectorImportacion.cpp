@@ -2,10 +2,10 @@
 
 #include "data/DbError.h"
 #include "data/DbSession.h"
+#include "data/SqliteDirecto.h"
+#include "data/Validacion.h"
 #include "import/OrdenoConPausas.h"
-#include "import/SqliteDirecto.h"
 #include "import/TextoImportacion.h"
-#include "import/Validacion.h"
 
 #include <QDate>
 #include <QElapsedTimer>

@@ -2,12 +2,12 @@
 
 #include "data/DbError.h"
 #include "data/DbSession.h"
+#include "data/SqliteDirecto.h"
 #include "data/general.h"
 #include "import/CargaImportacion.h"
 #include "import/DisenioImportacion.h"
 #include "import/LectorImportacion.h"
 #include "import/ReglasImportacion.h"
-#include "import/SqliteDirecto.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -2,9 +2,9 @@
 
 #include "data/DbSession.h"
 #include "data/UiHelper.h"
+#include "data/Validacion.h"
 #include "data/general.h"
 #include "import/TextoImportacion.h"
-#include "import/Validacion.h"
 
 #include <QSqlQuery>
 

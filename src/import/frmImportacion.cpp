@@ -1,14 +1,14 @@
 #include "import/frmImportacion.h"
 #include "ui_frmImportacion.h"
 
-#include "app/Ayuda.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
 #include "data/Regional.h"
-#include "data/UiHelperForms.h"
 #include "data/Yield.h"
 #include "data/general.h"
 #include "import/ProcesoImportacion.h"
+#include "widgets/Ayuda.h"
+#include "widgets/UiHelperForms.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "app/EntornoFuentes.h"
+#include "printing/EntornoFuentes.h"
 
 #include "data/MessageService.h"
 #include "data/general.h"

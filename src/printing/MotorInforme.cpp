@@ -1,10 +1,10 @@
 #include "printing/MotorInforme.h"
 
-#include "app/EntornoFuentes.h"
 #include "data/DbSession.h"
 #include "data/ProgramPaths.h"
 #include "data/Regional.h"
 #include "data/general.h"
+#include "printing/EntornoFuentes.h"
 #include "printing/ErroresImpresion.h"
 #include "printing/Formulas.h"
 

@@ -1,11 +1,11 @@
 #include "printing/frmImpresion.h"
 #include "ui_frmImpresion.h"
 
-#include "app/Ayuda.h"
 #include "data/MessageService.h"
 #include "data/UiHelper.h"
-#include "data/UiHelperForms.h"
 #include "printing/ErroresImpresion.h"
+#include "widgets/Ayuda.h"
+#include "widgets/UiHelperForms.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,12 +1,12 @@
-#include "app/Arranque.h"
+#include "startup/Arranque.h"
 
-#include "app/Compactacion.h"
-#include "app/Entorno.h"
 #include "data/DbSession.h"
 #include "data/GeneraBase.h"
 #include "data/MessageService.h"
 #include "data/ProgramPaths.h"
 #include "data/general.h"
+#include "startup/Compactacion.h"
+#include "startup/Entorno.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "app/Compactacion.h"
+#include "startup/Compactacion.h"
 
-#include "app/Arranque.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
 #include "data/ProgramPaths.h"
 #include "data/Yield.h"
 #include "data/general.h"
+#include "startup/Arranque.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/Entorno.h"
+#include "startup/Entorno.h"
 
 #include "data/MessageService.h"
 #include "data/Regional.h"

@@ -1,4 +1,4 @@
-#include "app/Ayuda.h"
+#include "widgets/Ayuda.h"
 
 #include "data/ProgramPaths.h"
 

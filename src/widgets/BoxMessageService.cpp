@@ -1,4 +1,4 @@
-#include "data/BoxMessageService.h"
+#include "widgets/BoxMessageService.h"
 
 #include "data/general.h"
 

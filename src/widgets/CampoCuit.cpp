@@ -1,4 +1,4 @@
-#include "import/CampoCuit.h"
+#include "widgets/CampoCuit.h"
 
 #include "data/MessageService.h"
 #include "data/general.h"

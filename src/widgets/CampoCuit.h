@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/Validacion.h"
+#include "data/Validacion.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
-#include "import/CampoEmail.h"
+#include "widgets/CampoEmail.h"
 
 #include "data/MessageService.h"
-#include "import/Validacion.h"
+#include "data/Validacion.h"
 
 #include <QRegularExpressionValidator>
 

@@ -1,6 +1,6 @@
-#include "import/FiltroTeclas.h"
+#include "widgets/FiltroTeclas.h"
 
-#include "import/Validacion.h"
+#include "data/Validacion.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "data/UiHelperForms.h"
+#include "widgets/UiHelperForms.h"
 
 #include "data/DbSession.h"
 #include "data/MessageService.h"

@@ -1,7 +1,7 @@
-#include "app/Arranque.h"
 #include "data/DbSession.h"
 #include "data/ScriptedMessageService.h"
 #include "data/general.h"
+#include "startup/Arranque.h"
 #include "testsupport/TestEnv.h"
 
 #include <QCryptographicHash>

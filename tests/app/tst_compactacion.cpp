@@ -1,8 +1,8 @@
-#include "app/Compactacion.h"
 #include "data/DbSession.h"
 #include "data/ProgramPaths.h"
 #include "data/ScriptedMessageService.h"
 #include "data/general.h"
+#include "startup/Compactacion.h"
 #include "testsupport/TestEnv.h"
 
 #include <QCryptographicHash>

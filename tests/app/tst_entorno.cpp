@@ -1,8 +1,8 @@
-#include "app/Arranque.h"
-#include "app/Entorno.h"
 #include "data/DbSession.h"
 #include "data/ScriptedMessageService.h"
 #include "data/general.h"
+#include "startup/Arranque.h"
+#include "startup/Entorno.h"
 #include "testsupport/TestEnv.h"
 
 #include <QTest>

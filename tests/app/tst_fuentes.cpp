@@ -1,5 +1,5 @@
-#include "app/EntornoFuentes.h"
 #include "data/ScriptedMessageService.h"
+#include "printing/EntornoFuentes.h"
 #include "testsupport/TestEnv.h"
 
 #include <QDir>

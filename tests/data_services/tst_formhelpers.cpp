@@ -1,5 +1,5 @@
 #include "data/ScriptedMessageService.h"
-#include "data/UiHelperForms.h"
+#include "widgets/UiHelperForms.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "data/DbSession.h"
 #include "data/ScriptedMessageService.h"
+#include "data/Validacion.h"
 #include "data/general.h"
 #include "entry/Clientes.h"
 #include "entry/Domicilios.h"
-#include "import/Validacion.h"
 #include "testsupport/TestEnv.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,6 @@
 #include "data/DbSession.h"
 #include "data/ScriptedMessageService.h"
 #include "data/UiHelper.h"
-#include "data/UiHelperForms.h"
 #include "data/general.h"
 #include "entry/Act_Domicilio.h"
 #include "entry/Clientes.h"
@@ -9,8 +8,9 @@
 #include "entry/frmCPostales.h"
 #include "entry/frmConsumo.h"
 #include "entry/frmPciaPartidos.h"
-#include "import/CampoCuit.h"
 #include "testsupport/TestEnv.h"
+#include "widgets/CampoCuit.h"
+#include "widgets/UiHelperForms.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,15 +1,15 @@
 #include "data/DbSession.h"
 #include "data/ScriptedMessageService.h"
 #include "data/UiHelper.h"
-#include "data/UiHelperForms.h"
 #include "data/general.h"
 #include "declarations/Declaraciones.h"
 #include "declarations/frmCopiarDDJJ.h"
 #include "declarations/frmListaDDJJ.h"
 #include "entry/frmDatosFir.h"
-#include "import/CampoCuit.h"
-#include "import/FiltroTeclas.h"
 #include "testsupport/TestEnv.h"
+#include "widgets/CampoCuit.h"
+#include "widgets/FiltroTeclas.h"
+#include "widgets/UiHelperForms.h"
 
 #include <QApplication>
 #include <QComboBox>

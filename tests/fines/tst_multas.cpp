@@ -7,9 +7,9 @@
 #include "data/UiHelper.h"
 #include "data/general.h"
 #include "fines/CodigoBarras.h"
+#include "fines/GeneradorMulta.h"
 #include "fines/Multas.h"
 #include "generation/Empaquetado.h"
-#include "generation/GeneradorMulta.h"
 #include "testsupport/TestEnv.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "data/DbSession.h"
 #include "data/UiHelper.h"
+#include "data/cadenaSAD.h"
 #include "data/general.h"
 #include "generation/GeneradorXML.h"
 #include "generation/RegistrosDDJJ.h"
-#include "generation/cadenaSAD.h"
 #include "testsupport/TestEnv.h"
 
 #include <QLocale>

@@ -4,13 +4,13 @@
 #include "data/HashService.h"
 #include "data/ScriptedMessageService.h"
 #include "data/UiHelper.h"
+#include "data/cadenaSAD.h"
 #include "data/general.h"
 #include "generation/Empaquetado.h"
 #include "generation/GeneradorDDJJ.h"
 #include "generation/GeneradorXML.h"
 #include "generation/LiqDDJJ.h"
 #include "generation/RegistrosDDJJ.h"
-#include "generation/cadenaSAD.h"
 #include "testsupport/TestEnv.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 
 #include "data/DbSession.h"
 #include "data/ScriptedMessageService.h"
+#include "data/SqliteDirecto.h"
 #include "data/general.h"
 #include "import/CargaImportacion.h"
 #include "import/DisenioImportacion.h"
@@ -13,7 +14,6 @@
 #include "import/PlanCarga.h"
 #include "import/ProcesoImportacion.h"
 #include "import/ReglasImportacion.h"
-#include "import/SqliteDirecto.h"
 #include "testsupport/TestEnv.h"
 
 #include <QBuffer>

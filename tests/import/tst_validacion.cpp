@@ -1,7 +1,7 @@
 #include "data/DbSession.h"
 #include "data/UiHelper.h"
+#include "data/Validacion.h"
 #include "data/general.h"
-#include "import/Validacion.h"
 #include "testsupport/TestEnv.h"
 
 #include <QTest>

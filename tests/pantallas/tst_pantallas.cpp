@@ -2,8 +2,8 @@
 
 #include "../generation/DatosPrueba.h"
 #include "data/UiHelper.h"
-#include "data/UiHelperForms.h"
 #include "declarations/frmListaDDJJ.h"
+#include "widgets/UiHelperForms.h"
 
 #include "data/ScriptedMessageService.h"
 #include "testsupport/TestEnv.h"

@@ -1,8 +1,8 @@
 #include "testsupport/TestEnv.h"
 
-#include "app/Arranque.h"
 #include "data/ProgramPaths.h"
 #include "data/general.h"
+#include "startup/Arranque.h"
 
 #include <QDir>
 #include <QFile>
