@@ -1,10 +1,8 @@
-#include "app/Arranque.h"
-#include "app/ExecCmdNoFocus.h"
 #include "app/MDI.h"
 #include "app/SenalTerminacion.h"
 #include "app/frmCerrando.h"
 #include "app/frmInicioMensaje.h"
-#include "data/BoxMessageService.h"
+#include "data/ExecCmdNoFocus.h"
 #include "data/ProgramPaths.h"
 #include "data/general.h"
 #include "declarations/frmListaDDJJ.h"
@@ -12,11 +10,13 @@
 #include "entry/frmConsumo.h"
 #include "entry/frmDatosFir.h"
 #include "entry/frmPciaPartidos.h"
+#include "fines/FrmOpPresIntMul.h"
 #include "fines/frmLiqMulta.h"
-#include "generation/FrmOpPresIntMul.h"
 #include "generation/frmLiqDDJJ.h"
 #include "import/frmImportacion.h"
 #include "printing/frmImpresion.h"
+#include "startup/Arranque.h"
+#include "widgets/BoxMessageService.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,7 +62,7 @@ int main(int argc, char* argv[]) {
     });
     MDI::mostrarBienvenida = &frmInicioMensaje::Ejecutar;
     MDI::cerrarSistema = &frmCerrando::Ejecutar;
-    MDI::abrirPantallaInicial = [](MDI* w) { frmDatosFir::Ejecutar(w); };
+    MDI::abrirPantallaInicial = [](MDI* w) { frmDatosFir::Ejecutar(w->areaTrabajo()); };
     frmListaDDJJ::abrirClientes = [](QWidget* parent, const QString& titulo) {
         frmConsumo::inicializo(parent, titulo);
     };

@@ -1,15 +1,14 @@
 #include "entry/frmDatosFir.h"
 #include "ui_frmDatosFir.h"
 
-#include "app/Ayuda.h"
-#include "app/MDI.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
 #include "data/UiHelper.h"
-#include "data/UiHelperForms.h"
 #include "data/general.h"
 #include "declarations/frmListaDDJJ.h"
-#include "import/FiltroTeclas.h"
+#include "widgets/Ayuda.h"
+#include "widgets/FiltroTeclas.h"
+#include "widgets/UiHelperForms.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -69,7 +68,7 @@ frmDatosFir::frmDatosFir(QWidget* parent) : QDialog(parent), ui(std::make_unique
 
 frmDatosFir::~frmDatosFir() = default;
 
-frmDatosFir* frmDatosFir::Ejecutar(MDI* principal) {
+frmDatosFir* frmDatosFir::Ejecutar(QMdiArea* area) {
     auto* form = new frmDatosFir();
     if (form->cargaFallida()) {
         form->hide();
@@ -79,19 +78,20 @@ frmDatosFir* frmDatosFir::Ejecutar(MDI* principal) {
     }
     QApplication::restoreOverrideCursor();
     QApplication::processEvents();
-    if (!principal) {
+    if (!area) {
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->show();
         general::ubicoFormulario(form, 2, 3);
         return form;
     }
-    principal->mostrarVentana(form);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
+    if (QMdiSubWindow* sub = area->addSubWindow(form)) {
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
         // A fixed child window without a close box: it stays while the program runs.
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         sub->adjustSize();
         sub->setFixedSize(sub->size());
-        const QSize libre = principal->areaTrabajo()->viewport()->size() - sub->size();
+        const QSize libre = area->viewport()->size() - sub->size();
         sub->move(qMax(0, libre.width() / 2), qMax(0, libre.height() / 3));
         sub->show();
     }

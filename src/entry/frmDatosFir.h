@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <memory>
 
-class MDI;
+class QMdiArea;
 class FiltroTeclas;
 class QKeyEvent;
 class QWidget;
@@ -24,7 +24,7 @@ public:
 
     // Loads the screen and shows it as a child window of the main window (top level without one);
     // nullptr when loading failed.
-    static frmDatosFir* Ejecutar(MDI* principal);
+    static frmDatosFir* Ejecutar(QMdiArea* area);
     bool cargaFallida() const { return m_falloCarga; }
     int estado() const { return m_estado; }
 
