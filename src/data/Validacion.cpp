@@ -1,4 +1,4 @@
-#include "import/Validacion.h"
+#include "data/Validacion.h"
 
 #include "data/DbSession.h"
 #include "data/Regional.h"
@@ -125,22 +125,26 @@ void Filtrar_Numerico(CampoNumerico& campo, quint16& codigo, int maxEnteros, int
     }
 }
 
-bool Verificar_Cuit(const QString& texto) {
-    QString s = texto;
-    while (s.startsWith(QLatin1Char(' ')))
-        s.remove(0, 1);
-    while (s.endsWith(QLatin1Char(' ')))
-        s.chop(1);
+bool prefijoYDigitoCuit(std::string_view s) {
     bool prefijo = false;
     for (const char* p : kPrefijos)
-        if (s.left(2) == QLatin1String(p)) prefijo = true;
+        prefijo = prefijo || s.substr(0, 2) == p;
     if (!prefijo) return false;
     int suma = 0;
-    for (int i = 0; i < 11; ++i) {
-        const int digito = i < s.size() ? int(valorNumerico(s.mid(i, 1))) : 0;
-        suma += kPesos[i] * digito;
-    }
+    for (size_t i = 0; i < 11 && i < s.size(); ++i)
+        if (s[i] >= '0' && s[i] <= '9') suma += kPesos[i] * (s[i] - '0');
     return suma % 11 == 0;
+}
+
+bool Verificar_Cuit(const QString& texto) {
+    qsizetype desde = 0, hasta = texto.size();
+    while (desde < hasta && texto.at(desde) == QLatin1Char(' '))
+        ++desde;
+    while (hasta > desde && texto.at(hasta - 1) == QLatin1Char(' '))
+        --hasta;
+    // A character outside Latin-1 becomes '?', which counts as 0 like any other non-digit.
+    const QByteArray bytes = texto.mid(desde, hasta - desde).toLatin1();
+    return prefijoYDigitoCuit(std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
 bool Cuit_Valido(const QString& cuit) {

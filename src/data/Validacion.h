@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <string_view>
+
 // The small checks shared by data entry and the import: allowed characters, digits, the number-field
 // key filter, the CUIT check and whether a customer already has addresses.
 namespace Validacion {
@@ -26,6 +28,9 @@ constexpr quint16 kBackspace = 8;
 // Builds the text the key would give and keeps it only when it fits the limits; the key is always consumed.
 void Filtrar_Numerico(CampoNumerico& campo, quint16& codigo, int maxEnteros, int maxDecimales);
 
+// The CUIT rule itself, on bytes: an accepted prefix and the modulus-11 check over the first 11
+// characters (a missing or non-digit character counts as 0).
+bool prefijoYDigitoCuit(std::string_view s);
 // CUIT of 11 plain digits (blanks at both ends allowed): accepted prefix and check digit.
 bool Verificar_Cuit(const QString& texto);
 // The same rule for a CUIT written with or without separators.

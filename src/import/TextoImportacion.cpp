@@ -1,5 +1,7 @@
 #include "import/TextoImportacion.h"
 
+#include "data/Validacion.h"
+
 #include <array>
 #include <cmath>
 
@@ -156,17 +158,7 @@ int digitosEnteros(double valor) {
 }
 
 bool verificoCuit(std::string_view s) {
-    s = recorto(s);
-    static constexpr const char* prefijos[] = {"20", "23", "24", "27", "30", "33", "34"};
-    static constexpr int pesos[] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2, 1};
-    bool prefijo = false;
-    for (const char* p : prefijos)
-        prefijo = prefijo || s.substr(0, 2) == p;
-    if (!prefijo) return false;
-    int suma = 0;
-    for (size_t i = 0; i < 11; ++i)
-        if (i < s.size() && esDigito(s[i])) suma += pesos[i] * (s[i] - '0');
-    return suma % 11 == 0;
+    return Validacion::prefijoYDigitoCuit(recorto(s));
 }
 
 bool cuitValido(std::string_view s) {
