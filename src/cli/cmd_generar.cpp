@@ -1,6 +1,6 @@
-#include "app/ExecCmdNoFocus.h"
 #include "cli/Cli.h"
 #include "data/DbSession.h"
+#include "data/ExecCmdNoFocus.h"
 #include "data/MessageService.h"
 #include "data/general.h"
 #include "generation/Empaquetado.h"
@@ -91,16 +91,10 @@ int generar(const QStringList& args) {
 
         // No screen to repaint: the archiver is waited for by its end, not looked at once a second.
         ExecCmd::setWaitForEnd(true);
-        GeneradorDDJJ generador(general::OwnSession());
-        generador.registros.reseteoContadores();
-        // The checks went through the customers and the consumption already: their counts drive the progress.
-        generador.registros.filasConocidas[3] = v.clientes;
-        generador.registros.filasConocidas[4] = v.consumos;
-        generador.descripPresentacion = descrip;
-        generador.fechaVence = fechaVence;
-        const QString archivo = generador.GenerarXmlTOLV(ruta, nombre);
-        if (archivo.isEmpty()) return 1;
-        if (!LiqDDJJ::marcarDDJJGenerada(fechaVence)) return 1;
+        GeneradorDDJJ generador(general::OwnSession(), v, descrip, fechaVence);
+        bool marcada = false;
+        const QString archivo = generador.generoYMarco(ruta, nombre, marcada);
+        if (archivo.isEmpty() || !marcada) return 1;
         Cli::out(archivo);
         return 0;
     } catch (const DbError& e) {

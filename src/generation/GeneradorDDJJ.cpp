@@ -4,17 +4,34 @@
 #include "data/MessageService.h"
 #include "data/ProgramPaths.h"
 #include "data/Yield.h"
+#include "data/cadenaSAD.h"
 #include "data/general.h"
 #include "entry/Clientes.h"
 #include "generation/Empaquetado.h"
 #include "generation/GeneradorXML.h"
-#include "generation/cadenaSAD.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 GeneradorDDJJ::GeneradorDDJJ(const DbSession& dbase) : registros(dbase), m_dbase(dbase) {}
+
+GeneradorDDJJ::GeneradorDDJJ(const DbSession& dbase, const LiqDDJJ::Verificacion& verificada,
+                             const QString& descrip, const QString& vence)
+    : GeneradorDDJJ(dbase) {
+    registros.reseteoContadores();
+    registros.filasConocidas[3] = verificada.clientes;
+    registros.filasConocidas[4] = verificada.consumos;
+    descripPresentacion = descrip;
+    fechaVence = vence;
+}
+
+QString GeneradorDDJJ::generoYMarco(const QString& ruta, const QString& nombreSalida, bool& marcada) {
+    marcada = false;
+    const QString archivo = GenerarXmlTOLV(ruta, nombreSalida);
+    if (!archivo.isEmpty()) marcada = LiqDDJJ::marcarDDJJGenerada(fechaVence);
+    return archivo;
+}
 
 bool GeneradorDDJJ::escriboRegistros(const BloqueSalida::Vuelco& vuelco, qsizetype bloque, QString& error) {
     error.clear();

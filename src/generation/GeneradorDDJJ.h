@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generation/LiqDDJJ.h"
 #include "generation/RegistrosDDJJ.h"
 
 #include <QDomDocument>
@@ -14,6 +15,10 @@ class DbSession;
 class GeneradorDDJJ {
 public:
     explicit GeneradorDDJJ(const DbSession& dbase);
+    // Set up for a declaration whose checks passed: the counts of customers and consumption they went
+    // through drive the progress.
+    GeneradorDDJJ(const DbSession& dbase, const LiqDDJJ::Verificacion& verificada, const QString& descripPresentacion,
+                  const QString& fechaVence);
 
     std::function<void(int)> progreso;          // progress bar value; -1 work without a figure, -2 done (hide it)
     std::function<void(const QString&)> estado; // first panel of the status bar
@@ -34,6 +39,11 @@ public:
     // Writes the record file and packs the archive into `ruta`; the archive's full path, or empty when
     // anything failed (already reported to the user).
     QString GenerarXmlTOLV(const QString& ruta, const QString& nombreSalida);
+
+    // GenerarXmlTOLV and then the declaration marked generated with the due date: only an archive that
+    // exists marks it. The archive's path, empty when it was not written; `marcada` tells whether the
+    // mark was stored (a failure there is already reported).
+    QString generoYMarco(const QString& ruta, const QString& nombreSalida, bool& marcada);
 
     // The control document of the sworn declaration.
     QDomDocument GenerarXmlControl();

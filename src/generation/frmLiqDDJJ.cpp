@@ -1,16 +1,16 @@
 #include "generation/frmLiqDDJJ.h"
 #include "ui_frmLiqDDJJ.h"
 
-#include "app/Ayuda.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
 #include "data/Regional.h"
 #include "data/UiHelper.h"
-#include "data/UiHelperForms.h"
 #include "data/general.h"
 #include "generation/FrmRutaXml.h"
 #include "generation/GeneradorDDJJ.h"
 #include "generation/LiqDDJJ.h"
+#include "widgets/Ayuda.h"
+#include "widgets/UiHelperForms.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -209,13 +209,7 @@ QString frmLiqDDJJ::genero() {
         const QString ruta = destino.DevolverRuta();
 
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        GeneradorDDJJ generador(general::OwnSession());
-        generador.registros.reseteoContadores();
-        // The checks went through the customers and the consumption already: their counts drive the progress.
-        generador.registros.filasConocidas[3] = v.clientes;
-        generador.registros.filasConocidas[4] = v.consumos;
-        generador.descripPresentacion = m_descripPresentacion;
-        generador.fechaVence = fechaVence;
+        GeneradorDDJJ generador(general::OwnSession(), v, m_descripPresentacion, fechaVence);
         // The bar stays up from the first record to the end of the packing; between tables and while the
         // archiver runs it shows that work goes on without a figure.
         generador.progreso = [this, &generador](int p) { muestroAvance(generador.registros, p); };
@@ -228,11 +222,11 @@ QString frmLiqDDJJ::genero() {
         ui->barraProg->setRange(0, 100);
         ui->barraProg->setValue(0);
         ui->barraProg->setVisible(true);
-        m_archivo = generador.GenerarXmlTOLV(ruta, nombre);
+        bool marcada = false;
+        m_archivo = generador.generoYMarco(ruta, nombre, marcada);
         ui->barraProg->setVisible(false);
         QApplication::restoreOverrideCursor();
-        // Only an archive that exists makes the declaration generated.
-        if (!m_archivo.isEmpty() && !LiqDDJJ::marcarDDJJGenerada(fechaVence)) {
+        if (!m_archivo.isEmpty() && !marcada) {
             reject();
             return m_archivo;
         }
