@@ -1,5 +1,8 @@
 #include "cli/Cli.h"
 
+#include "data/DbError.h"
+#include "data/MessageService.h"
+
 #include <QDir>
 
 #include <cstdio>
@@ -11,7 +14,61 @@ QList<Subcommand>& registry() {
     static QList<Subcommand> list;
     return list;
 }
+
+const Opcion* busco(const Tabla& tabla, const QString& nombre) {
+    for (const Opcion& o : tabla)
+        if (o.nombreCompleto() == nombre) return &o;
+    return nullptr;
+}
+
+// The values a mark takes besides none: off or on.
+std::optional<bool> valorMarca(const QString& valor) {
+    const QString v = valor.trimmed().toLower();
+    if (v == QLatin1String("no") || v == QLatin1String("0")) return false;
+    if (v == QLatin1String("si") || v == QStringLiteral("sí") || v == QLatin1String("1")) return true;
+    return std::nullopt;
+}
 } // namespace
+
+void corto(int estado, const QString& mensaje) {
+    if (!mensaje.isEmpty()) err(mensaje);
+    throw Corte{estado};
+}
+
+QString Opcion::nombreCompleto() const {
+    return QString::fromUtf8(prefijo) + QString::fromUtf8(nombre);
+}
+
+Tabla opcionesDeclaracion() {
+    return {kServicio, kPresentacion, kAnio, kPeriodo, kTipo, kRectif};
+}
+
+QString lineaDeclaracion() {
+    QStringList partes;
+    for (const Opcion& o : opcionesDeclaracion()) {
+        const QString p = QStringLiteral("--%1 %2").arg(o.nombreCompleto(), QString::fromUtf8(o.valor));
+        partes << (o.nombreCompleto() == kRectif.nombreCompleto() ? QLatin1Char('[') + p + QLatin1Char(']') : p);
+    }
+    return partes.join(QLatin1Char(' '));
+}
+
+QString ayudaDe(const Tabla& tabla, int columna, const std::function<QString(const Opcion&)>& etiqueta) {
+    QString h;
+    for (const Opcion& o : tabla) {
+        QString izquierda = QStringLiteral("  ");
+        if (etiqueta) {
+            izquierda += etiqueta(o);
+        } else {
+            izquierda += QStringLiteral("--") + o.nombreCompleto();
+            if (*o.valor) izquierda += QLatin1Char(' ') + QString::fromUtf8(o.valor);
+        }
+        h += izquierda.size() + 2 <= columna ? izquierda.leftJustified(columna) : izquierda + QStringLiteral("  ");
+        h += QString::fromUtf8(o.ayuda).replace(QLatin1Char('\n'),
+                                                QLatin1Char('\n') + QString(columna, QLatin1Char(' ')));
+        h += QLatin1Char('\n');
+    }
+    return h;
+}
 
 bool registerSubcommand(const Subcommand& command) {
     registry().append(command);
@@ -20,6 +77,44 @@ bool registerSubcommand(const Subcommand& command) {
 
 const QList<Subcommand>& subcommands() {
     return registry();
+}
+
+int ejecuto(const Subcommand& command, const QStringList& args) {
+    const Accion* accion = nullptr;
+    QStringList resto = args;
+    if (command.acciones.size() == 1 && command.acciones.first().nombre.isEmpty()) {
+        accion = &command.acciones.first();
+    } else {
+        QStringList nombres;
+        for (const Accion& a : command.acciones)
+            nombres << a.nombre;
+        if (args.isEmpty()) {
+            const QString lista =
+                nombres.mid(0, nombres.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" o ") + nombres.last();
+            err(QStringLiteral("Falta la acción: %1. Vea tolv2-cli %2 --help.").arg(lista, command.name));
+            return kOpcionesIncorrectas;
+        }
+        for (const Accion& a : command.acciones)
+            if (a.nombre == args.first()) accion = &a;
+        if (!accion) {
+            err(QStringLiteral("Acción desconocida: %1. Vea tolv2-cli %2 --help.").arg(args.first(), command.name));
+            return kOpcionesIncorrectas;
+        }
+        resto = args.mid(1);
+    }
+    const Options o(resto, accion->opciones, command.name);
+    if (!o.error().isEmpty()) {
+        err(o.error());
+        return kOpcionesIncorrectas;
+    }
+    try {
+        return accion->run(o);
+    } catch (const Corte& c) {
+        return c.estado;
+    } catch (const DbError& e) {
+        msg().ShowError(e.description);
+        return kRechazo;
+    }
 }
 
 void out(const QString& text) {
@@ -34,83 +129,111 @@ void err(const QString& text) {
     std::fflush(stderr);
 }
 
-Options::Options(const QStringList& args) {
-    for (int i = 0; i < args.size(); ++i) {
-        const QString a = args.at(i);
-        if (a.startsWith(QLatin1String("--"))) {
-            const QString name = a.mid(2);
-            const int eq = name.indexOf(QLatin1Char('='));
-            if (eq > 0) {
-                m_values.insert(name.left(eq), name.mid(eq + 1));
-            } else if (i + 1 < args.size() && !args.at(i + 1).startsWith(QLatin1String("--"))) {
-                m_values.insert(name, args.at(++i));
-            } else {
-                m_flags.append(name);
-            }
-        } else {
-            m_positional.append(a);
-        }
-    }
-}
-
 QString carpetaInicio() {
     static const QString carpeta = QDir::currentPath();
     return carpeta;
 }
 
-bool Options::has(const QString& name) const {
-    return m_flags.contains(name) || m_values.contains(name);
-}
-
-QString Options::value(const QString& name) const {
-    return m_values.value(name);
-}
-
-bool Options::number(const QString& name, qint64& out, bool required) const {
-    if (!m_values.contains(name)) {
-        if (!required) return true;
-        err(QStringLiteral("Falta la opción --%1.").arg(name));
-        return false;
+Options::Options(const QStringList& args, const Tabla& tabla, const QString& comando) : m_tabla(tabla) {
+    const QString vea = QStringLiteral(". Vea tolv2-cli %1 --help.").arg(comando);
+    for (int i = 0; i < args.size() && m_error.isEmpty(); ++i) {
+        const QString& a = args.at(i);
+        if (!a.startsWith(QLatin1String("--"))) {
+            m_error = QStringLiteral("Argumento de más: ") + a + vea;
+            break;
+        }
+        QString nombre = a.mid(2);
+        std::optional<QString> valor;
+        if (const int eq = nombre.indexOf(QLatin1Char('=')); eq > 0) {
+            valor = nombre.mid(eq + 1);
+            nombre.truncate(eq);
+        }
+        const Opcion* opcion = busco(m_tabla, nombre);
+        if (!opcion) {
+            m_error = QStringLiteral("Opción desconocida: --") + nombre + vea;
+            break;
+        }
+        // A word that follows and is no option belongs to this one: a flag refuses it rather than leave it
+        // unread.
+        if (!valor && i + 1 < args.size() && !args.at(i + 1).startsWith(QLatin1String("--"))) valor = args.at(++i);
+        if (opcion->toma == Toma::Nada && valor) {
+            m_error = QStringLiteral("La opción --%1 no lleva valor.").arg(nombre);
+        } else if (opcion->toma == Toma::Marca && valor && !valorMarca(*valor)) {
+            m_error = QStringLiteral("El valor de --%1 debe ser no (quita la marca) o sí (la pone).").arg(nombre);
+        } else if (valor) {
+            m_sinValor.removeAll(nombre);
+            m_values.insert(nombre, *valor);
+        } else {
+            m_values.remove(nombre);
+            if (!m_sinValor.contains(nombre)) m_sinValor.append(nombre);
+        }
     }
+}
+
+QString Options::declarada(const Opcion& opcion) const {
+    const QString nombre = opcion.nombreCompleto();
+    if (!busco(m_tabla, nombre))
+        qFatal("tolv2-cli: se lee --%s, que la tabla de la acción no declara", qPrintable(nombre));
+    return nombre;
+}
+
+bool Options::has(const Opcion& opcion) const {
+    const QString nombre = declarada(opcion);
+    return m_values.contains(nombre) || m_sinValor.contains(nombre);
+}
+
+QString Options::value(const Opcion& opcion) const {
+    return m_values.value(declarada(opcion));
+}
+
+std::optional<bool> Options::mark(const Opcion& opcion) const {
+    if (!has(opcion)) return std::nullopt;
+    const QString nombre = declarada(opcion);
+    return m_values.contains(nombre) ? valorMarca(m_values.value(nombre)).value_or(true) : true;
+}
+
+void Options::require(const Opcion& opcion) const {
+    const QString nombre = declarada(opcion);
+    if (!m_values.contains(nombre)) corto(kOpcionesIncorrectas, QStringLiteral("Falta la opción --%1.").arg(nombre));
+}
+
+qint64 Options::number(const Opcion& opcion) const {
+    require(opcion);
+    return *optionalNumber(opcion);
+}
+
+std::optional<qint64> Options::optionalNumber(const Opcion& opcion) const {
+    const QString nombre = declarada(opcion);
+    if (!m_values.contains(nombre)) return std::nullopt;
     bool ok = false;
-    out = m_values.value(name).toLongLong(&ok);
-    if (!ok) err(QStringLiteral("El valor de --%1 debe ser un número entero.").arg(name));
-    return ok;
+    const qint64 n = m_values.value(nombre).toLongLong(&ok);
+    if (!ok) corto(kOpcionesIncorrectas, QStringLiteral("El valor de --%1 debe ser un número entero.").arg(nombre));
+    return n;
 }
 
-bool Options::declaration(DeclarationKey& key) const {
-    qint64 servicio = 0, presentacion = 0, anio = 0, periodo = 0, tipo = 0, rectif = 0;
-    if (!number(QStringLiteral("servicio"), servicio) || !number(QStringLiteral("presentacion"), presentacion) ||
-        !number(QStringLiteral("anio"), anio) || !number(QStringLiteral("periodo"), periodo) ||
-        !number(QStringLiteral("tipo"), tipo) || !number(QStringLiteral("rectif"), rectif, false))
-        return false;
-    key.tipoDJ = QString::number(tipo);
-    key.nroRectif = rectif;
-    key.anio = anio;
-    key.periodo = periodo;
-    key.tipoServ = servicio;
-    key.tipoPresentacion = presentacion;
-    return true;
-}
-
-bool Options::required(const QString& name) const {
-    if (m_values.contains(name)) return true;
-    err(QStringLiteral("Falta la opción --%1.").arg(name));
-    return false;
-}
-
-QString Options::path(const QString& name) const {
-    const QString v = m_values.value(name);
+QString Options::path(const Opcion& opcion) const {
+    const QString v = value(opcion);
     if (v.isEmpty()) return QString();
     return QDir::cleanPath(QDir(carpetaInicio()).absoluteFilePath(v));
 }
 
-QString Options::unknownOption(const QStringList& known) const {
-    for (const QString& f : m_flags)
-        if (!known.contains(f)) return f;
-    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
-        if (!known.contains(it.key())) return it.key();
-    return QString();
+DeclarationKey Options::declaration(std::optional<qint64> tipoPorOmision) const {
+    DeclarationKey k;
+    k.tipoServ = number(kServicio);
+    k.tipoPresentacion = number(kPresentacion);
+    k.anio = number(kAnio);
+    k.periodo = number(kPeriodo);
+    const qint64 tipo = tipoPorOmision && !has(kTipo) ? *tipoPorOmision : number(kTipo);
+    k.tipoDJ = QString::number(tipo);
+    // Only a rectification has a number; the others are stored with 0, so another number names nothing.
+    if (tipo == kTipoRectificativa) {
+        k.nroRectif = number(kRectif);
+    } else if (const std::optional<qint64> n = optionalNumber(kRectif); n && *n != 0) {
+        corto(kOpcionesIncorrectas,
+              QStringLiteral("La opción --rectif es solo para las rectificativas (--tipo 2); con otro tipo se omite "
+                             "o es 0."));
+    }
+    return k;
 }
 
 } // namespace Cli

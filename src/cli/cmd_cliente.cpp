@@ -12,139 +12,147 @@
 
 namespace {
 
-const QStringList kOpcionesDeclaracion = {QStringLiteral("servicio"), QStringLiteral("presentacion"),
-                                          QStringLiteral("anio"),     QStringLiteral("periodo"),
-                                          QStringLiteral("tipo"),     QStringLiteral("rectif")};
-const QStringList kOpcionesCliente = {QStringLiteral("nombre"),  QStringLiteral("tipo-doc"),
-                                      QStringLiteral("nro-doc"), QStringLiteral("tipo-clave"),
-                                      QStringLiteral("cuit"),    QStringLiteral("categ-iva")};
-const QStringList kCamposDireccion = {
-    QStringLiteral("calle"),      QStringLiteral("numero"),   QStringLiteral("sn"),        QStringLiteral("ruta"),
-    QStringLiteral("km"),         QStringLiteral("torre"),    QStringLiteral("piso"),      QStringLiteral("depto"),
-    QStringLiteral("manzana"),    QStringLiteral("cp"),       QStringLiteral("localidad"), QStringLiteral("tel-pref"),
-    QStringLiteral("tel-nro"),    QStringLiteral("fax-pref"), QStringLiteral("fax-nro"),   QStringLiteral("email"),
-    QStringLiteral("observacion")};
-const QStringList kOpcionesPartida = {QStringLiteral("partido"), QStringLiteral("partida"), QStringLiteral("digito"),
-                                      QStringLiteral("sin-partida")};
-const QStringList kOpcionesConsumo = {
-    QStringLiteral("facturacion"), QStringLiteral("prestacion"), QStringLiteral("metros"),
-    QStringLiteral("sin-metros"),  QStringLiteral("medida"),     QStringLiteral("cantidad"),
-    QStringLiteral("conexion"),    QStringLiteral("monto"),      QStringLiteral("celular")};
+constexpr Cli::Opcion kNombre{"nombre", Cli::Toma::Valor, "TEXTO",
+                              "apellido y nombre o razón social (hasta 50 caracteres; se guarda en\n"
+                              "mayúsculas; los caracteres que la pantalla no admite se rechazan)"};
+constexpr Cli::Opcion kTipoDoc{"tipo-doc", Cli::Toma::Valor, "N",
+                               "tipo de documento: 1 DNI, 2 LE, 3 LC, 4 CI (vacío: ninguno)"};
+constexpr Cli::Opcion kNroDoc{"nro-doc", Cli::Toma::Valor, "N",
+                              "número de documento (hasta 8 dígitos; vacío: ninguno)"};
+constexpr Cli::Opcion kTipoClave{"tipo-clave", Cli::Toma::Valor, "N",
+                                 "tipo de clave fiscal: 1 CUIT, 2 CUIL, 3 CDI (vacío: ninguno)"};
+constexpr Cli::Opcion kCuit{"cuit", Cli::Toma::Valor, "CUIT",
+                            "clave fiscal, \"30-71234567-1\" o sus 11 dígitos (vacío: ninguna)"};
+constexpr Cli::Opcion kCategIva{"categ-iva", Cli::Toma::Valor, "N",
+                                "categoría frente al IVA (idCategIva: 1 Responsable Inscripto ...\n"
+                                "5 Consumidor Final, 6 Monotributo ...)"};
+constexpr Cli::Opcion kClave{"clave", Cli::Toma::Valor, "N",
+                             "el cliente a modificar o eliminar: los 11 dígitos de su CUIT o su\n"
+                             "número de documento"};
+constexpr Cli::Opcion kClaveDomicilio =
+    kClave.con("N", "el cliente: los 11 dígitos de su CUIT o su número de documento");
+constexpr Cli::Opcion kNro{"nro", Cli::Toma::Valor, "N", "el número de domicilio (modificar y baja)"};
 
-// Exit statuses: done, refused (message on stderr), bad options.
-constexpr int kHecho = 0;
-constexpr int kRechazo = 1;
-constexpr int kUso = 2;
+// The fields of an address: each is an option of the supply address (--sum-) and of the billing one (--fac-).
+constexpr Cli::Opcion kCalle{"calle", Cli::Toma::Valor, "TEXTO", "calle (hasta 40)"};
+constexpr Cli::Opcion kNumero{"numero", Cli::Toma::Valor, "N", "número (hasta 5 dígitos)"};
+constexpr Cli::Opcion kSn{"sn", Cli::Toma::Marca, "[no]", "sin número (S/N)"};
+constexpr Cli::Opcion kRuta{"ruta", Cli::Toma::Valor, "N", "ruta (hasta 6 dígitos)"};
+constexpr Cli::Opcion kKm{"km", Cli::Toma::Valor, "TEXTO", "kilómetro (hasta 6)"};
+constexpr Cli::Opcion kTorre{"torre", Cli::Toma::Valor, "TEXTO", "torre (hasta 3)"};
+constexpr Cli::Opcion kPiso{"piso", Cli::Toma::Valor, "TEXTO", "piso (hasta 3)"};
+constexpr Cli::Opcion kDepto{"depto", Cli::Toma::Valor, "TEXTO", "departamento (hasta 4)"};
+constexpr Cli::Opcion kManzana{"manzana", Cli::Toma::Valor, "TEXTO", "manzana (hasta 3)"};
+constexpr Cli::Opcion kCp{"cp", Cli::Toma::Valor, "N", "código postal de la provincia"};
+constexpr Cli::Opcion kLocalidad{"localidad", Cli::Toma::Valor, "TEXTO", "localidad (hasta 40)"};
+constexpr Cli::Opcion kEmail{"email", Cli::Toma::Valor, "TEXTO", "correo electrónico (hasta 40)"};
+constexpr Cli::Opcion kTelPref{"tel-pref", Cli::Toma::Valor, "N", "característica (hasta 5)"};
+constexpr Cli::Opcion kTelNro{"tel-nro", Cli::Toma::Valor, "N", "teléfono (hasta 10 dígitos)"};
+constexpr Cli::Opcion kFaxPref{"fax-pref", Cli::Toma::Valor, "N", "característica del fax"};
+constexpr Cli::Opcion kFaxNro{"fax-nro", Cli::Toma::Valor, "N", "fax (hasta 10 dígitos)"};
+constexpr Cli::Opcion kObservacion{"observacion", Cli::Toma::Valor, "TEXTO", "observaciones (hasta 25)"};
+const Cli::Tabla kCamposDireccion = {kCalle,   kNumero, kSn,      kRuta,   kKm,         kTorre,
+                                     kPiso,    kDepto,  kManzana, kCp,     kLocalidad,  kEmail,
+                                     kTelPref, kTelNro, kFaxPref, kFaxNro, kObservacion};
+constexpr char kSum[] = "sum-";
+constexpr char kFac[] = "fac-";
+constexpr Cli::Opcion kFacProvincia{"provincia", Cli::Toma::Valor, "N",
+                                    "provincia del domicilio de facturación (código, ver la tabla de\n"
+                                    "provincias: 1 Ciudad Autónoma de Buenos Aires, 2 Buenos Aires ...);\n"
+                                    "la del suministro es siempre 2, como en la pantalla",
+                                    kFac};
 
-// Why a step stopped: the status to exit with.
-struct Corte {
-    int estado;
-};
+constexpr Cli::Opcion kPartido{"partido", Cli::Toma::Valor, "N", "partido (3 dígitos)"};
+constexpr Cli::Opcion kPartida{"partida", Cli::Toma::Valor, "N", "partida (6 dígitos)"};
+constexpr Cli::Opcion kDigito{"digito", Cli::Toma::Valor, "N", "dígito verificador de la partida"};
+constexpr Cli::Opcion kSinPartida{"sin-partida", Cli::Toma::Marca, "[no]", "no informa la partida"};
+const Cli::Tabla kOpcionesPartida = {kPartido, kPartida, kDigito, kSinPartida};
 
-QStringList opcionesDomicilio() {
-    QStringList l;
-    for (const QString& c : kCamposDireccion) {
-        l << QStringLiteral("sum-") + c << QStringLiteral("fac-") + c;
-    }
-    l << QStringLiteral("fac-provincia") << kOpcionesPartida << kOpcionesConsumo;
-    return l;
+constexpr Cli::Opcion kFacturacion{"facturacion", Cli::Toma::Valor, "N",
+                                   "período de facturación (1 Mensual, 2 Bimestral ... 6 Anual)"};
+constexpr Cli::Opcion kPrestacion{"prestacion", Cli::Toma::Valor, "N",
+                                  "tipo de prestación (1 Residencial, 2 Comercial ...)"};
+constexpr Cli::Opcion kMetros{"metros", Cli::Toma::Valor, "N", "metros construidos"};
+constexpr Cli::Opcion kSinMetros{"sin-metros", Cli::Toma::Marca, "[no]", "no informa metros construidos"};
+constexpr Cli::Opcion kMedida{"medida", Cli::Toma::Valor, "N", "unidad de medida del servicio (servicios 1, 2 y 3)"};
+constexpr Cli::Opcion kCantidad{"cantidad", Cli::Toma::Valor, "N", "cantidad consumida (servicios 1, 2 y 3)"};
+constexpr Cli::Opcion kConexion{"conexion", Cli::Toma::Valor, "N", "tipo de conexión (servicio 1)"};
+constexpr Cli::Opcion kMonto{"monto", Cli::Toma::Valor, "N", "monto total facturado"};
+constexpr Cli::Opcion kCelular{"celular", Cli::Toma::Valor, "N", "número de celular (servicio 6, hasta 13 dígitos)"};
+const Cli::Tabla kOpcionesConsumo = {kFacturacion, kPrestacion, kMetros, kSinMetros, kMedida,
+                                     kCantidad,    kConexion,   kMonto,  kCelular};
+
+const Cli::Tabla kDeclaracion = Cli::opcionesDeclaracion();
+const Cli::Tabla kDatosCliente = {kNombre, kTipoDoc, kNroDoc, kTipoClave, kCuit, kCategIva};
+
+Cli::Tabla direccion(const char* prefijo) {
+    Cli::Tabla t;
+    for (const Cli::Opcion& o : kCamposDireccion)
+        t.append(o.en(prefijo));
+    return t;
 }
 
-void opcionesConocidas(const Cli::Options& o, QStringList conocidas, const QString& comando) {
-    conocidas += kOpcionesDeclaracion;
-    const QString desconocida = o.unknownOption(conocidas);
-    if (!desconocida.isEmpty() || !o.positional().isEmpty()) {
-        Cli::err(
-            QStringLiteral("Opción desconocida: %1. Vea tolv2-cli %2 --help.")
-                .arg(desconocida.isEmpty() ? o.positional().first() : QStringLiteral("--") + desconocida, comando));
-        throw Corte{kUso};
-    }
-}
-
-qint64 entero(const Cli::Options& o, const QString& nombre) {
-    qint64 n = 0;
-    if (!o.number(nombre, n)) throw Corte{kUso};
-    return n;
-}
+const Cli::Tabla kDatosDomicilio =
+    direccion(kSum) + direccion(kFac) + Cli::Tabla{kFacProvincia} + kOpcionesPartida + kOpcionesConsumo;
 
 // The stored declaration the options name, made the current one; a fines declaration has no customers.
 void leoDeclaracion(const Cli::Options& o) {
-    for (const QString& op : kOpcionesDeclaracion.mid(0, 5)) {
-        if (!o.has(op)) {
-            Cli::err(QStringLiteral("Falta la opción --%1.").arg(op));
-            throw Corte{kUso};
-        }
-    }
-    DeclarationKey k;
-    k.tipoServ = entero(o, QStringLiteral("servicio"));
-    k.tipoPresentacion = entero(o, QStringLiteral("presentacion"));
-    k.anio = entero(o, QStringLiteral("anio"));
-    k.periodo = entero(o, QStringLiteral("periodo"));
-    const qint64 tipo = entero(o, QStringLiteral("tipo"));
-    qint64 rectif = 0;
-    if (!o.number(QStringLiteral("rectif"), rectif, false)) throw Corte{kUso};
-    k.tipoDJ = QString::number(tipo);
-    k.nroRectif = tipo == 2 ? rectif : 0;
+    const DeclarationKey k = o.declaration();
     general::setDeclaracionActual(k);
     if (!UiHelper::RecordExists(general::OwnSession(), QStringLiteral("ddjj"), general::FiltroDeclaracion)) {
         msg().ShowWarning(QStringLiteral("La declaración jurada indicada no existe."));
-        throw Corte{kRechazo};
+        throw Cli::Corte{Cli::kRechazo};
     }
-    if (tipo == 3) {
+    if (k.tipoDJ == QLatin1String("3")) {
         msg().ShowWarning(QStringLiteral("La declaración indicada es de multas: no tiene clientes."));
-        throw Corte{kRechazo};
+        throw Cli::Corte{Cli::kRechazo};
     }
 }
 
 // A text as the screen's key filter leaves it: letters upper-cased, a refused character refused here.
-void texto(const Cli::Options& o, const QString& nombre, QString& destino) {
-    if (!o.has(nombre)) return;
-    const QString valor = o.value(nombre);
+void texto(const Cli::Options& o, const Cli::Opcion& opcion, QString& destino) {
+    if (!o.has(opcion)) return;
+    const QString valor = o.value(opcion);
     QString out;
     for (QChar c : valor) {
         quint16 codigo = c.unicode();
         if (codigo > 0xff || Validacion::Caracter_Valido(codigo) == 0) {
-            msg().ShowWarning(QStringLiteral("El carácter \"%1\" no se admite en --%2.").arg(c).arg(nombre));
-            throw Corte{kRechazo};
+            msg().ShowWarning(
+                QStringLiteral("El carácter \"%1\" no se admite en --%2.").arg(c).arg(opcion.nombreCompleto()));
+            throw Cli::Corte{Cli::kRechazo};
         }
         out += QChar(codigo);
     }
     destino = out;
 }
 
-void crudo(const Cli::Options& o, const QString& nombre, QString& destino) {
-    if (o.has(nombre)) destino = o.value(nombre).trimmed();
+void crudo(const Cli::Options& o, const Cli::Opcion& opcion, QString& destino) {
+    if (o.has(opcion)) destino = o.value(opcion).trimmed();
 }
 
-void marca(const Cli::Options& o, const QString& nombre, bool& destino) {
-    if (!o.has(nombre)) return;
-    const QString v = o.value(nombre).trimmed().toLower();
-    destino = !(v == QLatin1String("no") || v == QLatin1String("0"));
+void marca(const Cli::Options& o, const Cli::Opcion& opcion, bool& destino) {
+    if (const std::optional<bool> m = o.mark(opcion)) destino = *m;
 }
 
 // A code option that must name a row of a reference table; any other number counts as "not chosen".
-void codigo(const Cli::Options& o, const QString& nombre, const QString& tabla, const QString& criterio,
+void codigo(const Cli::Options& o, const Cli::Opcion& opcion, const QString& tabla, const QString& criterio,
             QVariantList extra, QVariant& destino) {
-    if (!o.has(nombre)) return;
-    if (o.value(nombre).trimmed().isEmpty()) {
+    if (!o.has(opcion)) return;
+    if (o.value(opcion).trimmed().isEmpty()) {
         destino = QVariant();
         return;
     }
-    const qint64 n = entero(o, nombre);
+    const qint64 n = o.number(opcion);
     extra.prepend(n);
     destino = UiHelper::RecordExists(general::ReferenceSession(), tabla, criterio, extra) ? QVariant(n) : QVariant();
 }
 
 double claveCliente(const Cli::Options& o) {
-    if (!o.has(QStringLiteral("clave"))) {
-        Cli::err(QStringLiteral("Falta la opción --clave."));
-        throw Corte{kUso};
-    }
-    const QString v = general::soloDigitos(o.value(QStringLiteral("clave")));
-    if (v.isEmpty() || v.size() > 11) {
-        Cli::err(QStringLiteral("El valor de --clave debe ser la clave del cliente (CUIT o número de documento)."));
-        throw Corte{kUso};
-    }
+    o.require(kClave);
+    const QString v = general::soloDigitos(o.value(kClave));
+    if (v.isEmpty() || v.size() > 11)
+        Cli::corto(Cli::kOpcionesIncorrectas,
+                   QStringLiteral("El valor de --clave debe ser la clave del cliente (CUIT o número de documento)."));
     return v.toDouble();
 }
 
@@ -153,20 +161,20 @@ void existeCliente(double clave) {
                                 QStringLiteral("Djc_claveDoc=? and ") + general::FiltroDeclaracion, {clave})) {
         msg().ShowWarning(QStringLiteral("No existe un cliente con la clave %1 en la declaración jurada.")
                               .arg(general::plainNumber(clave)));
-        throw Corte{kRechazo};
+        throw Cli::Corte{Cli::kRechazo};
     }
 }
 
 // ---- cliente
 
 void aplicoCliente(const Cli::Options& o, Clientes::Datos& d) {
-    texto(o, QStringLiteral("nombre"), d.nombre);
+    texto(o, kNombre, d.nombre);
     const QString tipos = QStringLiteral("idTipodocumento=? and IdTipoClaveDoc=?");
-    codigo(o, QStringLiteral("tipo-doc"), QStringLiteral("Tipodocumento"), tipos, {1}, d.tipoDoc);
-    crudo(o, QStringLiteral("nro-doc"), d.nroDoc);
-    codigo(o, QStringLiteral("tipo-clave"), QStringLiteral("Tipodocumento"), tipos, {2}, d.tipoClave);
-    crudo(o, QStringLiteral("cuit"), d.docCuit);
-    codigo(o, QStringLiteral("categ-iva"), QStringLiteral("CategIva"), QStringLiteral("idCategIva=?"), {}, d.categIva);
+    codigo(o, kTipoDoc, QStringLiteral("Tipodocumento"), tipos, {1}, d.tipoDoc);
+    crudo(o, kNroDoc, d.nroDoc);
+    codigo(o, kTipoClave, QStringLiteral("Tipodocumento"), tipos, {2}, d.tipoClave);
+    crudo(o, kCuit, d.docCuit);
+    codigo(o, kCategIva, QStringLiteral("CategIva"), QStringLiteral("idCategIva=?"), {}, d.categIva);
 }
 
 void validoYGuardo(const Clientes::Datos& d, double claveAnterior) {
@@ -177,9 +185,9 @@ void validoYGuardo(const Clientes::Datos& d, double claveAnterior) {
             msg().ShowError(v.mensaje);
         else
             msg().ShowWarning(v.mensaje);
-        throw Corte{kRechazo};
+        throw Cli::Corte{Cli::kRechazo};
     }
-    if (!Clientes::aceptoCliente(general::OwnSession(), d, claveAnterior)) throw Corte{kRechazo};
+    if (!Clientes::aceptoCliente(general::OwnSession(), d, claveAnterior)) throw Cli::Corte{Cli::kRechazo};
 }
 
 void listoClientes() {
@@ -204,83 +212,65 @@ void listoClientes() {
     }
 }
 
-int cliente(const QStringList& args) {
-    if (args.isEmpty()) {
-        Cli::err(QStringLiteral("Falta la acción: alta, modificar, baja o listar. Vea tolv2-cli cliente --help."));
-        return kUso;
-    }
-    const QString accion = args.first();
-    const Cli::Options o(args.mid(1));
-    try {
-        if (accion == QLatin1String("alta")) {
-            opcionesConocidas(o, kOpcionesCliente, QStringLiteral("cliente"));
-            leoDeclaracion(o);
-            Clientes::Datos d;
-            d.estado = Clientes::kAgregando;
-            aplicoCliente(o, d);
-            validoYGuardo(d, 0);
-            Cli::out(QStringLiteral("Cliente agregado: clave %1.")
-                         .arg(general::plainNumber(Clientes::obtenerDoc(d.nroDoc, d.docCuit).value_or(0))));
-            return kHecho;
-        }
-        if (accion == QLatin1String("modificar")) {
-            opcionesConocidas(o, kOpcionesCliente + QStringList{QStringLiteral("clave")}, QStringLiteral("cliente"));
-            const double clave = claveCliente(o);
-            leoDeclaracion(o);
-            existeCliente(clave);
-            Clientes::Datos d = *Clientes::leoCliente(general::OwnSession(), clave);
-            aplicoCliente(o, d);
-            validoYGuardo(d, clave);
-            Cli::out(QStringLiteral("Cliente modificado: clave %1.")
-                         .arg(general::plainNumber(Clientes::obtenerDoc(d.nroDoc, d.docCuit).value_or(0))));
-            return kHecho;
-        }
-        if (accion == QLatin1String("baja")) {
-            opcionesConocidas(o, {QStringLiteral("clave")}, QStringLiteral("cliente"));
-            const double clave = claveCliente(o);
-            leoDeclaracion(o);
-            existeCliente(clave);
-            if (!Clientes::borroCliente(general::OwnSession(), clave)) return kRechazo;
-            Cli::out(QStringLiteral("Cliente eliminado con sus domicilios y consumos."));
-            return kHecho;
-        }
-        if (accion == QLatin1String("listar")) {
-            opcionesConocidas(o, {}, QStringLiteral("cliente"));
-            leoDeclaracion(o);
-            listoClientes();
-            return kHecho;
-        }
-    } catch (const Corte& c) {
-        return c.estado;
-    } catch (const DbError& e) {
-        msg().ShowError(e.description);
-        return kRechazo;
-    }
-    Cli::err(QStringLiteral("Acción desconocida: %1. Vea tolv2-cli cliente --help.").arg(accion));
-    return kUso;
+int clienteAlta(const Cli::Options& o) {
+    leoDeclaracion(o);
+    Clientes::Datos d;
+    d.estado = Clientes::kAgregando;
+    aplicoCliente(o, d);
+    validoYGuardo(d, 0);
+    Cli::out(QStringLiteral("Cliente agregado: clave %1.")
+                 .arg(general::plainNumber(Clientes::obtenerDoc(d.nroDoc, d.docCuit).value_or(0))));
+    return Cli::kExito;
+}
+
+int clienteModificar(const Cli::Options& o) {
+    const double clave = claveCliente(o);
+    leoDeclaracion(o);
+    existeCliente(clave);
+    Clientes::Datos d = *Clientes::leoCliente(general::OwnSession(), clave);
+    aplicoCliente(o, d);
+    validoYGuardo(d, clave);
+    Cli::out(QStringLiteral("Cliente modificado: clave %1.")
+                 .arg(general::plainNumber(Clientes::obtenerDoc(d.nroDoc, d.docCuit).value_or(0))));
+    return Cli::kExito;
+}
+
+int clienteBaja(const Cli::Options& o) {
+    const double clave = claveCliente(o);
+    leoDeclaracion(o);
+    existeCliente(clave);
+    if (!Clientes::borroCliente(general::OwnSession(), clave)) return Cli::kRechazo;
+    Cli::out(QStringLiteral("Cliente eliminado con sus domicilios y consumos."));
+    return Cli::kExito;
+}
+
+int clienteListar(const Cli::Options& o) {
+    leoDeclaracion(o);
+    listoClientes();
+    return Cli::kExito;
 }
 
 // ---- domicilio
 
-void aplicoDireccion(const Cli::Options& o, const QString& p, Domicilios::Direccion& a) {
-    texto(o, p + QStringLiteral("calle"), a.calle);
-    texto(o, p + QStringLiteral("numero"), a.numero);
-    marca(o, p + QStringLiteral("sn"), a.sinNumero);
-    texto(o, p + QStringLiteral("ruta"), a.ruta);
-    texto(o, p + QStringLiteral("km"), a.km);
-    texto(o, p + QStringLiteral("torre"), a.torre);
-    texto(o, p + QStringLiteral("piso"), a.piso);
-    texto(o, p + QStringLiteral("depto"), a.depto);
-    texto(o, p + QStringLiteral("manzana"), a.manzana);
-    texto(o, p + QStringLiteral("localidad"), a.localidad);
-    texto(o, p + QStringLiteral("tel-pref"), a.telPref);
-    texto(o, p + QStringLiteral("tel-nro"), a.telNro);
-    texto(o, p + QStringLiteral("fax-pref"), a.faxPref);
-    texto(o, p + QStringLiteral("fax-nro"), a.faxNro);
-    texto(o, p + QStringLiteral("email"), a.email);
-    texto(o, p + QStringLiteral("observacion"), a.observacion);
-    const QString cp = p + QStringLiteral("cp");
-    if (o.has(cp)) a.cpostal = o.value(cp).trimmed().isEmpty() ? QVariant() : QVariant(entero(o, cp));
+void aplicoDireccion(const Cli::Options& o, const char* p, Domicilios::Direccion& a) {
+    texto(o, kCalle.en(p), a.calle);
+    texto(o, kNumero.en(p), a.numero);
+    marca(o, kSn.en(p), a.sinNumero);
+    texto(o, kRuta.en(p), a.ruta);
+    texto(o, kKm.en(p), a.km);
+    texto(o, kTorre.en(p), a.torre);
+    texto(o, kPiso.en(p), a.piso);
+    texto(o, kDepto.en(p), a.depto);
+    texto(o, kManzana.en(p), a.manzana);
+    texto(o, kLocalidad.en(p), a.localidad);
+    texto(o, kTelPref.en(p), a.telPref);
+    texto(o, kTelNro.en(p), a.telNro);
+    texto(o, kFaxPref.en(p), a.faxPref);
+    texto(o, kFaxNro.en(p), a.faxNro);
+    texto(o, kEmail.en(p), a.email);
+    texto(o, kObservacion.en(p), a.observacion);
+    const Cli::Opcion cp = kCp.en(p);
+    if (o.has(cp)) a.cpostal = o.value(cp).trimmed().isEmpty() ? QVariant() : QVariant(o.number(cp));
     // The list offers only the postal codes of the chosen province.
     if (a.cpostal.isValid() &&
         (!a.provincia.isValid() ||
@@ -293,39 +283,36 @@ void aplicoDireccion(const Cli::Options& o, const QString& p, Domicilios::Direcc
 
 void aplicoDomicilio(const Cli::Options& o, Domicilios::Datos& d, int servicio) {
     if (servicio == Domicilios::kMovil) {
-        for (const QString& op : opcionesDomicilio()) {
-            if ((op.startsWith(QLatin1String("sum-")) || kOpcionesPartida.contains(op)) && o.has(op)) {
-                Cli::err(QStringLiteral("La Telefonia Movil no tiene domicilio de suministro ni partida: no use --%1.")
-                             .arg(op));
-                throw Corte{kUso};
-            }
+        for (const Cli::Opcion& op : direccion(kSum) + kOpcionesPartida) {
+            if (o.has(op))
+                Cli::corto(
+                    Cli::kOpcionesIncorrectas,
+                    QStringLiteral("La Telefonia Movil no tiene domicilio de suministro ni partida: no use --%1.")
+                        .arg(op.nombreCompleto()));
         }
     } else {
         d.sum.provincia = 2;
-        aplicoDireccion(o, QStringLiteral("sum-"), d.sum);
-        texto(o, QStringLiteral("partido"), d.partida.partido);
-        texto(o, QStringLiteral("partida"), d.partida.partida);
-        texto(o, QStringLiteral("digito"), d.partida.digito);
-        marca(o, QStringLiteral("sin-partida"), d.partida.noInforma);
+        aplicoDireccion(o, kSum, d.sum);
+        texto(o, kPartido, d.partida.partido);
+        texto(o, kPartida, d.partida.partida);
+        texto(o, kDigito, d.partida.digito);
+        marca(o, kSinPartida, d.partida.noInforma);
         d.partida.visible = true;
     }
-    codigo(o, QStringLiteral("fac-provincia"), QStringLiteral("Provincias"), QStringLiteral("codigo=?"), {},
-           d.fac.provincia);
-    aplicoDireccion(o, QStringLiteral("fac-"), d.fac);
+    codigo(o, kFacProvincia, QStringLiteral("Provincias"), QStringLiteral("codigo=?"), {}, d.fac.provincia);
+    aplicoDireccion(o, kFac, d.fac);
 
     Domicilios::Consumo& c = d.consumo;
-    codigo(o, QStringLiteral("facturacion"), QStringLiteral("Facturacion"), QStringLiteral("idfacturacion=?"), {},
-           c.facturacion);
-    codigo(o, QStringLiteral("prestacion"), QStringLiteral("TipoPrestacion"), QStringLiteral("idtipoprestacion=?"), {},
-           c.prestacion);
-    crudo(o, QStringLiteral("metros"), c.metros);
-    marca(o, QStringLiteral("sin-metros"), c.sinMetros);
-    codigo(o, QStringLiteral("medida"), QStringLiteral("UnidadMedida"),
-           QStringLiteral("idtipomedida=? and IdTiposerv=?"), {servicio}, c.medida);
-    crudo(o, QStringLiteral("cantidad"), c.cantidad);
-    codigo(o, QStringLiteral("conexion"), QStringLiteral("TipoConexion"), QStringLiteral("idtipo=?"), {}, c.conexion);
-    crudo(o, QStringLiteral("monto"), c.monto);
-    crudo(o, QStringLiteral("celular"), c.celular);
+    codigo(o, kFacturacion, QStringLiteral("Facturacion"), QStringLiteral("idfacturacion=?"), {}, c.facturacion);
+    codigo(o, kPrestacion, QStringLiteral("TipoPrestacion"), QStringLiteral("idtipoprestacion=?"), {}, c.prestacion);
+    crudo(o, kMetros, c.metros);
+    marca(o, kSinMetros, c.sinMetros);
+    codigo(o, kMedida, QStringLiteral("UnidadMedida"), QStringLiteral("idtipomedida=? and IdTiposerv=?"), {servicio},
+           c.medida);
+    crudo(o, kCantidad, c.cantidad);
+    codigo(o, kConexion, QStringLiteral("TipoConexion"), QStringLiteral("idtipo=?"), {}, c.conexion);
+    crudo(o, kMonto, c.monto);
+    crudo(o, kCelular, c.celular);
 }
 
 void validoDomicilio(const Domicilios::Datos& d, int servicio, double clave, const QString& celularCargado) {
@@ -335,17 +322,12 @@ void validoDomicilio(const Domicilios::Datos& d, int servicio, double clave, con
         });
     if (!v.ok) {
         msg().ShowInfo(v.mensaje);
-        throw Corte{kRechazo};
+        throw Cli::Corte{Cli::kRechazo};
     }
 }
 
 double nroDomicilio(const Cli::Options& o) {
-    if (!o.has(QStringLiteral("nro"))) {
-        Cli::err(QStringLiteral("Falta la opción --nro."));
-        throw Corte{kUso};
-    }
-    const qint64 n = entero(o, QStringLiteral("nro"));
-    return double(n);
+    return double(o.number(kNro));
 }
 
 void listoDomicilios(double clave) {
@@ -356,94 +338,73 @@ void listoDomicilios(double clave) {
                  Domicilios::textoDomicilio(q.record()));
 }
 
-int domicilio(const QStringList& args) {
-    if (args.isEmpty()) {
-        Cli::err(QStringLiteral("Falta la acción: alta, modificar, baja o listar. Vea tolv2-cli domicilio --help."));
-        return kUso;
-    }
-    const QString accion = args.first();
-    const Cli::Options o(args.mid(1));
-    const QString cmd = QStringLiteral("domicilio");
-    try {
-        DbSession& s = general::OwnSession();
-        if (accion == QLatin1String("alta")) {
-            opcionesConocidas(o, opcionesDomicilio() + QStringList{QStringLiteral("clave")}, cmd);
-            const double clave = claveCliente(o);
-            leoDeclaracion(o);
-            existeCliente(clave);
-            const int servicio = int(general::DeclaracionActual.tipoServ);
-            Domicilios::Datos d;
-            aplicoDomicilio(o, d, servicio);
-            validoDomicilio(d, servicio, clave, QString());
-            double nro = 0;
-            if (!Domicilios::guardoDomicilios(s, d, servicio, clave, nro, true)) return kRechazo;
-            Cli::out(general::plainNumber(nro));
-            return kHecho;
-        }
-        if (accion == QLatin1String("modificar")) {
-            opcionesConocidas(o, opcionesDomicilio() + QStringList{QStringLiteral("clave"), QStringLiteral("nro")},
-                              cmd);
-            const double clave = claveCliente(o);
-            double nro = nroDomicilio(o);
-            leoDeclaracion(o);
-            existeCliente(clave);
-            const int servicio = int(general::DeclaracionActual.tipoServ);
-            Domicilios::Guardado g = Domicilios::leoDomicilio(s, clave, nro);
-            if (!g.haySum && !g.hayFac) {
-                msg().ShowWarning(
-                    QStringLiteral("El cliente no tiene el domicilio número %1.").arg(general::plainNumber(nro)));
-                return kRechazo;
-            }
-            const QString celularCargado = g.datos.consumo.celular;
-            aplicoDomicilio(o, g.datos, servicio);
-            validoDomicilio(g.datos, servicio, clave, celularCargado);
-            if (!Domicilios::guardoDomicilios(s, g.datos, servicio, clave, nro, false)) return kRechazo;
-            Cli::out(general::plainNumber(nro));
-            return kHecho;
-        }
-        if (accion == QLatin1String("baja")) {
-            opcionesConocidas(o, {QStringLiteral("clave"), QStringLiteral("nro")}, cmd);
-            const double clave = claveCliente(o);
-            const double nro = nroDomicilio(o);
-            leoDeclaracion(o);
-            existeCliente(clave);
-            const Domicilios::Guardado g = Domicilios::leoDomicilio(s, clave, nro);
-            if (!g.haySum && !g.hayFac) {
-                msg().ShowWarning(
-                    QStringLiteral("El cliente no tiene el domicilio número %1.").arg(general::plainNumber(nro)));
-                return kRechazo;
-            }
-            Validacion::Tiene_Domicilios(clave);
-            if (Domicilios::esUnicoDomicilio(Validacion::CantidadDomicilios,
-                                             int(general::DeclaracionActual.tipoServ))) {
-                msg().ShowWarning(Domicilios::kUnicoDomicilio);
-                return kRechazo;
-            }
-            if (!Domicilios::borroDomicilio(s, clave, nro, false)) return kRechazo;
-            Cli::out(QStringLiteral("Domicilio %1 eliminado con su consumo.").arg(general::plainNumber(nro)));
-            return kHecho;
-        }
-        if (accion == QLatin1String("listar")) {
-            opcionesConocidas(o, {QStringLiteral("clave")}, cmd);
-            const double clave = claveCliente(o);
-            leoDeclaracion(o);
-            existeCliente(clave);
-            listoDomicilios(clave);
-            return kHecho;
-        }
-    } catch (const Corte& c) {
-        return c.estado;
-    } catch (const DbError& e) {
-        msg().ShowError(e.description);
-        return kRechazo;
-    }
-    Cli::err(QStringLiteral("Acción desconocida: %1. Vea tolv2-cli domicilio --help.").arg(accion));
-    return kUso;
+int domicilioAlta(const Cli::Options& o) {
+    DbSession& s = general::OwnSession();
+    const double clave = claveCliente(o);
+    leoDeclaracion(o);
+    existeCliente(clave);
+    const int servicio = int(general::DeclaracionActual.tipoServ);
+    Domicilios::Datos d;
+    aplicoDomicilio(o, d, servicio);
+    validoDomicilio(d, servicio, clave, QString());
+    double nro = 0;
+    if (!Domicilios::guardoDomicilios(s, d, servicio, clave, nro, true)) return Cli::kRechazo;
+    Cli::out(general::plainNumber(nro));
+    return Cli::kExito;
 }
 
-const QString kDeclaracion =
-    QStringLiteral("La declaración jurada (de consumos) se nombra como en tolv2-cli declaracion:\n"
-                   "  --servicio N --presentacion N --anio N --periodo N --tipo N [--rectif N]\n");
+int domicilioModificar(const Cli::Options& o) {
+    DbSession& s = general::OwnSession();
+    const double clave = claveCliente(o);
+    double nro = nroDomicilio(o);
+    leoDeclaracion(o);
+    existeCliente(clave);
+    const int servicio = int(general::DeclaracionActual.tipoServ);
+    Domicilios::Guardado g = Domicilios::leoDomicilio(s, clave, nro);
+    if (!g.haySum && !g.hayFac) {
+        msg().ShowWarning(QStringLiteral("El cliente no tiene el domicilio número %1.").arg(general::plainNumber(nro)));
+        return Cli::kRechazo;
+    }
+    const QString celularCargado = g.datos.consumo.celular;
+    aplicoDomicilio(o, g.datos, servicio);
+    validoDomicilio(g.datos, servicio, clave, celularCargado);
+    if (!Domicilios::guardoDomicilios(s, g.datos, servicio, clave, nro, false)) return Cli::kRechazo;
+    Cli::out(general::plainNumber(nro));
+    return Cli::kExito;
+}
+
+int domicilioBaja(const Cli::Options& o) {
+    DbSession& s = general::OwnSession();
+    const double clave = claveCliente(o);
+    const double nro = nroDomicilio(o);
+    leoDeclaracion(o);
+    existeCliente(clave);
+    const Domicilios::Guardado g = Domicilios::leoDomicilio(s, clave, nro);
+    if (!g.haySum && !g.hayFac) {
+        msg().ShowWarning(QStringLiteral("El cliente no tiene el domicilio número %1.").arg(general::plainNumber(nro)));
+        return Cli::kRechazo;
+    }
+    Validacion::Tiene_Domicilios(clave);
+    if (Domicilios::esUnicoDomicilio(Validacion::CantidadDomicilios, int(general::DeclaracionActual.tipoServ))) {
+        msg().ShowWarning(Domicilios::kUnicoDomicilio);
+        return Cli::kRechazo;
+    }
+    if (!Domicilios::borroDomicilio(s, clave, nro, false)) return Cli::kRechazo;
+    Cli::out(QStringLiteral("Domicilio %1 eliminado con su consumo.").arg(general::plainNumber(nro)));
+    return Cli::kExito;
+}
+
+int domicilioListar(const Cli::Options& o) {
+    const double clave = claveCliente(o);
+    leoDeclaracion(o);
+    existeCliente(clave);
+    listoDomicilios(clave);
+    return Cli::kExito;
+}
+
+const QString kAyudaDeclaracion =
+    QStringLiteral("La declaración jurada (de consumos) se nombra como en tolv2-cli declaracion:\n  ") +
+    Cli::lineaDeclaracion() + QLatin1Char('\n');
 
 const QString kSalida = QStringLiteral(
     "Estado de salida: 0 si se hizo; 1 con el mensaje en la salida de errores si un dato falta o es\n"
@@ -451,7 +412,8 @@ const QString kSalida = QStringLiteral(
     "2 si las opciones son incorrectas.");
 
 const bool registradoCliente = Cli::registerSubcommand(
-    {QStringLiteral("cliente"), QStringLiteral("agrega, modifica, elimina o lista los clientes de una declaración"),
+    {QStringLiteral("cliente"),
+     QStringLiteral("agrega, modifica, elimina o lista los clientes de una declaración"),
      QStringLiteral("Uso: tolv2-cli <CUIT> cliente <acción> [opciones]\n\n"
                     "Acciones:\n"
                     "  alta       agrega un cliente (sus domicilios se agregan luego con tolv2-cli domicilio alta)\n"
@@ -460,21 +422,19 @@ const bool registradoCliente = Cli::registerSubcommand(
                     "  baja       elimina el cliente --clave con sus domicilios y consumos\n"
                     "  listar     una línea por cliente: clave, forma de la clave (1 documento, 2 clave fiscal,\n"
                     "             3 ambos), documento, nombre, categoría de IVA y cantidad de domicilios\n\n") +
-         kDeclaracion +
-         QStringLiteral("\nDatos del cliente:\n"
-                        "  --nombre TEXTO      apellido y nombre o razón social (hasta 50 caracteres; se guarda en\n"
-                        "                      mayúsculas; los caracteres que la pantalla no admite se rechazan)\n"
-                        "  --tipo-doc N        tipo de documento: 1 DNI, 2 LE, 3 LC, 4 CI (vacío: ninguno)\n"
-                        "  --nro-doc N         número de documento (hasta 8 dígitos; vacío: ninguno)\n"
-                        "  --tipo-clave N      tipo de clave fiscal: 1 CUIT, 2 CUIL, 3 CDI (vacío: ninguno)\n"
-                        "  --cuit CUIT         clave fiscal, \"30-71234567-1\" o sus 11 dígitos (vacío: ninguna)\n"
-                        "  --categ-iva N       categoría frente al IVA (idCategIva: 1 Responsable Inscripto ...\n"
-                        "                      5 Consumidor Final, 6 Monotributo ...)\n"
-                        "  --clave N           el cliente a modificar o eliminar: los 11 dígitos de su CUIT o su\n"
-                        "                      número de documento\n\n"
-                        "La clave del cliente es el CUIT si lo tiene y si no el número de documento.\n\n") +
-         kSalida,
-     cliente});
+         kAyudaDeclaracion + QStringLiteral("\nDatos del cliente:\n") +
+         Cli::ayudaDe(kDatosCliente + Cli::Tabla{kClave}, 22) +
+         QStringLiteral("\nLa clave del cliente es el CUIT si lo tiene y si no el número de documento.\n\n") + kSalida,
+     {{QStringLiteral("alta"), kDeclaracion + kDatosCliente, clienteAlta},
+      {QStringLiteral("modificar"), kDeclaracion + kDatosCliente + Cli::Tabla{kClave}, clienteModificar},
+      {QStringLiteral("baja"), kDeclaracion + Cli::Tabla{kClave}, clienteBaja},
+      {QStringLiteral("listar"), kDeclaracion, clienteListar}}});
+
+// Both names of an address field in one help line.
+QString sumYFac(const Cli::Opcion& o) {
+    return QStringLiteral("--%1, --%2 %3")
+        .arg(o.en(kSum).nombreCompleto(), o.en(kFac).nombreCompleto(), QString::fromUtf8(o.valor));
+}
 
 const bool registradoDomicilio = Cli::registerSubcommand(
     {QStringLiteral("domicilio"),
@@ -488,38 +448,19 @@ const bool registradoDomicilio = Cli::registerSubcommand(
                     "  baja       elimina el domicilio --nro con su consumo (no el único del cliente)\n"
                     "  listar     una línea por domicilio: número y dirección (de suministro; de facturación para\n"
                     "             Telefonia Movil)\n\n") +
-         kDeclaracion +
-         QStringLiteral(
-             "  --clave N           el cliente: los 11 dígitos de su CUIT o su número de documento\n"
-             "  --nro N             el número de domicilio (modificar y baja)\n\n"
-             "Domicilio de suministro (--sum-...) y de facturación (--fac-...), las mismas opciones:\n"
-             "  --sum-calle TEXTO       calle (hasta 40)          --sum-numero N      número (hasta 5 dígitos)\n"
-             "  --sum-sn [no]           sin número (S/N)          --sum-ruta N        ruta (hasta 6 dígitos)\n"
-             "  --sum-km TEXTO          kilómetro (hasta 6)       --sum-torre TEXTO   torre (hasta 3)\n"
-             "  --sum-piso TEXTO        piso (hasta 3)            --sum-depto TEXTO   departamento (hasta 4)\n"
-             "  --sum-manzana TEXTO     manzana (hasta 3)         --sum-cp N          código postal de la provincia\n"
-             "  --sum-localidad TEXTO   localidad (hasta 40)      --sum-email TEXTO   correo electrónico (hasta 40)\n"
-             "  --sum-tel-pref N        característica (hasta 5)  --sum-tel-nro N     teléfono (hasta 10 dígitos)\n"
-             "  --sum-fax-pref N        característica del fax    --sum-fax-nro N     fax (hasta 10 dígitos)\n"
-             "  --sum-observacion TEXTO observaciones (hasta 25)\n"
-             "  --fac-provincia N       provincia del domicilio de facturación (código, ver la tabla de\n"
-             "                          provincias: 1 Ciudad Autónoma de Buenos Aires, 2 Buenos Aires ...);\n"
-             "                          la del suministro es siempre 2, como en la pantalla\n"
-             "Partido y partida del suministro:\n"
-             "  --partido N (3 dígitos)  --partida N (6 dígitos)  --digito N (verificador)  --sin-partida [no]\n"
-             "Consumo:\n"
-             "  --facturacion N     período de facturación (1 Mensual, 2 Bimestral ... 6 Anual)\n"
-             "  --prestacion N      tipo de prestación (1 Residencial, 2 Comercial ...)\n"
-             "  --metros N          metros construidos   --sin-metros [no]   no informa metros construidos\n"
-             "  --medida N          unidad de medida del servicio (servicios 1, 2 y 3)\n"
-             "  --cantidad N        cantidad consumida (servicios 1, 2 y 3)\n"
-             "  --conexion N        tipo de conexión (servicio 1)\n"
-             "  --monto N           monto total facturado\n"
-             "  --celular N         número de celular (servicio 6, hasta 13 dígitos)\n"
-             "Los importes se escriben como en el programa: coma decimal y punto de miles (\"1.234,50\").\n"
-             "Los textos se guardan en mayúsculas; un carácter que la pantalla no admite se rechaza.\n"
-             "Las marcas (--sum-sn, --sin-partida, --sin-metros) se quitan con el valor no.\n\n") +
+         kAyudaDeclaracion + Cli::ayudaDe({kClaveDomicilio, kNro}, 22) +
+         QStringLiteral("\nDomicilio de suministro (--sum-...) y de facturación (--fac-...), las mismas opciones:\n") +
+         Cli::ayudaDe(kCamposDireccion, 46, sumYFac) + Cli::ayudaDe({kFacProvincia}, 22) +
+         QStringLiteral("Partido y partida del suministro:\n") + Cli::ayudaDe(kOpcionesPartida, 22) +
+         QStringLiteral("Consumo:\n") + Cli::ayudaDe(kOpcionesConsumo, 22) +
+         QStringLiteral("Los importes se escriben como en el programa: coma decimal y punto de miles (\"1.234,50\").\n"
+                        "Los textos se guardan en mayúsculas; un carácter que la pantalla no admite se rechaza.\n"
+                        "Las marcas (--sum-sn, --sin-partida, --sin-metros) se quitan con el valor no.\n\n") +
          kSalida,
-     domicilio});
+     {{QStringLiteral("alta"), kDeclaracion + Cli::Tabla{kClaveDomicilio} + kDatosDomicilio, domicilioAlta},
+      {QStringLiteral("modificar"), kDeclaracion + Cli::Tabla{kClaveDomicilio, kNro} + kDatosDomicilio,
+       domicilioModificar},
+      {QStringLiteral("baja"), kDeclaracion + Cli::Tabla{kClaveDomicilio, kNro}, domicilioBaja},
+      {QStringLiteral("listar"), kDeclaracion + Cli::Tabla{kClaveDomicilio}, domicilioListar}}});
 
 } // namespace

@@ -6,8 +6,18 @@
 
 namespace {
 
-const QStringList kOpciones = {QStringLiteral("nombre"),         QStringLiteral("tipo-doc"), QStringLiteral("nro-doc"),
-                               QStringLiteral("caracteristica"), QStringLiteral("telefono"), QStringLiteral("email")};
+constexpr Cli::Opcion kNombre{"nombre", Cli::Toma::Valor, "TEXTO", "nombre y apellido (hasta 30 caracteres)"};
+constexpr Cli::Opcion kTipoDoc{"tipo-doc", Cli::Toma::Valor, "N",
+                               "tipo de documento (idTipoDocumento de DocumentoFirmante:\n"
+                               "1 DNI, 2 LE, 3 LC, 4 CI, 5 CUIT, 6 CUIL, 7 CDI, 8 Pasaporte)"};
+constexpr Cli::Opcion kNroDoc{"nro-doc", Cli::Toma::Valor, "TEXTO",
+                              "número de documento: hasta 8 dígitos, o la clave 99-99999999-9\n"
+                              "para los tipos CUIT, CUIL y CDI"};
+constexpr Cli::Opcion kCaracteristica{"caracteristica", Cli::Toma::Valor, "N",
+                                      "característica telefónica (hasta 5 dígitos)"};
+constexpr Cli::Opcion kTelefono{"telefono", Cli::Toma::Valor, "N", "número de teléfono (hasta 10 dígitos)"};
+constexpr Cli::Opcion kEmail{"email", Cli::Toma::Valor, "TEXTO", "correo electrónico (vacío para ninguno)"};
+const Cli::Tabla kOpciones = {kNombre, kTipoDoc, kNroDoc, kCaracteristica, kTelefono, kEmail};
 
 void muestro(const Firmante::Datos& d) {
     const std::optional<Firmante::TipoDocumento> tipo = Firmante::leoTipoDocumento(d.tipoDocumento.toInt());
@@ -18,53 +28,39 @@ void muestro(const Firmante::Datos& d) {
     Cli::out(QStringLiteral("Correo electrónico: %1").arg(d.email));
 }
 
-int ejecuto(const QStringList& args) {
-    const Cli::Options o(args);
-    const QString desconocida = o.unknownOption(kOpciones);
-    if (!desconocida.isEmpty() || !o.positional().isEmpty()) {
-        Cli::err(QStringLiteral("Opción desconocida: %1. Vea tolv2-cli firmante --help.")
-                     .arg(desconocida.isEmpty() ? o.positional().first() : QStringLiteral("--") + desconocida));
-        return 2;
-    }
+int ejecuto(const Cli::Options& o) {
     std::optional<Firmante::Datos> guardado;
     try {
         guardado = Firmante::cargoFirmante();
     } catch (const DbError& e) {
         msg().ShowError(e.description);
-        return 1;
+        return Cli::kRechazo;
     }
-    bool algunaOpcion = false;
-    for (const QString& op : kOpciones)
-        algunaOpcion = algunaOpcion || o.has(op);
-    if (!algunaOpcion) {
+    if (!o.any()) {
         if (!guardado) {
             msg().ShowWarning(Firmante::kAvisoSinFirmante);
-            return 1;
+            return Cli::kRechazo;
         }
         muestro(*guardado);
-        return 0;
+        return Cli::kExito;
     }
 
     // Options not given keep the stored values, so one value can be changed alone.
     Firmante::Datos d = guardado.value_or(Firmante::Datos());
     QString numero = d.usaCuit ? d.docCuit : d.nroDocumento;
-    if (o.has(QStringLiteral("nombre"))) d.nombre = o.value(QStringLiteral("nombre"));
-    if (o.has(QStringLiteral("tipo-doc"))) {
-        qint64 id = 0;
-        if (!o.number(QStringLiteral("tipo-doc"), id)) return 2;
-        d.tipoDocumento = id;
-    }
-    if (o.has(QStringLiteral("nro-doc"))) numero = o.value(QStringLiteral("nro-doc")).trimmed();
-    if (o.has(QStringLiteral("caracteristica"))) d.caracteristica = o.value(QStringLiteral("caracteristica")).trimmed();
-    if (o.has(QStringLiteral("telefono"))) d.telefono = o.value(QStringLiteral("telefono")).trimmed();
-    if (o.has(QStringLiteral("email"))) d.email = o.value(QStringLiteral("email")).trimmed();
+    if (o.has(kNombre)) d.nombre = o.value(kNombre);
+    if (o.has(kTipoDoc)) d.tipoDocumento = o.number(kTipoDoc);
+    if (o.has(kNroDoc)) numero = o.value(kNroDoc).trimmed();
+    if (o.has(kCaracteristica)) d.caracteristica = o.value(kCaracteristica).trimmed();
+    if (o.has(kTelefono)) d.telefono = o.value(kTelefono).trimmed();
+    if (o.has(kEmail)) d.email = o.value(kEmail).trimmed();
 
     std::optional<Firmante::TipoDocumento> tipo;
     try {
         if (d.tipoDocumento.isValid()) tipo = Firmante::leoTipoDocumento(d.tipoDocumento.toInt());
     } catch (const DbError& e) {
         msg().ShowError(e.description);
-        return 1;
+        return Cli::kRechazo;
     }
     d.usaCuit = tipo && tipo->controlCUIT;
     d.docCuit = d.usaCuit ? numero : QString();
@@ -74,29 +70,24 @@ int ejecuto(const QStringList& args) {
     const Firmante::Veredicto v = Firmante::validoFirmante(d, tipo);
     if (!v.ok) {
         msg().ShowWarning(v.mensaje);
-        return 1;
+        return Cli::kRechazo;
     }
-    if (!Firmante::guardoFirmante(d)) return 1;
+    if (!Firmante::guardoFirmante(d)) return Cli::kRechazo;
     Cli::out(QStringLiteral("Datos del firmante guardados."));
-    return 0;
+    return Cli::kExito;
 }
 
 const bool registrado = Cli::registerSubcommand(
-    {QStringLiteral("firmante"), QStringLiteral("muestra o guarda los datos del firmante (responsable)"),
+    {QStringLiteral("firmante"),
+     QStringLiteral("muestra o guarda los datos del firmante (responsable)"),
      QStringLiteral("Uso: tolv2-cli <CUIT> firmante [opciones]\n\n"
                     "Sin opciones muestra el firmante guardado del contribuyente. Con opciones guarda el firmante;\n"
                     "las opciones que no se den conservan el valor guardado.\n\n"
-                    "Opciones:\n"
-                    "  --nombre TEXTO          nombre y apellido (hasta 30 caracteres)\n"
-                    "  --tipo-doc N            tipo de documento (idTipoDocumento de DocumentoFirmante:\n"
-                    "                          1 DNI, 2 LE, 3 LC, 4 CI, 5 CUIT, 6 CUIL, 7 CDI, 8 Pasaporte)\n"
-                    "  --nro-doc TEXTO         número de documento: hasta 8 dígitos, o la clave 99-99999999-9\n"
-                    "                          para los tipos CUIT, CUIL y CDI\n"
-                    "  --caracteristica N      característica telefónica (hasta 5 dígitos)\n"
-                    "  --telefono N            número de teléfono (hasta 10 dígitos)\n"
-                    "  --email TEXTO           correo electrónico (vacío para ninguno)\n\n"
-                    "Estado de salida: 0 si se guardó o mostró; 1 con el mensaje en la salida de errores si un dato\n"
-                    "es incorrecto o no hay firmante; 2 si las opciones son incorrectas."),
-     ejecuto});
+                    "Opciones:\n") +
+         Cli::ayudaDe(kOpciones, 26) +
+         QStringLiteral(
+             "\nEstado de salida: 0 si se guardó o mostró; 1 con el mensaje en la salida de errores si un dato\n"
+             "es incorrecto o no hay firmante; 2 si las opciones son incorrectas."),
+     {{QString(), kOpciones, ejecuto}}});
 
 } // namespace

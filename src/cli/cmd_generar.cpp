@@ -12,79 +12,76 @@
 
 namespace {
 
-const QString kAyuda = QStringLiteral(
-    "Uso: tolv2-cli <CUIT> generar --servicio S --presentacion P --anio A --periodo N --tipo T\n"
-    "                [--rectif R] --vencimiento dd/mm/aaaa [--destino CARPETA] [--sobreescribir]\n\n"
-    "Genera la presentación de una declaración jurada de consumos, como la pantalla \"Presentación de\n"
-    "la Declaración Jurada\": verifica la fecha de vencimiento y los datos, escribe los registros, arma\n"
-    "el documento de control y el archivo comprimido \"CUIT … _<digesto>.zip\" en la carpeta de destino,\n"
-    "y marca la declaración como generada.\n\n"
-    "  --servicio S       tipo de servicio (1 a 6)\n"
-    "  --presentacion P   tipo de presentación\n"
-    "  --anio A           año\n"
-    "  --periodo N        período\n"
-    "  --tipo T           tipo de declaración (1 original, 2 rectificativa)\n"
-    "  --rectif R         número de rectificativa (0 si se omite)\n"
-    "  --vencimiento F    fecha de vencimiento, dd/mm/aaaa\n"
-    "  --destino CARPETA  carpeta de destino; si se omite, la subcarpeta del CUIT en la carpeta del\n"
-    "                     programa (se crea si falta)\n"
-    "  --sobreescribir    reemplaza los archivos generados antes para esta declaración en la carpeta;\n"
-    "                     sin esta opción, si ya existen, muestra la pregunta y termina sin escribir nada\n\n"
-    "La última línea de la salida es la ruta completa del archivo generado (estado 0).");
+constexpr Cli::Opcion kVencimiento{"vencimiento", Cli::Toma::Valor, "F", "fecha de vencimiento, dd/mm/aaaa"};
+constexpr Cli::Opcion kDestino{"destino", Cli::Toma::Valor, "CARPETA",
+                               "carpeta de destino; si se omite, la subcarpeta del CUIT en la carpeta del\n"
+                               "programa (se crea si falta)"};
+constexpr Cli::Opcion kSobreescribir{"sobreescribir", Cli::Toma::Nada, "",
+                                     "reemplaza los archivos generados antes para esta declaración en la carpeta;\n"
+                                     "sin esta opción, si ya existen, muestra la pregunta y termina sin escribir nada"};
 
-int generar(const QStringList& args) {
-    const Cli::Options o(args);
-    const QString desconocida =
-        o.unknownOption({QStringLiteral("servicio"), QStringLiteral("presentacion"), QStringLiteral("anio"),
-                         QStringLiteral("periodo"), QStringLiteral("tipo"), QStringLiteral("rectif"),
-                         QStringLiteral("vencimiento"), QStringLiteral("destino"), QStringLiteral("sobreescribir")});
-    if (!desconocida.isEmpty()) {
-        Cli::err(QStringLiteral("Opción desconocida: --%1. Vea tolv2-cli generar --help.").arg(desconocida));
-        return 2;
-    }
-    if (!o.positional().isEmpty()) {
-        Cli::err(QStringLiteral("Argumento de más: %1. Vea tolv2-cli generar --help.").arg(o.positional().first()));
-        return 2;
-    }
-    DeclarationKey k;
-    if (!o.declaration(k) || !o.required(QStringLiteral("vencimiento"))) return 2;
+const Cli::Tabla kOpciones = {
+    Cli::kServicio.con("S", "tipo de servicio (1 a 6)"),
+    Cli::kPresentacion.con("P", "tipo de presentación"),
+    Cli::kAnio.con("A", "año"),
+    Cli::kPeriodo.con("N", "período"),
+    Cli::kTipo.con("T", "tipo de declaración (1 original, 2 rectificativa)"),
+    Cli::kRectif.con("R", "número de rectificativa (obligatorio con --tipo 2; con otro tipo se\nomite o es 0)"),
+    kVencimiento,
+    kDestino,
+    kSobreescribir};
+
+const QString kAyuda =
+    QStringLiteral(
+        "Uso: tolv2-cli <CUIT> generar --servicio S --presentacion P --anio A --periodo N --tipo T\n"
+        "                [--rectif R] --vencimiento dd/mm/aaaa [--destino CARPETA] [--sobreescribir]\n\n"
+        "Genera la presentación de una declaración jurada de consumos, como la pantalla \"Presentación de\n"
+        "la Declaración Jurada\": verifica la fecha de vencimiento y los datos, escribe los registros, arma\n"
+        "el documento de control y el archivo comprimido \"CUIT … _<digesto>.zip\" en la carpeta de destino,\n"
+        "y marca la declaración como generada.\n\n") +
+    Cli::ayudaDe(kOpciones, 21) +
+    QStringLiteral("\nLa última línea de la salida es la ruta completa del archivo generado (estado 0).");
+
+int generar(const Cli::Options& o) {
+    const DeclarationKey k = o.declaration();
+    o.require(kVencimiento);
     general::setDeclaracionActual(k);
     try {
         if (!LiqDDJJ::existeDeclaracion()) {
             Cli::err(QStringLiteral("No existe la declaración jurada indicada."));
-            return 1;
+            return Cli::kRechazo;
         }
         if (k.tipoDJ == QLatin1String("3")) {
             Cli::err(QStringLiteral("La declaración indicada es de multas; se presenta desde el pago de multas."));
-            return 1;
+            return Cli::kRechazo;
         }
         if (LiqDDJJ::declaracionSinClientes()) msg().ShowInfo(LiqDDJJ::avisoSinDatos());
 
-        const QString fechaVence = o.value(QStringLiteral("vencimiento"));
+        const QString fechaVence = o.value(kVencimiento);
         const LiqDDJJ::Verificacion v = LiqDDJJ::verificoGeneracion(fechaVence);
         if (!v.ok) {
             if (v.error)
                 msg().ShowError(v.mensaje);
             else
                 msg().ShowInfo(v.mensaje);
-            return 1;
+            return Cli::kRechazo;
         }
         QString descrip = QStringLiteral(" ");
         LiqDDJJ::obtenerDescripPresentacion(descrip);
         const QString nombre = LiqDDJJ::nombreSalida(descrip);
 
-        QString ruta = o.path(QStringLiteral("destino"));
+        QString ruta = o.path(kDestino);
         if (ruta.isEmpty()) ruta = LiqDDJJ::carpetaPorDefecto();
         if (!QFileInfo(ruta).isDir()) {
             Cli::err(QStringLiteral("La carpeta de destino no existe: ") + ruta);
-            return 1;
+            return Cli::kRechazo;
         }
         ruta = QDir(ruta).absolutePath();
         if (!Empaquetado::archivosAnteriores(ruta, nombre).isEmpty()) {
-            if (!o.has(QStringLiteral("sobreescribir"))) {
+            if (!o.has(kSobreescribir)) {
                 Cli::err(Empaquetado::preguntaSobreescribir());
                 Cli::err(QStringLiteral("No se generó nada. Use --sobreescribir para reemplazarlo."));
-                return 1;
+                return Cli::kRechazo;
             }
             Empaquetado::SobreescribirSalida = true;
         }
@@ -94,17 +91,19 @@ int generar(const QStringList& args) {
         GeneradorDDJJ generador(general::OwnSession(), v, descrip, fechaVence);
         bool marcada = false;
         const QString archivo = generador.generoYMarco(ruta, nombre, marcada);
-        if (archivo.isEmpty() || !marcada) return 1;
+        if (archivo.isEmpty() || !marcada) return Cli::kRechazo;
         Cli::out(archivo);
-        return 0;
+        return Cli::kExito;
     } catch (const DbError& e) {
         Cli::err(e.description);
-        return 1;
+        return Cli::kRechazo;
     }
 }
 
-const bool registrado = Cli::registerSubcommand(
-    {QStringLiteral("generar"), QStringLiteral("genera la presentación de una declaración jurada (archivo .zip)"),
-     kAyuda, generar});
+const bool registrado =
+    Cli::registerSubcommand({QStringLiteral("generar"),
+                             QStringLiteral("genera la presentación de una declaración jurada (archivo .zip)"),
+                             kAyuda,
+                             {{QString(), kOpciones, generar}}});
 
 } // namespace

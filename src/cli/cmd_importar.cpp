@@ -13,23 +13,32 @@
 
 namespace {
 
-const QString kAyuda = QStringLiteral(
-    "Uso: tolv2-cli <CUIT> importar --servicio S --presentacion P --anio A --periodo N --tipo T [--rectif R]\n"
-    "                --archivo ARCHIVO [--delimitador C] [--verificar] [--log ARCHIVO]\n\n"
-    "Importa un archivo de texto de clientes, domicilios y consumos en una declaración jurada, como la\n"
-    "pantalla \"Importación de Datos\": lee cada línea según el diseño de registro, verifica cada campo y\n"
-    "las reglas del registro y del lote, y, si la verificación fue exitosa, carga los datos en la\n"
-    "declaración en una sola transacción (si algo falla no se carga nada).\n\n"
-    "  --servicio S ... --rectif R  la declaración, como en \"declaracion\" (debe existir)\n"
-    "  --archivo ARCHIVO            archivo a importar (Windows-1252 / Latin-1)\n"
-    "  --delimitador C              archivo delimitado por el carácter C (cada campo seguido de C);\n"
-    "                               sin esta opción el archivo es de ancho fijo\n"
-    "  --verificar                  solo lee y verifica; no carga nada\n"
-    "  --log ARCHIVO                guarda también el resultado en ARCHIVO (UTF-8, fin de línea CR LF)\n\n"
-    "El resultado se escribe en la salida estándar como lo guarda \"Guardar resultados\".\n"
-    "Estado de salida: 0 importado (o, con --verificar, verificación exitosa); 1 la verificación o la carga\n"
-    "fallaron (no se cargó nada); 2 opciones incorrectas. En una terminal muestra el avance en la salida de\n"
-    "errores (líneas leídas, porcentaje, líneas por segundo).");
+constexpr Cli::Opcion kArchivo{"archivo", Cli::Toma::Valor, "ARCHIVO", "archivo a importar (Windows-1252 / Latin-1)"};
+constexpr Cli::Opcion kDelimitador{"delimitador", Cli::Toma::Valor, "C",
+                                   "archivo delimitado por el carácter C (cada campo seguido de C);\n"
+                                   "sin esta opción el archivo es de ancho fijo"};
+constexpr Cli::Opcion kVerificar{"verificar", Cli::Toma::Nada, "", "solo lee y verifica; no carga nada"};
+constexpr Cli::Opcion kLog{"log", Cli::Toma::Valor, "ARCHIVO",
+                           "guarda también el resultado en ARCHIVO (UTF-8, fin de línea CR LF)"};
+const Cli::Tabla kPropias = {kArchivo, kDelimitador, kVerificar, kLog};
+const Cli::Tabla kOpciones = Cli::opcionesDeclaracion() + kPropias;
+
+const QString kAyuda =
+    QStringLiteral(
+        "Uso: tolv2-cli <CUIT> importar --servicio S --presentacion P --anio A --periodo N --tipo T [--rectif R]\n"
+        "                --archivo ARCHIVO [--delimitador C] [--verificar] [--log ARCHIVO]\n\n"
+        "Importa un archivo de texto de clientes, domicilios y consumos en una declaración jurada, como la\n"
+        "pantalla \"Importación de Datos\": lee cada línea según el diseño de registro, verifica cada campo y\n"
+        "las reglas del registro y del lote, y, si la verificación fue exitosa, carga los datos en la\n"
+        "declaración en una sola transacción (si algo falla no se carga nada).\n\n  ") +
+    Cli::lineaDeclaracion() +
+    QStringLiteral("\n                               la declaración, como en \"declaracion\" (debe existir)\n") +
+    Cli::ayudaDe(kPropias, 31) +
+    QStringLiteral(
+        "\nEl resultado se escribe en la salida estándar como lo guarda \"Guardar resultados\".\n"
+        "Estado de salida: 0 importado (o, con --verificar, verificación exitosa); 1 la verificación o la carga\n"
+        "fallaron (no se cargó nada); 2 opciones incorrectas. En una terminal muestra el avance en la salida de\n"
+        "errores (líneas leídas, porcentaje, líneas por segundo).");
 
 // The progress line on a terminal: rewritten in place at most five times a second.
 class LineaAvance {
@@ -68,56 +77,42 @@ void escribo(FILE* f, const QString& texto) {
     std::fflush(f);
 }
 
-int importar(const QStringList& args) {
-    const Cli::Options o(args);
-    const QString desconocida = o.unknownOption(
-        {QStringLiteral("servicio"), QStringLiteral("presentacion"), QStringLiteral("anio"), QStringLiteral("periodo"),
-         QStringLiteral("tipo"), QStringLiteral("rectif"), QStringLiteral("archivo"), QStringLiteral("delimitador"),
-         QStringLiteral("verificar"), QStringLiteral("log")});
-    if (!desconocida.isEmpty()) {
-        Cli::err(QStringLiteral("Opción desconocida: --%1. Vea tolv2-cli importar --help.").arg(desconocida));
-        return 2;
-    }
-    if (!o.positional().isEmpty()) {
-        Cli::err(QStringLiteral("Argumento de más: %1. Vea tolv2-cli importar --help.").arg(o.positional().first()));
-        return 2;
-    }
-    DeclarationKey k;
-    if (!o.declaration(k)) return 2;
+int importar(const Cli::Options& o) {
+    const DeclarationKey k = o.declaration();
     // Relative names are the caller's, not the program folder's.
-    const QString archivo = o.path(QStringLiteral("archivo"));
+    const QString archivo = o.path(kArchivo);
     if (archivo.isEmpty()) {
         Cli::err(QStringLiteral("Falta la opción --archivo."));
-        return 2;
+        return Cli::kOpcionesIncorrectas;
     }
-    const bool delimitado = o.has(QStringLiteral("delimitador"));
-    const QByteArray delim = o.value(QStringLiteral("delimitador")).toLatin1();
+    const bool delimitado = o.has(kDelimitador);
+    const QByteArray delim = o.value(kDelimitador).toLatin1();
     if (delimitado && delim.size() != 1) {
         Cli::err(QStringLiteral("El delimitador debe ser un solo carácter."));
-        return 2;
+        return Cli::kOpcionesIncorrectas;
     }
-    if (o.has(QStringLiteral("log")) && o.value(QStringLiteral("log")).isEmpty()) {
+    if (o.has(kLog) && o.value(kLog).isEmpty()) {
         Cli::err(QStringLiteral("Falta el nombre del archivo de --log."));
-        return 2;
+        return Cli::kOpcionesIncorrectas;
     }
 
     general::setDeclaracionActual(k);
     try {
         if (!UiHelper::RecordExists(general::OwnSession(), QStringLiteral("ddjj"), general::FiltroDeclaracion)) {
             Cli::err(QStringLiteral("La declaración jurada indicada no existe."));
-            return 1;
+            return Cli::kRechazo;
         }
     } catch (const DbError& e) {
         Cli::err(e.description);
-        return 1;
+        return Cli::kRechazo;
     }
     if (k.tipoDJ == QLatin1String("3")) {
         Cli::err(QStringLiteral("La declaración indicada es de multas; no tiene clientes que importar."));
-        return 1;
+        return Cli::kRechazo;
     }
     if (!QFileInfo(archivo).isFile()) {
         Cli::err(QStringLiteral("No se pudo localizar el archivo especificado."));
-        return 1;
+        return Cli::kRechazo;
     }
 
     ProcesoImportacion p(general::OwnSession(), general::ReferenceSession());
@@ -138,7 +133,7 @@ int importar(const QStringList& args) {
     };
     p.LeerArchivo(QFileInfo(archivo).absoluteFilePath());
     bool ok = p.verificado;
-    if (ok && !o.has(QStringLiteral("verificar"))) {
+    if (ok && !o.has(kVerificar)) {
         avance.etapa("Cargando");
         ok = p.ImportarLote();
         if (!ok) {
@@ -148,8 +143,8 @@ int importar(const QStringList& args) {
             p.agregoLog(e + QStringLiteral("\r\n") + ProcesoImportacion::kErrorCarga);
         }
     }
-    if (o.has(QStringLiteral("log"))) {
-        QFile f(o.path(QStringLiteral("log")));
+    if (o.has(kLog)) {
+        QFile f(o.path(kLog));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !p.registro().escriboUtf8(f)) {
             Cli::err(QStringLiteral("No se pudo escribir el archivo de resultado: ") + f.errorString());
             ok = false;
@@ -162,11 +157,13 @@ int importar(const QStringList& args) {
     }
     std::fflush(stdout);
     if (isatty(STDOUT_FILENO)) escribo(stdout, QStringLiteral("\n"));
-    return ok ? 0 : 1;
+    return ok ? Cli::kExito : Cli::kRechazo;
 }
 
-const bool registrado = Cli::registerSubcommand(
-    {QStringLiteral("importar"), QStringLiteral("importa un archivo de clientes en una declaración jurada"), kAyuda,
-     importar});
+const bool registrado =
+    Cli::registerSubcommand({QStringLiteral("importar"),
+                             QStringLiteral("importa un archivo de clientes en una declaración jurada"),
+                             kAyuda,
+                             {{QString(), kOpciones, importar}}});
 
 } // namespace

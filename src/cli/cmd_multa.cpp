@@ -21,70 +21,67 @@
 
 namespace {
 
-const QString kAyuda = QStringLiteral(
-    "Uso: tolv2-cli <CUIT> multa <acción> [opciones]\n\n"
-    "Las multas de una declaración jurada de multas (tipo 3), como la pantalla \"Pago de Multas\".\n\n"
-    "Acciones:\n"
-    "  alta        registra una multa\n"
-    "  modificar   cambia los datos de la multa del tipo indicado (los que no se indican quedan igual)\n"
-    "  baja        elimina la multa del tipo indicado\n"
-    "  listar      lista las multas de la declaración\n"
-    "  formulario  imprime a PDF el formulario de pago de la multa (con --detalle, la hoja de detalle)\n"
-    "  presentar   genera la presentación de la multa (archivo .zip) y, con --pdf, su formulario de pago\n\n"
-    "La declaración jurada se nombra como en \"declaracion\": --servicio N --presentacion N --anio N\n"
-    "--periodo N (el tipo es 3, Multa; --tipo puede omitirse).\n\n"
-    "Datos de la multa:\n"
-    "  --tipo-multa N       tipo de multa: 1 Deberes formales, 2 Por omisión, 3 Defraudación; elige la\n"
-    "                       multa (una declaración tiene a lo sumo una multa de cada tipo)\n"
-    "  --resolucion N       número de resolución (hasta 8 cifras; opcional)\n"
-    "  --expediente C,T,N,A,L  número de expediente: carácter (5 cifras), tipo (0 o 1), número (7 cifras),\n"
-    "                       año (1992 a 2900) y alcance (4 cifras); las partes vacías se admiten, p. ej.\n"
-    "                       \"123,1,4567,2004,\" (opcional; si se da, carácter, número y año son obligatorios)\n"
-    "  --fecha-pago F       fecha de pago, dd/mm/aaaa (no anterior a hoy)\n"
-    "  --importe I          importe con un decimal, p. ej. 1.234,5 (los demás decimales se descartan)\n\n"
-    "formulario:\n"
-    "  --pdf ARCHIVO        archivo PDF a escribir (si ya existe, no se escribe)\n"
-    "  --detalle            imprime la hoja de detalle de la multa en lugar del formulario de pago\n"
-    "presentar:\n"
-    "  --destino CARPETA    carpeta de destino (por omisión, la subcarpeta del CUIT en la carpeta del programa)\n"
-    "  --sobreescribir      reemplaza los archivos generados antes para esta multa en la carpeta\n"
-    "  --pdf ARCHIVO        escribe además el formulario de pago en ese PDF\n"
-    "  La última línea de la salida es la ruta completa del archivo generado.\n\n"
-    "Estado de salida: 0 si se hizo; 1 con el mensaje en la salida de errores si se rechazó o falló;\n"
-    "2 si las opciones son incorrectas.");
+constexpr Cli::Opcion kTipoMulta{"tipo-multa", Cli::Toma::Valor, "N",
+                                 "tipo de multa: 1 Deberes formales, 2 Por omisión, 3 Defraudación; elige la\n"
+                                 "multa (una declaración tiene a lo sumo una multa de cada tipo)"};
+constexpr Cli::Opcion kResolucion{"resolucion", Cli::Toma::Valor, "N",
+                                  "número de resolución (hasta 8 cifras; opcional)"};
+constexpr Cli::Opcion kExpediente{"expediente", Cli::Toma::Valor, "C,T,N,A,L",
+                                  "número de expediente: carácter (5 cifras), tipo (0 o 1), número (7 cifras),\n"
+                                  "año (1992 a 2900) y alcance (4 cifras); las partes vacías se admiten, p. ej.\n"
+                                  "\"123,1,4567,2004,\" (opcional; si se da, carácter, número y año son obligatorios)"};
+constexpr Cli::Opcion kFechaPago{"fecha-pago", Cli::Toma::Valor, "F", "fecha de pago, dd/mm/aaaa (no anterior a hoy)"};
+constexpr Cli::Opcion kImporte{"importe", Cli::Toma::Valor, "I",
+                               "importe con un decimal, p. ej. 1.234,5 (los demás decimales se descartan)"};
+constexpr Cli::Opcion kPdf{"pdf", Cli::Toma::Valor, "ARCHIVO", "archivo PDF a escribir (si ya existe, no se escribe)"};
+constexpr Cli::Opcion kDetalle{"detalle", Cli::Toma::Nada, "",
+                               "imprime la hoja de detalle de la multa en lugar del formulario de pago"};
+constexpr Cli::Opcion kDestino{"destino", Cli::Toma::Valor, "CARPETA",
+                               "carpeta de destino (por omisión, la subcarpeta del CUIT en la carpeta del programa)"};
+constexpr Cli::Opcion kSobreescribir{"sobreescribir", Cli::Toma::Nada, "",
+                                     "reemplaza los archivos generados antes para esta multa en la carpeta"};
+constexpr Cli::Opcion kPdfPresentar = kPdf.con("ARCHIVO", "escribe además el formulario de pago en ese PDF");
 
-struct Error {
-    int estado;
-};
+const Cli::Tabla kDeclaracion = Cli::opcionesDeclaracion();
+const Cli::Tabla kDatos = {kTipoMulta, kResolucion, kExpediente, kFechaPago, kImporte};
+const Cli::Tabla kFormulario = {kPdf, kDetalle};
+const Cli::Tabla kPresentar = {kDestino, kSobreescribir, kPdfPresentar};
 
-void falla(int estado, const QString& texto) {
-    Cli::err(texto);
-    throw Error{estado};
-}
-
-qint64 numero(const Cli::Options& o, const QString& nombre, bool requerida) {
-    qint64 n = 0;
-    if (!o.number(nombre, n, requerida)) throw Error{2};
-    return n;
-}
+const QString kAyuda =
+    QStringLiteral(
+        "Uso: tolv2-cli <CUIT> multa <acción> [opciones]\n\n"
+        "Las multas de una declaración jurada de multas (tipo 3), como la pantalla \"Pago de Multas\".\n\n"
+        "Acciones:\n"
+        "  alta        registra una multa\n"
+        "  modificar   cambia los datos de la multa del tipo indicado (los que no se indican quedan igual)\n"
+        "  baja        elimina la multa del tipo indicado\n"
+        "  listar      lista las multas de la declaración\n"
+        "  formulario  imprime a PDF el formulario de pago de la multa (con --detalle, la hoja de detalle)\n"
+        "  presentar   genera la presentación de la multa (archivo .zip) y, con --pdf, su formulario de pago\n\n"
+        "La declaración jurada se nombra como en \"declaracion\":\n  ") +
+    Cli::lineaDeclaracion() +
+    QStringLiteral("\n(el tipo es 3, Multa: --tipo puede omitirse, y --rectif, si se da, es 0).\n\n"
+                   "Datos de la multa:\n") +
+    Cli::ayudaDe(kDatos, 23) + QStringLiteral("\nformulario:\n") + Cli::ayudaDe(kFormulario, 23) +
+    QStringLiteral("presentar:\n") + Cli::ayudaDe(kPresentar, 23) +
+    QStringLiteral("  La última línea de la salida es la ruta completa del archivo generado.\n\n"
+                   "Estado de salida: 0 si se hizo; 1 con el mensaje en la salida de errores si se rechazó o falló;\n"
+                   "2 si las opciones son incorrectas.");
 
 // The fines declaration the options name; it must exist.
 void leoDeclaracion(const Cli::Options& o) {
-    DeclarationKey k;
-    k.tipoDJ = QStringLiteral("3");
-    k.tipoServ = numero(o, QStringLiteral("servicio"), true);
-    k.tipoPresentacion = numero(o, QStringLiteral("presentacion"), true);
-    k.anio = numero(o, QStringLiteral("anio"), true);
-    k.periodo = numero(o, QStringLiteral("periodo"), true);
-    if (o.has(QStringLiteral("tipo")) && numero(o, QStringLiteral("tipo"), true) != 3)
-        falla(1, QStringLiteral("Las multas se registran en una declaración jurada de multas (tipo 3)."));
+    const DeclarationKey k = o.declaration(3);
+    if (k.tipoDJ != QLatin1String("3"))
+        Cli::corto(Cli::kRechazo,
+                   QStringLiteral("Las multas se registran en una declaración jurada de multas (tipo 3)."));
     general::setDeclaracionActual(k);
-    if (!LiqDDJJ::existeDeclaracion()) falla(1, QStringLiteral("La declaración jurada indicada no existe."));
+    if (!LiqDDJJ::existeDeclaracion())
+        Cli::corto(Cli::kRechazo, QStringLiteral("La declaración jurada indicada no existe."));
 }
 
 // The fine type named by --tipo-multa, with its text and list position.
 void leoTipo(const Cli::Options& o, Multas::DatosMulta& d) {
-    const qint64 codigo = numero(o, QStringLiteral("tipo-multa"), true);
+    const qint64 codigo = o.number(kTipoMulta);
     const auto tipos = Multas::tiposMulta();
     for (int i = 0; i < tipos.size(); ++i) {
         if (tipos.at(i).first == codigo) {
@@ -94,7 +91,7 @@ void leoTipo(const Cli::Options& o, Multas::DatosMulta& d) {
             return;
         }
     }
-    falla(2, QStringLiteral("El tipo de multa %1 no existe.").arg(codigo));
+    Cli::corto(Cli::kOpcionesIncorrectas, QStringLiteral("El tipo de multa %1 no existe.").arg(codigo));
 }
 
 // A number option within the limits its field on the screen has.
@@ -102,50 +99,53 @@ void parte(const QString& opcion, const QString& texto, qint64 minimo, qint64 ma
     if (texto.trimmed().isEmpty()) return;
     const auto n = Multas::numeroDe(texto);
     if (!n || *n < minimo || *n > maximo)
-        falla(2, QStringLiteral("El valor \"%1\" de --%2 no es válido (de %3 a %4).")
-                     .arg(texto, opcion)
-                     .arg(minimo)
-                     .arg(maximo));
+        Cli::corto(Cli::kOpcionesIncorrectas, QStringLiteral("El valor \"%1\" de --%2 no es válido (de %3 a %4).")
+                                                  .arg(texto, opcion)
+                                                  .arg(minimo)
+                                                  .arg(maximo));
 }
 
 // The fine's values from the options, over `d` (the stored fine when modifying).
 void leoCampos(const Cli::Options& o, Multas::DatosMulta& d) {
-    if (o.has(QStringLiteral("resolucion"))) {
-        d.nroRes = o.value(QStringLiteral("resolucion")).trimmed();
-        parte(QStringLiteral("resolucion"), d.nroRes, 0, 99999999);
+    if (o.has(kResolucion)) {
+        d.nroRes = o.value(kResolucion).trimmed();
+        parte(kResolucion.nombreCompleto(), d.nroRes, 0, 99999999);
     }
-    if (o.has(QStringLiteral("expediente"))) {
-        const QStringList partes = o.value(QStringLiteral("expediente")).split(QLatin1Char(','));
+    if (o.has(kExpediente)) {
+        const QStringList partes = o.value(kExpediente).split(QLatin1Char(','));
         if (partes.size() > 5)
-            falla(2, QStringLiteral("--expediente lleva a lo sumo cinco partes separadas por comas."));
+            Cli::corto(Cli::kOpcionesIncorrectas,
+                       QStringLiteral("--expediente lleva a lo sumo cinco partes separadas por comas."));
         static const qint64 limites[5][2] = {{0, 99999}, {0, 1}, {0, 9999999}, {1992, 2900}, {0, 9999}};
         for (int i = 0; i < 5; ++i) {
             d.expediente[i] = i < partes.size() ? partes.at(i).trimmed() : QString();
-            parte(QStringLiteral("expediente"), d.expediente[i], limites[i][0], limites[i][1]);
+            parte(kExpediente.nombreCompleto(), d.expediente[i], limites[i][0], limites[i][1]);
         }
         d.expediente[5] = QStringLiteral("00");
     }
-    if (o.has(QStringLiteral("fecha-pago"))) {
-        d.fechaPago = o.value(QStringLiteral("fecha-pago")).trimmed();
+    if (o.has(kFechaPago)) {
+        d.fechaPago = o.value(kFechaPago).trimmed();
         if (!Regional::parseDate(d.fechaPago).isValid())
-            falla(2, QStringLiteral("La fecha de --fecha-pago no es válida (dd/mm/aaaa)."));
+            Cli::corto(Cli::kOpcionesIncorrectas,
+                       QStringLiteral("La fecha de --fecha-pago no es válida (dd/mm/aaaa)."));
     }
-    if (o.has(QStringLiteral("importe"))) {
-        d.importe = o.value(QStringLiteral("importe")).trimmed();
-        if (!Multas::importeDe(d.importe)) falla(2, QStringLiteral("El importe de --importe no es un número."));
+    if (o.has(kImporte)) {
+        d.importe = o.value(kImporte).trimmed();
+        if (!Multas::importeDe(d.importe))
+            Cli::corto(Cli::kOpcionesIncorrectas, QStringLiteral("El importe de --importe no es un número."));
     }
 }
 
 // The checks of the accept button, in order; the first refusal ends the command.
 void verifico(const Multas::DatosMulta& d, bool agregando) {
-    if (d.fechaPago.isEmpty()) falla(2, QStringLiteral("Falta la opción --fecha-pago."));
-    if (d.importe.isEmpty()) falla(2, QStringLiteral("Falta la opción --importe."));
+    if (d.fechaPago.isEmpty()) Cli::corto(Cli::kOpcionesIncorrectas, QStringLiteral("Falta la opción --fecha-pago."));
+    if (d.importe.isEmpty()) Cli::corto(Cli::kOpcionesIncorrectas, QStringLiteral("Falta la opción --importe."));
     Multas::Veredicto v = Multas::verificoAceptar(d);
     if (v.ok) v = Multas::validoMulta(d, agregando, QDate::currentDate());
     if (!v.ok) {
         for (const Multas::Aviso& a : v.avisos)
             msg().ShowInfo(a.mensaje);
-        throw Error{1};
+        throw Cli::Corte{Cli::kRechazo};
     }
 }
 
@@ -153,7 +153,8 @@ Multas::DatosMulta multaGuardada(const Cli::Options& o) {
     Multas::DatosMulta d;
     leoTipo(o, d);
     const auto guardada = Multas::leoMulta(d.tipo.toInt());
-    if (!guardada) falla(1, QStringLiteral("La declaración no tiene una multa de tipo %1.").arg(d.tipo.toInt()));
+    if (!guardada)
+        Cli::corto(Cli::kRechazo, QStringLiteral("La declaración no tiene una multa de tipo %1.").arg(d.tipo.toInt()));
     return *guardada;
 }
 
@@ -162,25 +163,25 @@ int alta(const Cli::Options& o) {
     leoTipo(o, d);
     leoCampos(o, d);
     verifico(d, true);
-    if (!Multas::guardoMulta(d, true)) return 1;
+    if (!Multas::guardoMulta(d, true)) return Cli::kRechazo;
     Cli::out(QStringLiteral("Multa registrada."));
-    return 0;
+    return Cli::kExito;
 }
 
 int modificar(const Cli::Options& o) {
     Multas::DatosMulta d = multaGuardada(o);
     leoCampos(o, d);
     verifico(d, false);
-    if (!Multas::guardoMulta(d, false, d.tipo)) return 1;
+    if (!Multas::guardoMulta(d, false, d.tipo)) return Cli::kRechazo;
     Cli::out(QStringLiteral("Multa modificada."));
-    return 0;
+    return Cli::kExito;
 }
 
 int baja(const Cli::Options& o) {
     const Multas::DatosMulta d = multaGuardada(o);
-    if (!Multas::eliminoMulta(d.tipo)) return 1;
+    if (!Multas::eliminoMulta(d.tipo)) return Cli::kRechazo;
     Cli::out(QStringLiteral("Multa eliminada."));
-    return 0;
+    return Cli::kExito;
 }
 
 int listar(const Cli::Options&) {
@@ -202,7 +203,7 @@ int listar(const Cli::Options&) {
                              sinExp ? QString() : exp.join(QLatin1Char(',')), d.fechaPago, d.importe}
                      .join(QLatin1Char('\t')));
     }
-    return 0;
+    return Cli::kExito;
 }
 
 // Prints the payment form (or the detail sheet) of the fine to a PDF file.
@@ -213,12 +214,12 @@ int imprimoPdf(const Multas::DatosMulta& d, const QString& pdf, bool detalle) {
     if (detalle) {
         formulas = FormulasMulta::formulasDetalle(datos);
     } else {
-        if (!fuente) return 1;
+        if (!fuente) return Cli::kRechazo;
         formulas = FormulasMulta::cargoFormulas(datos, CodigoBarras::leoTabla(general::ReferenceSession()));
         if (formulas.isEmpty()) {
             msg().ShowError(QStringLiteral("No se pudo armar el código de pago de la multa (fecha o importe fuera "
                                            "de rango)."));
-            return 1;
+            return Cli::kRechazo;
         }
     }
     MotorInforme motor;
@@ -227,17 +228,17 @@ int imprimoPdf(const Multas::DatosMulta& d, const QString& pdf, bool detalle) {
     if (r != 0) {
         const QString texto = ErroresImpresion::mensaje(r);
         Cli::err(texto.isEmpty() ? QStringLiteral("Error de impresión %1.").arg(r) : texto);
-        return 1;
+        return Cli::kRechazo;
     }
     Cli::out(QFileInfo(pdf).absoluteFilePath());
-    return 0;
+    return Cli::kExito;
 }
 
 int formulario(const Cli::Options& o) {
     // Relative paths are the caller's, not the program folder's.
-    const QString pdf = o.path(QStringLiteral("pdf"));
-    if (pdf.isEmpty()) falla(2, QStringLiteral("Falta la opción --pdf."));
-    return imprimoPdf(multaGuardada(o), pdf, o.has(QStringLiteral("detalle")));
+    const QString pdf = o.path(kPdf);
+    if (pdf.isEmpty()) Cli::corto(Cli::kOpcionesIncorrectas, QStringLiteral("Falta la opción --pdf."));
+    return imprimoPdf(multaGuardada(o), pdf, o.has(kDetalle));
 }
 
 int presentar(const Cli::Options& o) {
@@ -245,7 +246,7 @@ int presentar(const Cli::Options& o) {
     const QDate pago = Multas::fechaDe(d.fechaPago);
     if (!pago.isValid() || pago < QDate::currentDate()) {
         msg().ShowWarning(QStringLiteral("La Fecha de Pago No Debe ser Anterior a la Fecha de Proceso"));
-        return 1;
+        return Cli::kRechazo;
     }
     GeneradorMulta generador(general::OwnSession());
     generador.multa = d;
@@ -255,75 +256,44 @@ int presentar(const Cli::Options& o) {
     generador.descripPresentacion = QStringLiteral(" ") + descrip;
     const QString nombre = generador.nombreSalida();
 
-    QString ruta = o.path(QStringLiteral("destino"));
+    QString ruta = o.path(kDestino);
     if (ruta.isEmpty()) ruta = LiqDDJJ::carpetaPorDefecto();
-    if (!QFileInfo(ruta).isDir()) falla(1, QStringLiteral("La carpeta de destino no existe: ") + ruta);
+    if (!QFileInfo(ruta).isDir()) Cli::corto(Cli::kRechazo, QStringLiteral("La carpeta de destino no existe: ") + ruta);
     ruta = QDir(ruta).absolutePath();
     if (!Empaquetado::archivosAnteriores(ruta, nombre).isEmpty()) {
-        if (!o.has(QStringLiteral("sobreescribir"))) {
+        if (!o.has(kSobreescribir)) {
             Cli::err(Empaquetado::preguntaSobreescribir());
-            falla(1, QStringLiteral("No se generó nada. Use --sobreescribir para reemplazarlo."));
+            Cli::corto(Cli::kRechazo, QStringLiteral("No se generó nada. Use --sobreescribir para reemplazarlo."));
         }
         Empaquetado::SobreescribirSalida = true;
     }
     const QString archivo = generador.genero(ruta, nombre);
     // The payment form follows in any case, as on the screen.
-    int estado = archivo.isEmpty() ? 1 : 0;
-    const QString pdf = o.path(QStringLiteral("pdf"));
-    if (!pdf.isEmpty() && imprimoPdf(d, pdf, false) != 0) estado = 1;
+    int estado = archivo.isEmpty() ? Cli::kRechazo : Cli::kExito;
+    const QString pdf = o.path(kPdfPresentar);
+    if (!pdf.isEmpty() && imprimoPdf(d, pdf, false) != Cli::kExito) estado = Cli::kRechazo;
     if (!archivo.isEmpty()) Cli::out(archivo);
     return estado;
 }
 
-int ejecuto(const QStringList& args) {
-    if (args.isEmpty()) {
-        Cli::err(QStringLiteral("Falta la acción: alta, modificar, baja, listar, formulario o presentar. Vea "
-                                "tolv2-cli multa --help."));
-        return 2;
-    }
-    const QString accion = args.first();
-    const Cli::Options o(args.mid(1));
-    QStringList conocidas = {QStringLiteral("servicio"), QStringLiteral("presentacion"), QStringLiteral("anio"),
-                             QStringLiteral("periodo"),  QStringLiteral("tipo"),         QStringLiteral("rectif")};
-    int (*accionar)(const Cli::Options&) = nullptr;
-    if (accion == QLatin1String("alta") || accion == QLatin1String("modificar")) {
-        conocidas << QStringLiteral("tipo-multa") << QStringLiteral("resolucion") << QStringLiteral("expediente")
-                  << QStringLiteral("fecha-pago") << QStringLiteral("importe");
-        accionar = accion == QLatin1String("alta") ? alta : modificar;
-    } else if (accion == QLatin1String("baja")) {
-        conocidas << QStringLiteral("tipo-multa");
-        accionar = baja;
-    } else if (accion == QLatin1String("listar")) {
-        accionar = listar;
-    } else if (accion == QLatin1String("formulario")) {
-        conocidas << QStringLiteral("tipo-multa") << QStringLiteral("pdf") << QStringLiteral("detalle");
-        accionar = formulario;
-    } else if (accion == QLatin1String("presentar")) {
-        conocidas << QStringLiteral("tipo-multa") << QStringLiteral("destino") << QStringLiteral("sobreescribir")
-                  << QStringLiteral("pdf");
-        accionar = presentar;
-    } else {
-        Cli::err(QStringLiteral("Acción desconocida: %1. Vea tolv2-cli multa --help.").arg(accion));
-        return 2;
-    }
-    const QString desconocida = o.unknownOption(conocidas);
-    if (!desconocida.isEmpty() || !o.positional().isEmpty()) {
-        Cli::err(QStringLiteral("Opción desconocida: %1. Vea tolv2-cli multa --help.")
-                     .arg(desconocida.isEmpty() ? o.positional().first() : QStringLiteral("--") + desconocida));
-        return 2;
-    }
-    try {
+// Every action works on the fines declaration the options name.
+std::function<int(const Cli::Options&)> enDeclaracion(int (*accion)(const Cli::Options&)) {
+    return [accion](const Cli::Options& o) {
         leoDeclaracion(o);
-        return accionar(o);
-    } catch (const Error& e) {
-        return e.estado;
-    } catch (const DbError& e) {
-        msg().ShowError(e.description);
-        return 1;
-    }
+        return accion(o);
+    };
 }
 
 const bool registrado = Cli::registerSubcommand(
-    {QStringLiteral("multa"), QStringLiteral("registra, lista, imprime y presenta multas"), kAyuda, ejecuto, true});
+    {QStringLiteral("multa"),
+     QStringLiteral("registra, lista, imprime y presenta multas"),
+     kAyuda,
+     {{QStringLiteral("alta"), kDeclaracion + kDatos, enDeclaracion(alta)},
+      {QStringLiteral("modificar"), kDeclaracion + kDatos, enDeclaracion(modificar)},
+      {QStringLiteral("baja"), kDeclaracion + Cli::Tabla{kTipoMulta}, enDeclaracion(baja)},
+      {QStringLiteral("listar"), kDeclaracion, enDeclaracion(listar)},
+      {QStringLiteral("formulario"), kDeclaracion + Cli::Tabla{kTipoMulta} + kFormulario, enDeclaracion(formulario)},
+      {QStringLiteral("presentar"), kDeclaracion + Cli::Tabla{kTipoMulta} + kPresentar, enDeclaracion(presentar)}},
+     true});
 
 } // namespace

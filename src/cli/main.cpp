@@ -35,7 +35,8 @@ QString generalHelp() {
         "  1  el sistema lo rechazó: una verificación de los datos, un dato inexistente, otra copia abierta,\n"
         "     el contribuyente o la base de datos; el mensaje va a la salida de errores\n"
         "  2  las opciones son incorrectas: falta el CUIT, una opción obligatoria o su valor, un subcomando\n"
-        "     u opción desconocidos, o un número que no es un número");
+        "     u opción desconocidos, un valor dado a una opción que no lo lleva, o un número que no es un\n"
+        "     número");
     return h;
 }
 
@@ -72,11 +73,11 @@ int main(int argc, char* argv[]) {
 
     if (args.size() < 2 || args.at(1) == QLatin1String("--help") || args.at(1) == QLatin1String("-h")) {
         Cli::out(generalHelp());
-        return args.size() < 2 ? 2 : 0;
+        return args.size() < 2 ? Cli::kOpcionesIncorrectas : Cli::kExito;
     }
     if (const Cli::Subcommand* c = findCommand(args.at(1))) {
         Cli::out(c->help);
-        return 0;
+        return Cli::kExito;
     }
     if (args.at(1).startsWith(QLatin1Char('-'))) {
         Cli::err(QStringLiteral("Opción desconocida: %1. El primer argumento es el CUIT; vea tolv2-cli --help.")
@@ -87,23 +88,23 @@ int main(int argc, char* argv[]) {
     const Cli::Subcommand* command = subName.isEmpty() ? nullptr : findCommand(subName);
     if (!subName.isEmpty() && !command) {
         Cli::err(QStringLiteral("Subcomando desconocido: %1. Vea tolv2-cli --help.").arg(subName));
-        return 2;
+        return Cli::kOpcionesIncorrectas;
     }
     const QStringList rest = args.mid(3);
     if (command && (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h")))) {
         Cli::out(command->help);
-        return 0;
+        return Cli::kExito;
     }
 
     const auto lock = Arranque::tomoCarpeta();
     if (!lock) {
         Cli::err(QStringLiteral("La aplicación ya está abierta."));
-        return 1;
+        return Cli::kRechazo;
     }
-    if (!Arranque::secuenciaInicio(args.mid(0, 2))) return 1;
-    int status = 0;
+    if (!Arranque::secuenciaInicio(args.mid(0, 2))) return Cli::kRechazo;
+    int status = Cli::kExito;
     if (command)
-        status = command->run(rest);
+        status = Cli::ejecuto(*command, rest);
     else
         Cli::out(QStringLiteral("Contribuyente: %1").arg(general::RazonSocialContribuyente));
     Arranque::cierroBases();

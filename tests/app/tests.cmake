@@ -7,3 +7,6 @@ tolv_test(tst_bienvenida UI SOURCES app/tst_bienvenida.cpp)
 tolv_test(tst_cierre UI SOURCES app/tst_cierre.cpp)
 tolv_test(tst_fuentes UI SOURCES app/tst_fuentes.cpp)
 tolv_test(tst_cli_estados SOURCES app/tst_cli_estados.cpp generation/DatosPrueba.h)
+# The batch command's option tables, checked in the process: its subcommands are linked in.
+tolv_test(tst_cli_opciones SOURCES app/tst_cli_opciones.cpp)
+target_link_libraries(tst_cli_opciones PRIVATE tolv_cli)

@@ -86,6 +86,58 @@ private slots:
         QTest::newRow("declaracion without action") << QStringList{kCuit, "declaracion"} << 2 << "Falta la acción";
         QTest::newRow("firmante document type not a number") << QStringList{kCuit, "firmante", "--tipo-doc", "uno"} << 2
                                                              << "El valor de --tipo-doc debe ser un número entero.";
+        // A flag takes no value: the word after it is refused, not swallowed.
+        const QStringList multa = {"--servicio", "1", "--presentacion", "1", "--anio", "2025", "--periodo", "2"};
+        const QStringList multaTipo = multa + QStringList{"--tipo-multa", "1"};
+        QTest::newRow("generar flag with a value")
+            << kGenerar + QStringList{"--sobreescribir", "x"} << 2 << "La opción --sobreescribir no lleva valor.";
+        QTest::newRow("importar flag with a value")
+            << QStringList{kCuit, "importar"} + kClave + QStringList{"--archivo", "a.txt", "--verificar", "x"} << 2
+            << "La opción --verificar no lleva valor.";
+        QTest::newRow("multa formulario flag with a value")
+            << QStringList{kCuit, "multa", "formulario"} + multaTipo + QStringList{"--detalle", "x", "--pdf", "f.pdf"}
+            << 2 << "La opción --detalle no lleva valor.";
+        QTest::newRow("multa presentar flag with a value")
+            << QStringList{kCuit, "multa", "presentar"} + multaTipo + QStringList{"--sobreescribir=x"} << 2
+            << "La opción --sobreescribir no lleva valor.";
+        QTest::newRow("domicilio mark with another value")
+            << QStringList{kCuit, "domicilio", "alta"} + kClave + QStringList{"--clave", "1", "--sin-metros", "x"} << 2
+            << "El valor de --sin-metros debe ser no";
+        // Each action accepts its own options only.
+        QTest::newRow("declaracion listar takes the service only")
+            << QStringList{kCuit, "declaracion", "listar", "--anio", "2025"} << 2 << "Opción desconocida: --anio";
+        QTest::newRow("multa listar takes no fine type")
+            << QStringList{kCuit, "multa", "listar"} + multaTipo << 2 << "Opción desconocida: --tipo-multa";
+        QTest::newRow("cliente unknown option")
+            << QStringList{kCuit, "cliente", "listar"} + kClave + QStringList{"--color", "azul"} << 2
+            << "Opción desconocida: --color";
+        QTest::newRow("firmante stray argument")
+            << QStringList{kCuit, "firmante", "PEREZ"} << 2 << "Argumento de más: PEREZ";
+        QTest::newRow("unknown action") << QStringList{kCuit, "cliente", "borrar"} << 2
+                                        << "Acción desconocida: borrar. Vea tolv2-cli cliente --help.";
+        // --rectif names a rectification; another type has number 0 or none.
+        const QString soloRectificativas = QStringLiteral("La opción --rectif es solo para las rectificativas");
+        QTest::newRow("generar number of an original")
+            << kGenerar + QStringList{"--rectif", "1"} << 2 << soloRectificativas;
+        QTest::newRow("generar rectification without number")
+            << con(kGenerar, "tipo", "2") << 2 << "Falta la opción --rectif.";
+        QTest::newRow("alta number of an original") << alta + QStringList{"--rectif", "5"} << 2 << soloRectificativas;
+        QTest::newRow("cliente number of an original")
+            << QStringList{kCuit, "cliente", "listar"} + kClave + QStringList{"--rectif", "1"} << 2
+            << soloRectificativas;
+        QTest::newRow("importar number of an original")
+            << QStringList{kCuit, "importar"} + kClave + QStringList{"--rectif", "1", "--archivo", "a.txt"} << 2
+            << soloRectificativas;
+        QTest::newRow("multa number of a fines declaration")
+            << QStringList{kCuit, "multa", "listar"} + multa + QStringList{"--rectif", "1"} << 2 << soloRectificativas;
+        QTest::newRow("cliente number 0 of an original")
+            << QStringList{kCuit, "cliente", "listar"} + kClave + QStringList{"--rectif", "0"} << 0 << "";
+        QTest::newRow("generar number 0 of an original")
+            << con(kGenerar, "vencimiento", "31/02/2025") + QStringList{"--rectif", "0"} << 1
+            << "Fecha de vencimiento incorrecta.";
+        QTest::newRow("multa another type")
+            << QStringList{kCuit, "multa", "listar"} + multa + QStringList{"--tipo", "1"} << 1
+            << "Las multas se registran en una declaración jurada de multas (tipo 3).";
         // Refused by the system: 1.
         QTest::newRow("unknown taxpayer")
             << QStringList{"20-99999999-9"} << 1 << "Imposible localizar los datos del contribuyente 20-99999999-9";
