@@ -158,6 +158,9 @@ Options::Options(const QStringList& args, const Tabla& tabla, const QString& com
         if (!valor && i + 1 < args.size() && !args.at(i + 1).startsWith(QLatin1String("--"))) valor = args.at(++i);
         if (opcion->toma == Toma::Nada && valor) {
             m_error = QStringLiteral("La opción --%1 no lleva valor.").arg(nombre);
+        } else if (opcion->toma == Toma::Valor && !valor) {
+            // Left without its value, an option would silently fall back to its default (a folder, a file).
+            m_error = QStringLiteral("Falta el valor de la opción --%1.").arg(nombre);
         } else if (opcion->toma == Toma::Marca && valor && !valorMarca(*valor)) {
             m_error = QStringLiteral("El valor de --%1 debe ser no (quita la marca) o sí (la pone).").arg(nombre);
         } else if (valor) {

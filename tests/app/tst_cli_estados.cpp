@@ -74,6 +74,8 @@ private slots:
         QTest::newRow("generar without due date")
             << sin(kGenerar, "vencimiento") << 2 << "Falta la opción --vencimiento.";
         QTest::newRow("generar without type") << sin(kGenerar, "tipo") << 2 << "Falta la opción --tipo.";
+        QTest::newRow("generar destination without its folder")
+            << kGenerar + QStringList{"--destino"} << 2 << "Falta el valor de la opción --destino.";
         QTest::newRow("generar year not a number")
             << con(kGenerar, "anio", "dosmil") << 2 << "El valor de --anio debe ser un número entero.";
         QTest::newRow("generar unknown option")

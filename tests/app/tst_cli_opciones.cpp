@@ -117,6 +117,11 @@ private slots:
                                            << "";
         QTest::newRow("flag with an empty value") << QStringList{"--bandera="} << "La opción --bandera no lleva valor."
                                                   << "";
+        // Left out, a value would fall back to its default without a word (a folder, a file).
+        QTest::newRow("value left out") << QStringList{"--valor", "--bandera"}
+                                        << "Falta el valor de la opción --valor." << "";
+        QTest::newRow("value left out at the end") << QStringList{"--valor"} << "Falta el valor de la opción --valor."
+                                                   << "";
     }
 
     void parsing() {
@@ -126,20 +131,6 @@ private slots:
         const Cli::Options o(args, kPrueba, QStringLiteral("prueba"));
         QCOMPARE(o.error(), error);
         if (error.isEmpty()) QCOMPARE(o.value(kValor), valor);
-    }
-
-    // A value option given without its value is there, but names no number.
-    void valueLeftOut() {
-        const Cli::Options o({"--valor", "--bandera"}, kPrueba, QStringLiteral("prueba"));
-        QVERIFY(o.error().isEmpty());
-        QVERIFY(o.has(kValor));
-        QVERIFY(o.value(kValor).isEmpty());
-        try {
-            o.number(kValor);
-            QFAIL("a value left out was read as a number");
-        } catch (const Cli::Corte& c) {
-            QCOMPARE(c.estado, Cli::kOpcionesIncorrectas);
-        }
     }
 
     // One rule for --rectif in every subcommand: read for a rectification, 0 or left out for any other type.
