@@ -10,7 +10,8 @@
 
 namespace {
 QString g_override;
-}
+QString g_datos;
+} // namespace
 
 namespace ProgramPaths {
 
@@ -32,7 +33,12 @@ QString userDataDir() {
     return QDir::cleanPath(base + QStringLiteral("/tolv2"));
 }
 
+void setDataDir(const QString& dir) {
+    g_datos = dir.isEmpty() ? QString() : QDir(dir).absolutePath();
+}
+
 bool separateData() {
+    if (!g_datos.isEmpty()) return true;
     // A folder the user named is used as it is, even read-only (the database file may still be writable).
     if (!g_override.isEmpty() || !qEnvironmentVariableIsEmpty("TOLV2_HOME")) return false;
     return ::access(QFile::encodeName(programDir()).constData(), W_OK) != 0;
@@ -40,7 +46,7 @@ bool separateData() {
 
 QString dataDir() {
     if (!separateData()) return programDir();
-    const QString dir = userDataDir();
+    const QString dir = g_datos.isEmpty() ? userDataDir() : g_datos;
     if (!QFileInfo::exists(dir) && QDir().mkpath(dir))
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return dir;

@@ -14,6 +14,9 @@ void setProgramDir(const QString& dir);
 QString dataDir();
 // True when dataDir() is not the program folder: the reference database is then only read.
 bool separateData();
+// Makes `dir` the data folder apart from the program folder, as for an installed program (tests); an empty
+// text restores the normal rule.
+void setDataDir(const QString& dir);
 // The user's data folder for this program, whatever the program folder: $XDG_DATA_HOME/tolv2 when that
 // variable holds an absolute path, else ~/.local/share/tolv2.
 QString userDataDir();

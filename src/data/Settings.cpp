@@ -12,7 +12,7 @@ QString value(const QString& key, const QString& defaultValue) {
     const QString entry = QStringLiteral("general/") + key;
     // An installed program's folder is the administrator's; each user may set his own values beside his data.
     if (ProgramPaths::separateData()) {
-        QSettings own(ProgramPaths::userDataDir() + QStringLiteral("/tolv2.ini"), QSettings::IniFormat);
+        QSettings own(ProgramPaths::dataDir() + QStringLiteral("/tolv2.ini"), QSettings::IniFormat);
         if (own.contains(entry)) return own.value(entry).toString();
     }
     QSettings ini(ProgramPaths::programDir() + QStringLiteral("/tolv2.ini"), QSettings::IniFormat);

@@ -1,5 +1,14 @@
+#include "app/CMsgIni.h"
+#include "data/DbSession.h"
 #include "data/ProgramPaths.h"
+#include "data/ScriptedMessageService.h"
+#include "data/UiHelper.h"
+#include "data/general.h"
+#include "startup/Compactacion.h"
 #include "testsupport/TestEnv.h"
+
+#include <QCryptographicHash>
+#include <QSettings>
 
 #include <QDir>
 #include <QFile>
@@ -122,6 +131,49 @@ private slots:
         const bool ok = startProgramIn(dir, QStringLiteral("20-12345678-6"));
         qunsetenv("TOLV2_ANFITRION");
         QVERIFY(ok);
+    }
+
+    // Data apart from the program folder: the start-up writes only there, the shared reference database is
+    // only read (the welcome switch goes to the user's own settings) and the shutdown compacts only his file.
+    void separateDataLeaveTheProgramFolderAlone() {
+        TestProgramDir dir;
+        QTemporaryDir datos;
+        auto huella = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                               : QByteArray();
+        };
+        const QByteArray referencia = huella(dir.path(QStringLiteral("Sistema.db")));
+        ProgramPaths::setDataDir(datos.path());
+        ScopedScriptedMessages messages;
+        const bool inicio = startProgramIn(dir);
+        bool escribioReferencia = true;
+        try {
+            general::ReferenceSession().Execute(QStringLiteral("UPDATE MsgConfig SET Activo = 0"));
+        } catch (const DbError&) {
+            escribioReferencia = false;
+        }
+        const bool antes = CMsgIni().Activo();
+        CMsgIni::guardoActivo(!antes);
+        const bool despues = CMsgIni().Activo();
+        CMsgIni bienvenida;
+        bienvenida.NoMostrarMas();
+        const bool alFinal = CMsgIni().Activo();
+        const bool guardada = QSettings(datos.filePath(QStringLiteral("tolv2.ini")), QSettings::IniFormat)
+                                  .contains(QStringLiteral("general/bienvenida"));
+        const bool cierre = Compactacion::cierroSistema();
+        ProgramPaths::setDataDir(QString());
+
+        QVERIFY(inicio);
+        QVERIFY(!escribioReferencia);
+        QCOMPARE(despues, !antes);
+        QVERIFY(!alFinal);
+        QVERIFY(guardada);
+        QVERIFY(cierre);
+        QCOMPARE(messages->texts(), QStringList());
+        QVERIFY(QFileInfo(datos.filePath(QStringLiteral("TOLV2.db"))).isFile());
+        QCOMPARE(QDir(dir.programDir()).entryList(QDir::Files), QStringList{QStringLiteral("Sistema.db")});
+        QCOMPARE(huella(dir.path(QStringLiteral("Sistema.db"))), referencia);
     }
 
     // Installed where the users may not write: each keeps his own database and lock in his data folder, the
