@@ -3,7 +3,7 @@
 set -euo pipefail
 PKGS=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
       libsqlite3-dev sqlite3 zip unzip xvfb xauth imagemagick zbar-tools poppler-utils fonts-dejavu-core python3-fonttools
-      qt6-translations-l10n)
+      qt6-translations-l10n desktop-file-utils man-db dpkg-dev)
 missing=()
 for p in "${PKGS[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

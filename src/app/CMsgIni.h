@@ -4,7 +4,8 @@
 #include <QVariant>
 
 // The welcome message kept in the first row of MsgConfig (reference database). A table without rows
-// counts as switched off. Reading fails with DbError when the table cannot be read.
+// counts as switched off. Reading fails with DbError when the table cannot be read. An installed reference
+// database is shared and only read: there each user's switch is kept in his own tolv2.ini.
 class CMsgIni {
 public:
     CMsgIni();
@@ -18,6 +19,8 @@ public:
 
     // Switches the welcome screen off for the following starts.
     void NoMostrarMas();
+    // Stores the switch for the following starts (the menu's check mark); DbError when it cannot be stored.
+    static void guardoActivo(bool activo);
 
 private:
     QVariant m_fila; // rowid of the first row; null when the table is empty

@@ -1,6 +1,7 @@
 #include "app/MDI.h"
 #include "ui_MDI.h"
 
+#include "app/CMsgIni.h"
 #include "app/frmAcercaDe.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
@@ -22,11 +23,18 @@
 #include <QTimer>
 
 namespace {
-// Calculator programs looked for, in order.
+// The desktops' calculators looked for, in order.
 const QStringList kCalculadoras = {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
-                                   QStringLiteral("galculator"),       QStringLiteral("mate-calc"),
-                                   QStringLiteral("qalculate-gtk"),    QStringLiteral("xcalc")};
+                                   QStringLiteral("galculator"), QStringLiteral("mate-calc"), QStringLiteral("xcalc")};
 } // namespace
+
+QString MDI::calculadora() {
+    for (const QString& name : kCalculadoras) {
+        const QString path = QStandardPaths::findExecutable(name);
+        if (!path.isEmpty()) return path;
+    }
+    return QString();
+}
 
 MDI::MDI(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::MDI>()) {
     ui->setupUi(this);
@@ -91,9 +99,7 @@ void MDI::continuarInicio() {
     if (m_terminado) return;
     bool activo = false;
     try {
-        activo = UiHelper::LookupValue(general::ReferenceSession(), QStringLiteral("msgConfig"),
-                                       QStringLiteral("Activo"), QStringLiteral("True"), false)
-                     .toInt() != 0;
+        activo = CMsgIni().Activo();
     } catch (const DbError&) {
     }
     ui->mnuBienvenida->setChecked(activo);
@@ -108,8 +114,7 @@ void MDI::mostrarVentana(QWidget* window) {
 
 void MDI::cambiarBienvenida() {
     try {
-        UiHelper::SetValue(general::ReferenceSession(), QStringLiteral("msgConfig"), QStringLiteral("Activo"),
-                           QStringLiteral("True"), ui->mnuBienvenida->isChecked() ? -1 : 0);
+        CMsgIni::guardoActivo(ui->mnuBienvenida->isChecked());
     } catch (const DbError& e) {
         // The mark keeps showing what is stored.
         ui->mnuBienvenida->setChecked(!ui->mnuBienvenida->isChecked());
@@ -118,11 +123,9 @@ void MDI::cambiarBienvenida() {
 }
 
 void MDI::abrirCalculadora() {
-    for (const QString& name : kCalculadoras) {
-        const QString path = QStandardPaths::findExecutable(name);
-        if (!path.isEmpty() && QProcess::startDetached(path, {})) return;
-    }
-    msg().ShowError(QStringLiteral("La calculadora de Windows no está disponible."));
+    const QString path = calculadora();
+    if (!path.isEmpty() && QProcess::startDetached(path, {})) return;
+    msg().ShowError(QStringLiteral("La calculadora de Linux no está disponible."));
 }
 
 void MDI::actualizarReloj() {

@@ -32,6 +32,9 @@ public:
     static inline std::function<bool(QWidget*)> mostrarBienvenida; // welcome screen when switched on
     static inline std::function<void(QWidget*)> cerrarSistema;     // shutdown screen
 
+    // The first of the desktops' calculators found on the PATH, or empty.
+    static QString calculadora();
+
     // Runs the shutdown once, whatever closes the window.
     void terminar();
     bool terminado() const { return m_terminado; }

@@ -1,6 +1,7 @@
 #include "app/MDI.h"
 #include "app/SenalTerminacion.h"
 #include "app/frmCerrando.h"
+#include "app/frmIngresoCuit.h"
 #include "app/frmInicioMensaje.h"
 #include "data/ExecCmdNoFocus.h"
 #include "data/ProgramPaths.h"
@@ -50,9 +51,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    // The program's icon beside it, named after the application, for the desktop's shortcuts.
+    // The program's icon beside its data, named after the application, for the desktop's shortcuts.
     QPixmap(QStringLiteral(":/tolv2.png"))
-        .save(QDir(ProgramPaths::programDir()).filePath(general::NombreAplicacion + QStringLiteral(".ico")), "ICO");
+        .save(ProgramPaths::inDataDir(general::NombreAplicacion + QStringLiteral(".ico")), "ICO");
 
     ExecCmd::setBusyHook([](bool busy) {
         if (busy)
@@ -83,8 +84,16 @@ int main(int argc, char* argv[]) {
             frmImpresion::imprimo(parent, QStringLiteral("Tablas1"));
     };
 
+    // Started from the desktop's menu there is no CUIT: the clerk names the taxpayer, or leaves.
+    QStringList argumentos = QApplication::arguments();
+    if (Arranque::obtenerLineaComando(argumentos).isEmpty()) {
+        const QString cuit = frmIngresoCuit::Ejecutar();
+        if (cuit.isEmpty()) return 0;
+        argumentos = QStringList{argumentos.value(0), cuit};
+    }
+
     MDI window;
-    if (!window.iniciar(QApplication::arguments())) return 1;
+    if (!window.iniciar(argumentos)) return 1;
 
     // Whatever ends the run (close box, "Salir", the system or the session) goes through the shutdown once.
     SenalTerminacion senales;

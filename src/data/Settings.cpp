@@ -9,8 +9,14 @@ namespace Settings {
 QString value(const QString& key, const QString& defaultValue) {
     const QByteArray env = qgetenv("TOLV2_" + key.toUpper().toLatin1());
     if (!env.isEmpty()) return QString::fromLocal8Bit(env);
+    const QString entry = QStringLiteral("general/") + key;
+    // An installed program's folder is the administrator's; each user may set his own values beside his data.
+    if (ProgramPaths::separateData()) {
+        QSettings own(ProgramPaths::dataDir() + QStringLiteral("/tolv2.ini"), QSettings::IniFormat);
+        if (own.contains(entry)) return own.value(entry).toString();
+    }
     QSettings ini(ProgramPaths::programDir() + QStringLiteral("/tolv2.ini"), QSettings::IniFormat);
-    return ini.value(QStringLiteral("general/") + key, defaultValue).toString();
+    return ini.value(entry, defaultValue).toString();
 }
 
 } // namespace Settings

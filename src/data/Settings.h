@@ -3,7 +3,8 @@
 #include <QString>
 
 // Settings of the installation. A value comes from the environment variable TOLV2_<KEY> when set,
-// else from the file tolv2.ini of the program folder ([general] section), else from the default.
+// else from the file tolv2.ini ([general] section) of the user's data folder when the program keeps its
+// data there, else from tolv2.ini of the program folder, else from the default.
 namespace Settings {
 QString value(const QString& key, const QString& defaultValue = QString());
 } // namespace Settings

@@ -166,7 +166,7 @@ QString avisoSinDatos() {
 
 QString carpetaPorDefecto() {
     const QString carpeta =
-        ProgramPaths::inProgramDir(general::soloDigitos(general::plainNumber(general::CuitContribuyente)));
+        ProgramPaths::inDataDir(general::soloDigitos(general::plainNumber(general::CuitContribuyente)));
     QDir().mkpath(carpeta);
     return carpeta;
 }

@@ -50,15 +50,15 @@ QString mensaje(int numero) {
         return QStringLiteral(
             "El campo de resumen especificado como campo de orden de grupo no es válido o no existe.");
     case 20522:
-        return QStringLiteral("No quedan recursos del sistema en Windows para procesar la función.");
+        return QStringLiteral("No quedan recursos del sistema en Linux para procesar la función.");
     case 20524:
         return QStringLiteral("Ha intentado iniciar una impresión mientras Crystal Reports está imprimiendo otro "
                               "trabajo.");
     case 20525:
         return QStringLiteral("Error al intentar abrir el informe.");
     case 20526:
-        return QStringLiteral("No ha especificado una impresora predeterminada. Especifique una a través del Panel de "
-                              "control de Windows.");
+        return QStringLiteral("No ha especificado una impresora predeterminada. Especifique una en la configuración "
+                              "de impresoras del sistema.");
     case 20527:
         return QStringLiteral("Ha ocurrido un problema al conectarse con el servidor SQL.");
     case 20529:

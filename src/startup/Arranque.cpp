@@ -100,7 +100,9 @@ bool abroBases() {
         // proves at opening that no other process holds the file.
         archivo = ProgramPaths::referenceDatabase();
         general::ReferenceSession().setHoldExclusiveLock(false);
-        rc = general::ReferenceSession().OpenDatabase(archivo, true, false, &error);
+        // An installed reference database is shared by every user of the machine and only read.
+        const bool compartida = ProgramPaths::separateData();
+        rc = general::ReferenceSession().OpenDatabase(archivo, !compartida, compartida, &error);
     }
     if (rc == 0) return true;
     general::OwnSession().Close();
@@ -176,7 +178,7 @@ bool secuenciaInicio(const QStringList& arguments, const Callbacks& cb) {
 
 namespace {
 QString archivoBloqueo() {
-    return QDir(ProgramPaths::programDir()).filePath(QStringLiteral("tolv2.lock"));
+    return ProgramPaths::inDataDir(QStringLiteral("tolv2.lock"));
 }
 
 bool procesoVivo(qint64 pid) {

@@ -145,16 +145,19 @@ const QString kCopiaSistema = QStringLiteral("SistemaComp.db");
 } // namespace
 
 bool compactoBases(QString* error) {
-    return compactoArchivo(ProgramPaths::ownDatabase(), ProgramPaths::inProgramDir(kCopiaPropia), error) &&
-           compactoArchivo(ProgramPaths::referenceDatabase(), ProgramPaths::inProgramDir(kCopiaSistema), error);
+    if (!compactoArchivo(ProgramPaths::ownDatabase(), ProgramPaths::inDataDir(kCopiaPropia), error)) return false;
+    // An installed reference database is never written, so there is nothing to compact (nor the right to).
+    if (ProgramPaths::separateData()) return true;
+    return compactoArchivo(ProgramPaths::referenceDatabase(), ProgramPaths::inProgramDir(kCopiaSistema), error);
 }
 
 QStringList limpioCopias() {
     QStringList borrados;
-    for (const QString& copia : {kCopiaPropia, kCopiaSistema}) {
+    const QString copias[] = {ProgramPaths::inDataDir(kCopiaPropia), ProgramPaths::inProgramDir(kCopiaSistema)};
+    for (const QString& copia : copias) {
         for (const QString& sufijo :
              {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-            const QString ruta = ProgramPaths::inProgramDir(copia + sufijo);
+            const QString ruta = copia + sufijo;
             const QFileInfo info(ruta);
             // Only plain files: anything else in that place is not ours to remove.
             if (info.isFile() && !info.isSymLink() && QFile::remove(ruta)) borrados.append(ruta);

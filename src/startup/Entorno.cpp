@@ -18,12 +18,13 @@ bool verificoNumeros() {
     const QChar decimal = text.size() > 5 ? text.at(5) : QChar();
     if (thousands == QLatin1Char('.') && decimal == QLatin1Char(',') && thousands != decimal) return true;
     msg().ShowError(
-        QStringLiteral("ERROR DE CONFIGURACION DE WINDOWS ") + kCrLf +
+        QStringLiteral("ERROR DE CONFIGURACION DE LINUX ") + kCrLf +
         QStringLiteral("Para que el sistema funcione en las condiciones bajo las cuales ha sido creado "
-                       "debe configurar el sistema numérico de Windows de la siguiente manera:") +
+                       "debe configurar el sistema numérico de Linux de la siguiente manera:") +
         kCrLf + QStringLiteral("Separador de decimales : , (coma)") + kCrLf +
         QStringLiteral("Separador de miles : . (punto)") + kCrLf +
-        QStringLiteral("Para ello dirigase al Panel de Control --> Configuración Regional o Internacional"));
+        QStringLiteral("Para ello corrija los ajustes separador_decimal y separador_miles (tolv2.ini o variables "
+                       "TOLV2_SEPARADOR_DECIMAL y TOLV2_SEPARADOR_MILES)"));
     return false;
 }
 
@@ -33,12 +34,12 @@ bool verificoFecha() {
     const QDate again = Regional::parseDate(back);
     if (back.size() == 10 && back.contains(QLatin1Char('/')) && again.isValid() && again.month() == 12) return true;
     msg().ShowError(
-        QStringLiteral("ERROR DE CONFIGURACION DE WINDOWS ") + kCrLf +
-        QStringLiteral("Su sistema Windows está configurado de forma no compatible con los testeos realizados al "
+        QStringLiteral("ERROR DE CONFIGURACION DE LINUX ") + kCrLf +
+        QStringLiteral("Su sistema Linux está configurado de forma no compatible con los testeos realizados al "
                        "sistema que intenta ejecutar. Esto puede provocar errores inesperados. Como medida preventiva "
                        "le pedimos por favor cambie dicha configuración.") +
         kCrLf +
-        QStringLiteral("Ingrese al Panel de Control de Windows --> Configuración Regional o Internacional y cambie la "
+        QStringLiteral("Corrija el ajuste formato_fecha (tolv2.ini o variable TOLV2_FORMATO_FECHA) y cambie la "
                        "configuración como se indica: ") +
         kCrLf + QStringLiteral("Formato de fecha: dd/MM/aaaa") + kCrLf + QStringLiteral("Separador: /"));
     return false;

@@ -75,7 +75,8 @@ void CampoCuit::keyPressEvent(QKeyEvent* event) {
 void CampoCuit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // One warning per text, so the box taking the focus does not warn again.
-    if (!isEnabled() || !isVisible() || text().isEmpty() || correcto() || text() == m_ultimoAvisado) return;
+    if (!m_avisoAlSalir || !isEnabled() || !isVisible() || text().isEmpty() || correcto() || text() == m_ultimoAvisado)
+        return;
     m_ultimoAvisado = text();
     msg().ShowWarning(m_textoError, this);
 }

@@ -16,6 +16,8 @@ public:
     Validacion::TiposCuit tipos() const { return m_tipos; }
     void setTextoError(const QString& texto) { m_textoError = texto; }
     QString textoError() const { return m_textoError; }
+    // Whether leaving the field with a wrong CUIT warns (on by default); off where the screen checks on accepting.
+    void setAvisoAlSalir(bool aviso) { m_avisoAlSalir = aviso; }
 
     // Shows a CUIT given with or without separators.
     void setCuit(const QString& cuit);
@@ -33,4 +35,5 @@ private:
     Validacion::TiposCuit m_tipos;
     QString m_textoError = QStringLiteral("El número de documento ingresado es incorrecto.");
     QString m_ultimoAvisado;
+    bool m_avisoAlSalir = true;
 };

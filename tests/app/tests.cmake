@@ -10,3 +10,6 @@ tolv_test(tst_cli_estados SOURCES app/tst_cli_estados.cpp generation/DatosPrueba
 # The batch command's option tables, checked in the process: its subcommands are linked in.
 tolv_test(tst_cli_opciones SOURCES app/tst_cli_opciones.cpp)
 target_link_libraries(tst_cli_opciones PRIVATE tolv_cli)
+tolv_test(tst_instalado SOURCES app/tst_instalado.cpp)
+tolv_test(tst_ingresocuit UI SOURCES app/tst_ingresocuit.cpp)
+add_dependencies(tst_instalado tolv2)

@@ -9,15 +9,15 @@
 
 namespace {
 const QString kAvisoNumeros = QStringLiteral(
-    "ERROR DE CONFIGURACION DE WINDOWS \r\nPara que el sistema funcione en las condiciones bajo las cuales ha sido "
-    "creado debe configurar el sistema numérico de Windows de la siguiente manera:\r\nSeparador de decimales : , "
-    "(coma)\r\nSeparador de miles : . (punto)\r\nPara ello dirigase al Panel de Control --> Configuración Regional o "
-    "Internacional");
+    "ERROR DE CONFIGURACION DE LINUX \r\nPara que el sistema funcione en las condiciones bajo las cuales ha sido "
+    "creado debe configurar el sistema numérico de Linux de la siguiente manera:\r\nSeparador de decimales : , "
+    "(coma)\r\nSeparador de miles : . (punto)\r\nPara ello corrija los ajustes separador_decimal y separador_miles "
+    "(tolv2.ini o variables TOLV2_SEPARADOR_DECIMAL y TOLV2_SEPARADOR_MILES)");
 const QString kAvisoFecha = QStringLiteral(
-    "ERROR DE CONFIGURACION DE WINDOWS \r\nSu sistema Windows está configurado de forma no compatible con los testeos "
+    "ERROR DE CONFIGURACION DE LINUX \r\nSu sistema Linux está configurado de forma no compatible con los testeos "
     "realizados al sistema que intenta ejecutar. Esto puede provocar errores inesperados. Como medida preventiva le "
-    "pedimos por favor cambie dicha configuración.\r\nIngrese al Panel de Control de Windows --> Configuración "
-    "Regional o Internacional y cambie la configuración como se indica: \r\nFormato de fecha: dd/MM/aaaa\r\n"
+    "pedimos por favor cambie dicha configuración.\r\nCorrija el ajuste formato_fecha (tolv2.ini o variable "
+    "TOLV2_FORMATO_FECHA) y cambie la configuración como se indica: \r\nFormato de fecha: dd/MM/aaaa\r\n"
     "Separador: /");
 
 // Sets the convention through the environment for one case and restores it afterwards.

@@ -7,10 +7,12 @@
 #include "testsupport/TestEnv.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -54,6 +56,34 @@ private slots:
         w.close();
         QCOMPARE(closed, 1);
         MDI::cerrarSistema = nullptr;
+    }
+
+    // Ver -> Calculadora starts the first desktop calculator on the PATH, and tells when there is none.
+    void calculatorIsTheFirstFoundOnThePath() {
+        QTemporaryDir bin;
+        const QString marca = bin.filePath(QStringLiteral("iniciada"));
+        for (const char* nombre : {"kcalc", "xcalc"})
+            QVERIFY(escriboGuion(bin.filePath(QLatin1String(nombre)),
+                                 QByteArray("#!/bin/sh\necho ") + nombre + " > '" + QFile::encodeName(marca) + "'\n"));
+        const QByteArray path = qgetenv("PATH");
+        ScopedScriptedMessages messages;
+        MDI w;
+        auto* calculadora = w.findChild<QAction*>(QStringLiteral("mnuCalculadora"));
+        QVERIFY(calculadora);
+
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        calculadora->trigger();
+        QTRY_VERIFY(QFile::exists(marca));
+        QFile f(marca);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().trimmed(), QByteArray("kcalc"));
+        QVERIFY(messages->entries.isEmpty());
+
+        QTemporaryDir vacia;
+        qputenv("PATH", QFile::encodeName(vacia.path()));
+        calculadora->trigger();
+        qputenv("PATH", path);
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("La calculadora de Linux no está disponible.")});
     }
 
     // The start-up screen runs the sequence and closes itself; it cannot be dismissed meanwhile.

@@ -137,8 +137,8 @@ private slots:
         if (QPrinterInfo::defaultPrinter().isNull()) {
             QCOMPARE(frmImpresion::imprimo(nullptr, QStringLiteral("prueba"), {}, {}, frmImpresion::Impresora), 20526);
             QCOMPARE(mensajes->last(),
-                     QStringLiteral("No ha especificado una impresora predeterminada. Especifique una a través del "
-                                    "Panel de control de Windows."));
+                     QStringLiteral("No ha especificado una impresora predeterminada. Especifique una en la "
+                                    "configuración de impresoras del sistema."));
         }
         const QString pdf = m_salida.filePath(QStringLiteral("impresora.pdf"));
         frmImpresion::preparoImpresora = [pdf](QPrinter& p) {
