@@ -18,9 +18,12 @@ QString generalHelp() {
         QStringLiteral("Uso: tolv2-cli <CUIT> <subcomando> [opciones]\n"
                        "     tolv2-cli --help | <subcomando> --help\n\n"
                        "Hace sin pantallas lo que hace el programa, para la presentación desde guiones.\n"
-                       "Arranca como el programa: busca el CUIT en el archivo de contribuyentes (../kovo.db),\n"
-                       "crea la base propia si falta, abre y vincula las bases y actualiza la base propia.\n"
-                       "La carpeta del programa es la del ejecutable, o la que indique la variable TOLV2_HOME.\n\n"
+                       "Arranca como el programa: busca el CUIT en el archivo de contribuyentes (../kovo.db, o el\n"
+                       "que indique el ajuste anfitrion o la variable TOLV2_ANFITRION), crea la base propia si\n"
+                       "falta, abre y vincula las bases y actualiza la base propia.\n"
+                       "La carpeta del programa es la del ejecutable, o la que indique la variable TOLV2_HOME. Si\n"
+                       "no se puede escribir en ella, la base propia va a $XDG_DATA_HOME/tolv2\n"
+                       "(~/.local/share/tolv2).\n\n"
                        "Sin subcomando, solo verifica el arranque y muestra el contribuyente.\n");
     if (!Cli::subcommands().isEmpty()) {
         h += QStringLiteral("\nSubcomandos:\n");
