@@ -191,6 +191,9 @@ int frmImpresion::inicializar() {
     if (mostrarVista) {
         mostrarVista(*this);
     } else {
+        // Modal before it is shown: exec() on a window already shown leaves the screens behind usable, and
+        // their boxes (not the preview) become the owners of the preview's messages.
+        setWindowModality(Qt::ApplicationModal);
         showMaximized();
         exec();
     }
@@ -227,6 +230,15 @@ void frmImpresion::accion() {
         reject();
         return;
     }
+    // After a message box the window manager may hand the focus to the screen below the preview, which then
+    // covers the preview and seems to be all that is left: the preview takes the front again.
+    struct AlFrente {
+        frmImpresion* f;
+        ~AlFrente() {
+            f->raise();
+            f->activateWindow();
+        }
+    } alFrente{this};
     if (acc == QLatin1String("PDF")) {
         guardoPdf();
         return;
