@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSqlQueryModel>
+#include <QStyle>
+#include <QTableView>
 
 frmCPostales::frmCPostales(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmCPostales>()) {
     ui->setupUi(this);
@@ -38,14 +40,15 @@ bool frmCPostales::inicializo() {
     QFont negrita = cabecera->font();
     negrita.setBold(true);
     const int titulo = QFontMetrics(negrita).horizontalAdvance(QStringLiteral("Codigos Postales")) + 24;
-    if (ui->grdCPostal->columnWidth(0) < titulo) {
-        ui->grdCPostal->setColumnWidth(0, titulo);
-        ui->grdCPostal->setMinimumWidth(titulo + ui->grdCPostal->frameWidth() * 2 + 24);
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        adjustSize();
-        setFixedSize(size());
-    }
+    if (ui->grdCPostal->columnWidth(0) < titulo) ui->grdCPostal->setColumnWidth(0, titulo);
+    // The list is as wide as its one column; the room left goes to the towns beside it.
+    QTableView* g = ui->grdCPostal;
+    g->setFixedWidth(g->columnWidth(0) + g->frameWidth() * 2 +
+                     g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g) + 4);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    adjustSize();
+    setFixedSize(size());
     connect(ui->grdCPostal->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &frmCPostales::muestroDetalle, Qt::UniqueConnection);
     ui->grdCPostal->setCurrentIndex(m_modelo->index(0, 0));
