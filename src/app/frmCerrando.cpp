@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QWindow>
 
 frmCerrando::frmCerrando(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmCerrando>()) {
     ui->setupUi(this);
@@ -36,6 +38,12 @@ void frmCerrando::showEvent(QShowEvent* event) {
 }
 
 void frmCerrando::cierro() {
+    // A window manager maps the window some moments after show(): painting before that paints nothing and
+    // the work would start behind an empty frame. Wait (briefly) until it is on screen, then paint it.
+    QElapsedTimer espera;
+    espera.start();
+    while (windowHandle() && !windowHandle()->isExposed() && espera.elapsed() < 1000)
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     repaint();
     ui->lblRespaldo->repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -8,6 +8,7 @@
 #include "widgets/UiHelperForms.h"
 
 #include <QApplication>
+#include <QShortcut>
 #include <QStyle>
 
 namespace {
@@ -42,6 +43,12 @@ frmInicioMensaje::frmInicioMensaje(QWidget* parent) : QDialog(parent), ui(std::m
     ui->lblNombreSombra->setText(m_msg->NombreAplicativo());
 
     connect(ui->btnAyuda, &QToolButton::clicked, this, &frmInicioMensaje::btnAyuda_Click);
+    // F1 opens the page about the start and this screen; the help button keeps showing the contents.
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, [this] {
+        setCursor(Qt::WaitCursor);
+        Ayuda::mostrar(this, 1);
+        unsetCursor();
+    });
     connect(ui->btnInicio, &QToolButton::clicked, this, &frmInicioMensaje::btnInicio_Click);
     // Enter and Escape both start; the message can still be scrolled with the mouse or by Tab.
     UiHelper::SetupKeys(this, {QStringLiteral("btnInicio")}, {QStringLiteral("btnInicio")});

@@ -17,6 +17,13 @@ public:
     virtual void ShowInfo(const QString& text, QObject* focus = nullptr, const QString& title = QString()) = 0;
     // A plain box with an OK button; an empty title is the application's.
     virtual void ShowPlain(const QString& text, const QString& title = QString()) = 0;
+    // The end of a work that wrote a file: the text and, on a line of its own, the file's full path, with a
+    // way to open its folder. A service that cannot open folders shows the text alone (the batch command
+    // prints the path itself).
+    virtual void ShowFileDone(const QString& text, const QString& path, const QString& title = QString()) {
+        Q_UNUSED(path);
+        ShowPlain(text, title);
+    }
     // True for yes.
     virtual bool AskYesNo(const QString& question, const QString& title = QStringLiteral("ATENCION !!!"),
                           bool defaultNo = false) = 0;

@@ -13,6 +13,7 @@ public:
         QString text;
         QObject* focus = nullptr;
         QString title;
+        QString archivo; // the file a "plain" end-of-work message names
     };
 
     void ShowWarning(const QString& text, QObject* focus = nullptr, const QString& title = QString()) override {
@@ -26,6 +27,10 @@ public:
     }
     void ShowPlain(const QString& text, const QString& title = QString()) override {
         add("plain", text, nullptr, title);
+    }
+    void ShowFileDone(const QString& text, const QString& path, const QString& title = QString()) override {
+        add("plain", text, nullptr, title);
+        entries.last().archivo = path;
     }
     bool AskYesNo(const QString& question, const QString& title = QStringLiteral("ATENCION !!!"),
                   bool defaultNo = false) override;

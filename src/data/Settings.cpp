@@ -19,4 +19,20 @@ QString value(const QString& key, const QString& defaultValue) {
     return ini.value(entry, defaultValue).toString();
 }
 
+namespace {
+QString iniFile() {
+    return ProgramPaths::programDir() + QStringLiteral("/tolv2.ini");
+}
+} // namespace
+
+QString remembered(const QString& key) {
+    QSettings ini(iniFile(), QSettings::IniFormat);
+    return ini.value(QStringLiteral("recordado/") + key).toString();
+}
+
+void remember(const QString& key, const QString& value) {
+    QSettings ini(iniFile(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("recordado/") + key, value);
+}
+
 } // namespace Settings

@@ -7,4 +7,8 @@
 // data there, else from tolv2.ini of the program folder, else from the default.
 namespace Settings {
 QString value(const QString& key, const QString& defaultValue = QString());
+// What the program remembers between runs for the user (the last folder of each file dialog): the
+// [recordado] section of tolv2.ini. Nothing is kept where the file cannot be written.
+QString remembered(const QString& key);
+void remember(const QString& key, const QString& value);
 } // namespace Settings

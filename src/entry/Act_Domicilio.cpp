@@ -7,14 +7,19 @@
 #include "data/Validacion.h"
 #include "data/general.h"
 #include "entry/Clientes.h"
+#include "entry/Localidades.h"
 #include "widgets/Ayuda.h"
 #include "widgets/FiltroTeclas.h"
 #include "widgets/UiHelperForms.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QTreeView>
 
 namespace {
 int numero(const QString& texto) {
@@ -49,6 +54,7 @@ Act_Domicilio::Act_Domicilio(double clave, QWidget* parent)
         connect(p.cpostal->lineEdit(), &QLineEdit::textEdited, this,
                 [this, i](const QString& t) { alEditarCPostal(i, t); });
         p.cpostal->setMinimumWidth(p.cpostal->fontMetrics().horizontalAdvance(QStringLiteral("99999")) + 40);
+        preparoBusqueda(i);
         p.calle->setMinimumWidth(p.calle->fontMetrics().horizontalAdvance(QString(30, QLatin1Char('N'))));
     }
     for (QLineEdit* e : {ui->Vtb_Partido, ui->Vtb_Partida, ui->Vtb_Digito})
@@ -201,6 +207,7 @@ void Act_Domicilio::alElegirProvincia(int i) {
     const Pestania p = pestania(i);
     p.cpostal->clear();
     p.localidad->clear();
+    if (m_localidades[i]) m_localidades[i]->clear();
     if (p.provincia->currentIndex() < 0) return;
     const int codigo = UiHelper::ComboData(p.provincia).toInt();
     if (i == 0) {
@@ -218,8 +225,81 @@ void Act_Domicilio::alElegirProvincia(int i) {
                             p.cpostal, QStringLiteral("n_CPostal"), QStringLiteral("n_CPostal"), {codigo});
     } catch (const DbError&) {
     }
+    describoCodigos(i, codigo);
     p.cpostal->setEditText(QString());
     p.localidad->clear();
+}
+
+void Act_Domicilio::preparoBusqueda(int i) {
+    const Pestania p = pestania(i);
+    // Two columns in the open list: the code (what the box holds) and its towns.
+    auto* lista = new QTreeView(p.cpostal);
+    lista->setHeaderHidden(true);
+    lista->setRootIsDecorated(false);
+    lista->setItemsExpandable(false);
+    lista->setUniformRowHeights(true);
+    lista->setAllColumnsShowFocus(true);
+    lista->setTextElideMode(Qt::ElideRight);
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    p.cpostal->setView(lista);
+    const QFontMetrics fm(p.cpostal->font());
+    lista->setMinimumWidth(fm.horizontalAdvance(QString(46, QLatin1Char('N'))));
+    p.cpostal->setMaxVisibleItems(15);
+
+    m_localidades[i] = new QStandardItemModel(this);
+    auto* completador = new QCompleter(m_localidades[i], this);
+    completador->setCaseSensitivity(Qt::CaseInsensitive);
+    completador->setFilterMode(Qt::MatchContains);
+    completador->setCompletionRole(Qt::UserRole);
+    completador->setCompletionMode(QCompleter::PopupCompletion);
+    completador->setMaxVisibleItems(12);
+    p.localidad->setCompleter(completador);
+    connect(completador, qOverload<const QModelIndex&>(&QCompleter::activated), this,
+            [this, i](const QModelIndex& elegido) {
+                eligoLocalidad(i, elegido.data(Qt::UserRole).toString(), elegido.data(Qt::UserRole + 1).toInt());
+            });
+}
+
+void Act_Domicilio::describoCodigos(int i, int provincia) {
+    const Pestania p = pestania(i);
+    auto* modelo = qobject_cast<QStandardItemModel*>(p.cpostal->model());
+    m_localidades[i]->clear();
+    if (!modelo) return;
+    try {
+        QHash<int, QString> pueblos;
+        for (const Localidades::Codigo& c : Localidades::codigosDeProvincia(general::ReferenceSession(), provincia))
+            pueblos.insert(c.cpostal, c.localidades);
+        modelo->setColumnCount(2);
+        for (int r = 0; r < modelo->rowCount(); ++r) {
+            auto* item = new QStandardItem(pueblos.value(p.cpostal->itemData(r).toInt()));
+            item->setEditable(false);
+            item->setToolTip(item->text());
+            modelo->setItem(r, 1, item);
+        }
+        if (auto* lista = qobject_cast<QTreeView*>(p.cpostal->view())) {
+            lista->setColumnHidden(1, false);
+            lista->resizeColumnToContents(0);
+        }
+        for (const Localidades::Localidad& l :
+             Localidades::localidadesDeProvincia(general::ReferenceSession(), provincia)) {
+            // Shown with its code, inserted as the town alone.
+            auto* item = new QStandardItem(l.nombre + QStringLiteral("  —  ") + QString::number(l.cpostal));
+            item->setData(l.nombre, Qt::UserRole);
+            item->setData(l.cpostal, Qt::UserRole + 1);
+            m_localidades[i]->appendRow(item);
+        }
+    } catch (const DbError&) {
+        // Without the towns the list still holds its codes.
+    }
+}
+
+void Act_Domicilio::eligoLocalidad(int i, const QString& nombre, int cpostal) {
+    const Pestania p = pestania(i);
+    const int fila = UiHelper::FindComboItem(cpostal, p.cpostal);
+    if (fila >= 0) p.cpostal->setCurrentIndex(fila);
+    // The completer puts its text in after this signal; the town alone is what stays.
+    QTimer::singleShot(0, p.localidad,
+                       [campo = p.localidad, nombre] { campo->setText(nombre.left(campo->maxLength())); });
 }
 
 void Act_Domicilio::alCambiarNumero(int i) {

@@ -71,4 +71,10 @@ private:
     bool m_falloCarga = false;
     bool m_teclaBorrado[2] = {false, false};
     bool m_completando = false;
+    // The postal-code list shows each code's towns beside it; the locality field offers the province's
+    // towns as the clerk types, and choosing one also chooses its postal code.
+    void preparoBusqueda(int i);
+    void describoCodigos(int i, int provincia);
+    void eligoLocalidad(int i, const QString& nombre, int cpostal);
+    class QStandardItemModel* m_localidades[2] = {nullptr, nullptr};
 };

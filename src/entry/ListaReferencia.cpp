@@ -9,11 +9,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSqlQueryModel>
 #include <QTableView>
+#include <QTimer>
+#include <QWindow>
 
 namespace ListaReferencia {
 
@@ -91,6 +94,15 @@ void muestro(QDialog& form) {
     form.setWindowModality(Qt::ApplicationModal);
     form.show();
     general::ubicoFormulario(&form, 1, 2);
+    // Against the right edge the window's frame counts: a window manager adds it only once the window is
+    // mapped, so the place is taken again when the window is on screen, or the frame would run past the edge.
+    QTimer::singleShot(0, &form, [&form] {
+        QElapsedTimer espera;
+        espera.start();
+        while (form.isVisible() && form.windowHandle() && !form.windowHandle()->isExposed() && espera.elapsed() < 1000)
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        if (form.isVisible()) general::ubicoFormulario(&form, 1, 2);
+    });
     UiHelper::FirstFocus(&form, {QStringLiteral("S")});
     form.exec();
     QApplication::processEvents();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entry/Localidades.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -9,7 +11,8 @@ namespace Ui {
 class frmCPostales;
 }
 
-// The postal codes, to look up what import files carry. Read-only.
+// The postal codes, to look up what import files carry. Read-only. Beside the list, the towns and the
+// province of the selected code, and a search by code or by town.
 class frmCPostales : public QDialog {
     Q_OBJECT
 public:
@@ -21,8 +24,18 @@ public:
     // Sets up the columns and loads the list; false (error shown) when it cannot be read.
     bool inicializo();
     QSqlQueryModel* modelo() const { return m_modelo; }
+    // Selects the first code that begins with `texto` or has a town containing it: from the top, or after the
+    // selected code when `siguiente`.
+    bool busco(const QString& texto, bool siguiente = false);
+    int filaActual() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void muestroDetalle();
+
     std::unique_ptr<Ui::frmCPostales> ui;
     QSqlQueryModel* m_modelo = nullptr;
+    QList<Localidades::Codigo> m_codigos; // in the grid's order
 };

@@ -16,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QShortcut>
 
+#include <algorithm>
+
 frmDatosFir::frmDatosFir(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmDatosFir>()) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmDatosFir"));
@@ -36,6 +38,16 @@ frmDatosFir::frmDatosFir(QWidget* parent) : QDialog(parent), ui(std::make_unique
     UiHelper::SizeToChars(ui->txtCarac, 5);
     UiHelper::SizeToChars(ui->txtNro, 10);
     UiHelper::SizeToChars(ui->txtNroDoc, Firmante::kMaxDigitosDocumento);
+    // The number field and the CUIT field share one place, shown one at a time or neither: the place keeps
+    // the size of the larger, so choosing a document type moves nothing on the screen.
+    {
+        const QSize a = ui->txtNroDoc->sizeHint().expandedTo(ui->txtNroDoc->minimumSize());
+        const QSize b = ui->txtDocCUIT->sizeHint().expandedTo(ui->txtDocCUIT->minimumSize());
+        ui->layoutFirmante->setColumnMinimumWidth(3, qMax(a.width(), b.width()));
+        ui->layoutFirmante->setRowMinimumHeight(
+            1, std::max({a.height(), b.height(), ui->cboTipoDoc->sizeHint().height()}));
+        ui->layoutNumero->addStretch(1);
+    }
     // A long company name must not widen the window: the box keeps its width and shows what fits.
     ui->lblDatoAgente->setSizePolicy(QSizePolicy::Ignored, ui->lblDatoAgente->sizePolicy().verticalPolicy());
     UiHelper::SetupButtonBar(this);

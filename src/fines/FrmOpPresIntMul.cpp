@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QProgressBar>
 
 FrmOpPresIntMul::FrmOpPresIntMul(const Multas::DatosMulta& multa, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::FrmOpPresIntMul>()), m_multa(multa) {
@@ -85,17 +86,42 @@ QString FrmOpPresIntMul::genero() {
         if (!destino.CerroAceptando()) return QString();
 
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        // The bar stays up from the first record to the end of the packing; while the archiver runs it
+        // shows that work goes on without a figure. The buttons wait meanwhile.
         g.progreso = [this](int p) {
-            ui->barraProg->setVisible(p >= 0);
-            if (p >= 0) ui->barraProg->setValue(p);
+            QProgressBar* barra = ui->barraProg;
+            if (p <= -2) {
+                barra->setVisible(false);
+                return;
+            }
+            if (p < 0) {
+                barra->setRange(0, 0);
+            } else {
+                barra->setRange(0, 100);
+                barra->setValue(p);
+            }
+            barra->setVisible(true);
         };
+        ui->barraProg->setRange(0, 100);
+        ui->barraProg->setValue(0);
+        ui->barraProg->setVisible(true);
+        ui->picMant->setEnabled(false);
+        ui->cmdMant_1->setEnabled(false);
+        // The bar and the hourglass show before the work starts, not after it.
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         m_archivo = g.genero(destino.DevolverRuta(), nombre);
         ui->barraProg->setVisible(false);
+        ui->picMant->setEnabled(true);
+        ui->cmdMant_1->setEnabled(true);
         QApplication::restoreOverrideCursor();
     } catch (const DbError& e) {
+        ui->barraProg->setVisible(false);
+        ui->picMant->setEnabled(true);
+        ui->cmdMant_1->setEnabled(true);
         if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
         msg().ShowError(e.description);
     }
+    UiHelper::FocusControl(ui->cmdMant_1);
     // The payment form follows whatever the packing did.
     if (imprimoFormulario) imprimoFormulario(this, m_multa);
     return m_archivo;

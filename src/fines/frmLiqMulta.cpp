@@ -273,12 +273,14 @@ bool frmLiqMulta::guardoMulta() {
 void frmLiqMulta::accion(const QString& acc) {
     try {
         if (acc == QLatin1String("A")) {
+            m_focoPrevio = focusWidget();
             m_tipoEditado = QVariant();
             pongoEstado(2);
             cargoDatosMulta();
             UiHelper::FirstFocus(this);
         } else if (acc == QLatin1String("M")) {
             if (!tipoActual().isValid()) return;
+            m_focoPrevio = focusWidget();
             m_tipoEditado = tipoActual();
             pongoEstado(3);
             UiHelper::FirstFocus(this);
@@ -300,9 +302,11 @@ void frmLiqMulta::accion(const QString& acc) {
             for (int r = 0; r < m_modelo->rowCount(); ++r)
                 if (m_modelo->record(r).value(QStringLiteral("Tipo")).toInt() == d.tipo.toInt())
                     ui->grdDatos->setCurrentIndex(m_modelo->index(r, 0));
+            devuelvoFoco();
         } else if (acc == QLatin1String("C")) {
             pongoEstado(1);
             cargoMultas(true);
+            devuelvoFoco();
         } else if (acc == QLatin1String("I")) {
             imprimoDetalleMulta();
         } else if (acc == QLatin1String("FG")) {
@@ -313,6 +317,17 @@ void frmLiqMulta::accion(const QString& acc) {
     } catch (const DbError& e) {
         msg().ShowError(e.description);
     }
+}
+
+void frmLiqMulta::devuelvoFoco() {
+    // Acep and Canc hide themselves: without this the focus falls on Salir and Enter leaves the screen.
+    QWidget* w = m_focoPrevio;
+    m_focoPrevio = nullptr;
+    if (w && w->isEnabled() && w->isVisible() && isAncestorOf(w)) {
+        w->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    UiHelper::FirstFocus(this, {QStringLiteral("FG"), QStringLiteral("A"), QStringLiteral("S")});
 }
 
 void frmLiqMulta::alOrdenar(int columna) {

@@ -3,6 +3,7 @@
 #include "fines/Multas.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -66,6 +67,9 @@ private:
     int m_orden = 1;
     QString m_textoOrden;
     QVariant m_tipoEditado; // the type of the fine being modified
+    // The control that had the focus when an add or a change began; it gets it back when it ends.
+    QPointer<QWidget> m_focoPrevio;
+    void devuelvoFoco();
     bool m_programando = false;
     bool m_ubicado = false;
 };

@@ -368,7 +368,7 @@ QString armoSalida(const Pedido& p) {
         return QString();
     }
     if (p.alTerminar) p.alTerminar();
-    msg().ShowPlain(QStringLiteral("La Declaración Jurada ha sido generada con éxito."));
+    msg().ShowFileDone(QStringLiteral("La Declaración Jurada ha sido generada con éxito."), destino);
     return destino;
 }
 

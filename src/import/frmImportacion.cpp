@@ -8,13 +8,13 @@
 #include "data/general.h"
 #include "import/ProcesoImportacion.h"
 #include "widgets/Ayuda.h"
+#include "widgets/DialogoArchivo.h"
 #include "widgets/UiHelperForms.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -411,9 +411,12 @@ void frmImportacion::muestroLog() {
 }
 
 void frmImportacion::importar() {
-    const QString path = elegirArchivo ? elegirArchivo(this)
-                                       : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                                      QStringLiteral("Todos los archivos (*.*)"));
+    DialogoArchivo::Pedido pedido;
+    pedido.modo = DialogoArchivo::Modo::Abrir;
+    pedido.clave = kDialogoOrigen;
+    pedido.titulo = QStringLiteral("Seleccionar archivo de origen");
+    pedido.filtros = {QStringLiteral("Archivos de texto (*.txt)"), QStringLiteral("Todos los archivos (*.*)")};
+    const QString path = DialogoArchivo::pido(this, pedido);
     if (path.isEmpty()) return;
     if (!QFileInfo(path).isFile()) {
         msg().ShowWarning(QStringLiteral("No se pudo localizar el archivo especificado."));
@@ -541,6 +544,8 @@ void frmImportacion::salir() {
         ui->fmeFormato->hide();
         ui->fmeResultados->show();
         m_estado = Estado::Resultado;
+        // Back where the viewer was opened from: Enter must not press Salir and leave the screen.
+        UiHelper::FocusControl(ui->CmdVerRegistros->isVisible() ? ui->CmdVerRegistros : ui->cmdResulAcep);
         return;
     }
     if (ui->grdDatos->isVisible()) {
@@ -629,15 +634,25 @@ void frmImportacion::muestroRegistro(int direccion) {
 }
 
 void frmImportacion::guardarResultados() {
-    const QString path = elegirDestinoLog ? elegirDestinoLog(this)
-                                          : QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                                         QStringLiteral("Archivos de texto (*.txt)"));
+    DialogoArchivo::Pedido pedido;
+    pedido.modo = DialogoArchivo::Modo::Guardar;
+    pedido.clave = kDialogoResultado;
+    pedido.titulo = QStringLiteral("Guardar resultados");
+    pedido.filtros = {QStringLiteral("Archivos de texto (*.txt)")};
+    pedido.nombreSugerido = nombreResultado(m_proceso->archivo);
+    const QString path = DialogoArchivo::pido(this, pedido);
     if (path.isEmpty()) return;
     QFile f(path);
     // A save that fails says so: the user would take the log for saved.
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !m_proceso->registro().escriboUtf8(f) || !f.flush())
         msg().ShowError(QStringLiteral("No se pudo guardar el resultado en ") + QDir::toNativeSeparators(path) +
                         QStringLiteral(":\n") + f.errorString());
+}
+
+QString frmImportacion::nombreResultado(const QString& archivoLeido) {
+    const QString base = QFileInfo(archivoLeido).completeBaseName();
+    return (base.isEmpty() ? QStringLiteral("resultado") : base + QStringLiteral("_resultado")) +
+           QStringLiteral(".txt");
 }
 
 void frmImportacion::abro(const std::function<void(QWidget*)>& f) {

@@ -25,9 +25,11 @@ public:
     // Entry from the customer screen: shows the screen modally for DeclaracionActual and discards it.
     static void Ejecutar(QWidget* parent);
 
-    // File dialogs (tests answer them): the file to read, and where to save the log; empty = cancelled.
-    static inline std::function<QString(QWidget*)> elegirArchivo;
-    static inline std::function<QString(QWidget*)> elegirDestinoLog;
+    // The keys under which the two file dialogs remember their folders (DialogoArchivo).
+    static inline const QString kDialogoOrigen = QStringLiteral("importacion_origen");
+    static inline const QString kDialogoResultado = QStringLiteral("importacion_resultado");
+    // The name the save dialog offers for the log of the file read: "<file>_resultado.txt".
+    static QString nombreResultado(const QString& archivoLeido);
     // Printouts and reference browsers of other parts of the program; their buttons stay disabled
     // while unset.
     static inline std::function<void(QWidget*)> imprimirEstructura;

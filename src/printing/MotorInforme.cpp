@@ -14,8 +14,10 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -288,12 +290,45 @@ void MotorInforme::dibujoBanda(QPainter& p, const Banda& b, int fila, double y0,
             fuente.setKerning(false);
             fuente.setHintingPreference(QFont::PreferNoHinting);
             fuente.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
-            banderas = (banderas & ~Qt::TextWordWrap) | Qt::TextDontClip;
+            dibujoBarras(p, fuente, banderas, r, color, textoElemento(e, fila, pagina));
+            continue;
         }
         p.setFont(fuente);
         p.setPen(QPen(color));
         p.drawText(r, banderas, textoElemento(e, fila, pagina));
     }
+}
+
+void MotorInforme::dibujoBarras(QPainter& p, const QFont& fuente, int banderas, const QRectF& r, const QColor& color,
+                                const QString& texto) {
+    // The glyphs are filled as outlines, not drawn as text: the bars stay sharp at any zoom of the preview
+    // instead of becoming a scaled picture of glyphs. The outline is taken at a large fixed pixel size and
+    // scaled to the font's size on this device, whatever its resolution.
+    constexpr int kGrande = 1000;
+    QFont grande = fuente;
+    grande.setPixelSize(kGrande);
+    const QFontMetricsF fm(grande);
+    const double dpi = p.device() ? p.device()->logicalDpiY() : 72.0;
+    const double escala = fuente.pointSizeF() * dpi / 72.0 / kGrande;
+    const double ancho = fm.horizontalAdvance(texto) * escala;
+    const double alto = fm.height() * escala;
+    double x = r.left();
+    if (banderas & Qt::AlignHCenter)
+        x = r.center().x() - ancho / 2;
+    else if (banderas & Qt::AlignRight)
+        x = r.right() - ancho;
+    double y = r.top();
+    if (banderas & Qt::AlignVCenter)
+        y = r.center().y() - alto / 2;
+    else if (banderas & Qt::AlignBottom)
+        y = r.bottom() - alto;
+    QPainterPath barras;
+    barras.addText(0, 0, grande, texto);
+    p.save();
+    p.translate(x, y + fm.ascent() * escala);
+    p.scale(escala, escala);
+    p.fillPath(barras, color);
+    p.restore();
 }
 
 int MotorInforme::imprimo(QPagedPaintDevice* device) {

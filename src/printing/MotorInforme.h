@@ -10,7 +10,10 @@
 #include <QVariantMap>
 
 class QPagedPaintDevice;
+class QColor;
+class QFont;
 class QPainter;
+class QRectF;
 
 // The program's report engine: reads a layout file (format in resources/informes/README.md), fills it
 // with the named formulas of the caller and the rows of the layout's own query, and draws its pages with
@@ -52,6 +55,8 @@ private:
     void armoPaginas();
     void dibujoBanda(QPainter& p, const Banda& b, int fila, double y, int pagina, double escala);
     QString textoElemento(const QJsonObject& e, int fila, int pagina) const;
+    static void dibujoBarras(QPainter& p, const QFont& fuente, int banderas, const QRectF& r, const QColor& color,
+                             const QString& texto);
 
     QString m_titulo;
     QPageLayout m_pagina;

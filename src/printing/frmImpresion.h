@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QGraphicsView;
 class QPrinter;
 class QPrintPreviewWidget;
 
@@ -40,6 +41,8 @@ public:
     // Runs the report to its destination; with the preview, shows the screen modally. 0 or the error
     // number (already shown).
     int inicializar();
+    // Builds the preview of the prepared report inside the screen, without showing it.
+    void preparoVista();
     // Prints the prepared report on the default printer; 0 or the error number (not shown).
     int imprimir();
     // Shows the message of an error number; numbers without one show nothing.
@@ -56,16 +59,33 @@ public:
     static inline std::function<bool(QPrinter&)> preparoImpresora;
 
     QPrintPreviewWidget* vista() const { return m_vista; }
+    // The preview's keys and buttons: zoom by steps, fit the width or the whole page, move by a screenful
+    // (PageUp/PageDown) or to either end (Home/End), whatever control has the focus.
+    void acerco();
+    void alejo();
+    void ajustoAncho();
+    void ajustoPagina();
+    void avanzo(int pantallas);
+    void extremo(bool final);
+    // "Guardar PDF…": asks for a name and writes the report there; its path, or empty.
+    QString guardoPdf();
+    // The dialog key under which the PDF folder is remembered.
+    static inline const QString kDialogoPdf = QStringLiteral("impresion_pdf");
     const MotorInforme& motor() const { return m_motor; }
+    MotorInforme& motor() { return m_motor; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void accion();
+    void muestroZoom();
+    QGraphicsView* lienzo() const;
 
     std::unique_ptr<Ui::frmImpresion> ui;
     MotorInforme m_motor;
     std::unique_ptr<QPrinter> m_impresoraVista;
     QPrintPreviewWidget* m_vista = nullptr;
+    bool m_enfocado = false;
 };

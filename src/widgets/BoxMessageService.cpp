@@ -4,10 +4,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QUrl>
 #include <QWidget>
+
+#include <memory>
 
 namespace {
 QWidget* owner() {
@@ -57,6 +64,28 @@ void BoxMessageService::ShowInfo(const QString& text, QObject* focus, const QStr
 
 void BoxMessageService::ShowPlain(const QString& text, const QString& title) {
     show(QMessageBox::NoIcon, titleOr(title, general::NombreAplicacion), text, nullptr);
+}
+
+QMessageBox* BoxMessageService::cajaArchivo(const QString& text, const QString& path, const QString& title,
+                                            QWidget* parent) {
+    auto* box =
+        new QMessageBox(QMessageBox::NoIcon, titleOr(title, general::NombreAplicacion),
+                        text + QStringLiteral("\n\n") + QDir::toNativeSeparators(path), QMessageBox::Ok, parent);
+    // The path can be selected and copied.
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPushButton* carpeta = box->addButton(QStringLiteral("Abrir &carpeta"), QMessageBox::ActionRole);
+    carpeta->setToolTip(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    QObject::connect(carpeta, &QPushButton::clicked, box,
+                     [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())); });
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Ok);
+    return box;
+}
+
+void BoxMessageService::ShowFileDone(const QString& text, const QString& path, const QString& title) {
+    std::unique_ptr<QMessageBox> box(cajaArchivo(text, path, title, owner()));
+    const PunteroNormal puntero;
+    box->exec();
 }
 
 bool BoxMessageService::AskYesNo(const QString& question, const QString& title, bool defaultNo) {

@@ -2,6 +2,9 @@
 
 #include "data/MessageService.h"
 
+class QMessageBox;
+class QWidget;
+
 // The message boxes the user sees.
 class BoxMessageService : public MessageService {
 public:
@@ -9,7 +12,12 @@ public:
     void ShowError(const QString& text, QObject* focus = nullptr, const QString& title = QString()) override;
     void ShowInfo(const QString& text, QObject* focus = nullptr, const QString& title = QString()) override;
     void ShowPlain(const QString& text, const QString& title = QString()) override;
+    void ShowFileDone(const QString& text, const QString& path, const QString& title = QString()) override;
     bool AskYesNo(const QString& question, const QString& title = QStringLiteral("ATENCION !!!"),
                   bool defaultNo = false) override;
     void ShowStatusHint(QObject* form, const QString& text) override;
+
+    // The box of ShowFileDone, not yet shown: the text, the path on a line of its own, "Aceptar" and
+    // "Abrir &carpeta", which opens the file's folder in the desktop's file manager.
+    static QMessageBox* cajaArchivo(const QString& text, const QString& path, const QString& title, QWidget* parent);
 };

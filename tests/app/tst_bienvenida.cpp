@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QTest>
@@ -67,6 +69,10 @@ private slots:
         QCOMPARE(m.NombreAplicativo(), QStringLiteral("Agentes de Información Tolvanor"));
         QVERIFY(!m.Mensaje().isEmpty());
 
+        QVERIFY(QDir().mkpath(dir.path("ayuda")));
+        for (const char* f : {"contextos.txt", "index.html", "inicio.html"})
+            QVERIFY(
+                QFile::copy(QStringLiteral(TEST_PROGRAM_DIR "/ayuda/") + f, dir.path(QStringLiteral("ayuda/") + f)));
         frmInicioMensaje screen;
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -84,16 +90,29 @@ private slots:
         QCOMPARE(screen.findChild<QToolButton*>(QStringLiteral("btnInicio"))->toolTip(),
                  QStringLiteral("Salir y ejecutar el sistema"));
 
-        // The help button opens the help contents.
-        QString ayuda;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                ayuda = w->objectName();
-                w->close();
-            }
-        });
+        // The help button opens the help contents; F1 the page about the start and this screen.
+        QString ayuda, pagina;
+        auto leoAyuda = [&] {
+            QTimer::singleShot(0, [&] {
+                if (QWidget* w = QApplication::activeModalWidget()) {
+                    ayuda = w->objectName();
+                    if (auto* t = w->findChild<QTextBrowser*>(QStringLiteral("txtAyuda")))
+                        pagina = t->source().fileName();
+                    w->close();
+                }
+            });
+        };
+        leoAyuda();
         QTest::mouseClick(screen.findChild<QToolButton*>(QStringLiteral("btnAyuda")), Qt::LeftButton);
         QCOMPARE(ayuda, QStringLiteral("frmAyuda"));
+        QCOMPARE(pagina, QStringLiteral("index.html"));
+        ayuda.clear();
+        leoAyuda();
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        QTest::keyClick(&screen, Qt::Key_F1);
+        QCOMPARE(ayuda, QStringLiteral("frmAyuda"));
+        QCOMPARE(pagina, QStringLiteral("inicio.html"));
         QVERIFY(messages->entries.isEmpty());
     }
 

@@ -1,16 +1,33 @@
 #include "data/ScriptedMessageService.h"
+#include "widgets/BoxMessageService.h"
 #include "widgets/UiHelperForms.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+// Stands in for the desktop's file manager.
+class AbreCarpetas : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> abiertas;
+public slots:
+    void abro(const QUrl& url) { abiertas.append(url); }
+};
 
 // The tag-driven chores every screen relies on, on a small form built here.
 class TestFormHelpers : public QObject {
@@ -109,6 +126,28 @@ private slots:
         const int above = form.frameGeometry().top() - area.top();
         const int below = area.bottom() - form.frameGeometry().bottom();
         QVERIFY(qAbs(2 * above - below) <= 2);
+    }
+
+    // The end of a generation names the archive on a line of its own and offers to open its folder in the
+    // desktop's file manager.
+    void fileDoneBoxOpensTheFolder() {
+        QTemporaryDir dir;
+        const QString archivo = dir.filePath(QStringLiteral("CUIT 1 - PERIODO 20252_ABC.zip"));
+        std::unique_ptr<QMessageBox> box(BoxMessageService::cajaArchivo(
+            QStringLiteral("La Declaración Jurada ha sido generada con éxito."), archivo, QString(), nullptr));
+        const QStringList lineas = box->text().split(QLatin1Char('\n'));
+        QCOMPARE(lineas.first(), QStringLiteral("La Declaración Jurada ha sido generada con éxito."));
+        QCOMPARE(lineas.last(), QDir::toNativeSeparators(archivo));
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::Ok));
+        QAbstractButton* abrir = nullptr;
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QStringLiteral("Abrir &carpeta")) abrir = b;
+        QVERIFY(abrir);
+        AbreCarpetas abridor;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &abridor, "abro");
+        abrir->click();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(abridor.abiertas, QList<QUrl>{QUrl::fromLocalFile(dir.path())});
     }
 };
 

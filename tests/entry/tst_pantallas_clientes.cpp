@@ -15,7 +15,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -410,6 +414,72 @@ private slots:
         QCOMPARE(lista.currentText(), QStringLiteral("2"));
         Act_Domicilio::autocompletoCombo(QStringLiteral("18"), &lista, true);
         QCOMPARE(lista.currentIndex(), -1);
+    }
+
+    // The open postal-code list shows each code's towns; the locality field offers the province's towns while
+    // typing, and choosing one puts in its postal code too.
+    void localidadesDeLosCodigos() {
+        declaracion(1);
+        ScopedScriptedMessages m;
+        Act_Domicilio a(1);
+        boton(&a, 0, "Cmdmant_")->click();
+        QComboBox* cp = hijo<QComboBox>(&a, "Cbo_CPostal_0");
+        const int fila = UiHelper::FindComboItem(1900, cp);
+        QVERIFY(fila >= 0);
+        QCOMPARE(cp->model()->columnCount(), 2);
+        QVERIFY2(cp->model()->index(fila, 1).data().toString().contains(QStringLiteral("LA PLATA")),
+                 qPrintable(cp->model()->index(fila, 1).data().toString()));
+        QCOMPARE(cp->itemText(fila), QStringLiteral("1900")); // the box itself holds the code alone
+
+        QLineEdit* localidad = hijo<QLineEdit>(&a, "VTB_Localidad_0");
+        QCompleter* c = localidad->completer();
+        QVERIFY(c);
+        c->setCompletionPrefix(QStringLiteral("la plata"));
+        QModelIndex elegido;
+        for (int r = 0; r < c->completionCount() && !elegido.isValid(); ++r)
+            if (c->completionModel()->index(r, 0).data(Qt::UserRole).toString() == QStringLiteral("LA PLATA"))
+                elegido = c->completionModel()->index(r, 0);
+        QVERIFY(elegido.isValid());
+        QVERIFY(elegido.data().toString().contains(elegido.data(Qt::UserRole + 1).toString()));
+        emit c->activated(elegido);
+        QApplication::processEvents();
+        QCOMPARE(localidad->text(), QStringLiteral("LA PLATA"));
+        QCOMPARE(cp->currentText(), elegido.data(Qt::UserRole + 1).toString());
+        QVERIFY(cp->currentIndex() >= 0);
+        // Towns of another province are not offered on the supply tab (province 2 only).
+        c->setCompletionPrefix(QStringLiteral("CAPITAL FEDERAL"));
+        QCOMPARE(c->completionCount(), 0);
+        QVERIFY(m->entries.isEmpty());
+    }
+
+    // The postal-code browser: the whole heading, the towns and province of the selected code, and a search by
+    // code or by town (accents and case aside) from the search field.
+    void buscadorDeCodigosPostales() {
+        frmCPostales c;
+        QVERIFY(c.inicializo());
+        auto* grilla = hijo<QTableView>(&c, "grdCPostal");
+        QFont negrita = grilla->horizontalHeader()->font();
+        negrita.setBold(true);
+        QVERIFY(grilla->columnWidth(0) >= QFontMetrics(negrita).horizontalAdvance(QStringLiteral("Codigos Postales")));
+        QVERIFY(c.busco(QStringLiteral("1900")));
+        QCOMPARE(c.modelo()->index(c.filaActual(), 0).data().toString(), QStringLiteral("1900"));
+        QVERIFY(hijo<QLabel>(&c, "lblProvincia")->text().contains(QStringLiteral("Buenos Aires")));
+        QVERIFY(hijo<QPlainTextEdit>(&c, "txtLocalidades")->toPlainText().contains(QStringLiteral("LA PLATA")));
+        QVERIFY(c.busco(QStringLiteral("cañuelas")));
+        QVERIFY(hijo<QPlainTextEdit>(&c, "txtLocalidades")->toPlainText().contains(QStringLiteral("CAÑUELAS")));
+        QVERIFY(!c.busco(QStringLiteral("no hay tal pueblo")));
+        // Typed in the search field, the list follows; the arrows walk it from there.
+        auto* buscar = hijo<QLineEdit>(&c, "txtBuscar");
+        c.show();
+        buscar->clear();
+        QTest::keyClicks(buscar, QStringLiteral("capital federal"));
+        const int fila = c.filaActual();
+        QCOMPARE(c.modelo()->index(fila, 0).data().toString(), QStringLiteral("1000"));
+        QTest::keyClick(buscar, Qt::Key_Down);
+        QCOMPARE(c.filaActual(), fila + 1);
+        QTest::keyClick(buscar, Qt::Key_F3);
+        QVERIFY(c.filaActual() > fila);
+        QVERIFY(hijo<QPlainTextEdit>(&c, "txtLocalidades")->toPlainText().contains(QStringLiteral("CAPITAL FEDERAL")));
     }
 
     // Mobile telephony: the billing and consumption tabs alone, with the mobile number.

@@ -110,6 +110,23 @@ private slots:
         QTest::mouseClick(hijo<QPushButton>(&f, "cmdMant_1"), Qt::LeftButton);
         QCOMPARE(f.estado(), 1);
         QVERIFY(nombre->isEnabled() && aceptar->isVisible());
+        // Choosing a document type, or another one, moves nothing on the screen.
+        {
+            auto lugares = [&] {
+                QList<QRect> r;
+                for (const char* n : {"txtNombre", "cboTipoDoc", "lblNroDoc", "txtCarac", "txtNro", "txtmail"})
+                    r.append(hijo<QWidget>(&f, n)->geometry());
+                return r;
+            };
+            QApplication::processEvents();
+            const QList<QRect> antes = lugares();
+            for (int t : {1, 5, 1}) {
+                elegir(tipo, t);
+                QApplication::processEvents();
+                QCOMPARE(lugares(), antes);
+            }
+            tipo->setCurrentIndex(-1);
+        }
         QTest::mouseClick(aceptar, Qt::LeftButton);
         QCOMPARE(m->last(), QStringLiteral("Debe Ingresar los datos del Firmante"));
         QCOMPARE(m->entries.last().focus, nombre);

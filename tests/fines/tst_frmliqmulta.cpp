@@ -1,5 +1,6 @@
 #include "../generation/DatosPrueba.h"
 
+#include "data/ExecCmdNoFocus.h"
 #include "data/ProgramPaths.h"
 #include "data/ScriptedMessageService.h"
 #include "data/general.h"
@@ -10,6 +11,7 @@
 #include "printing/frmImpresion.h"
 #include "testsupport/TestEnv.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQueryModel>
 #include <QTableView>
@@ -79,6 +82,7 @@ private slots:
         QVERIFY(!hijo<QLineEdit>(&w, "txtTotalImp")->isEnabled());
         const QSize tamanio = w.size();
 
+        hijo<QPushButton>(&w, "cmdMant_0")->setFocus();
         hijo<QPushButton>(&w, "cmdMant_0")->click();
         QCOMPARE(w.modo(), 2);
         QVERIFY(hijo<QLineEdit>(&w, "txtTotalImp")->isEnabled());
@@ -98,6 +102,9 @@ private slots:
         hijo<QPushButton>(&w, "cmdMant_4")->click();
         QCOMPARE(w.modo(), 1);
         QCOMPARE(w.modelo()->rowCount(), 1);
+        // Acep hides itself: the focus goes back where the add began (Agre), never to Salir, where Enter
+        // would leave the screen.
+        QCOMPARE(w.focusWidget(), hijo<QPushButton>(&w, "cmdMant_0"));
         QCOMPARE(hijo<QLineEdit>(&w, "txtTotalImp")->text(), QStringLiteral("1.234,5"));
 
         // The same values again, then other values of the same type.
@@ -200,6 +207,7 @@ private slots:
 
         QTemporaryDir destino;
         QString archivo;
+        int corridas = 0, conSenal = 0;
         frmLiqMulta::mostrarPresentacion = [&](FrmOpPresIntMul& p) {
             p.show();
             QVERIFY(QTest::qWaitForWindowExposed(&p));
@@ -207,8 +215,23 @@ private slots:
             QCOMPARE(hijo<QLabel>(&p, "lblComentario")->text(),
                      QStringLiteral("Generando Declaración Jurada Multa del período 2-2025"));
             capturo(&p, QStringLiteral("FrmOpPresIntMul"));
+            // While the archiver runs the screen shows it is working: the bar without a figure, the buttons
+            // waiting, the hourglass.
+            auto* barra = hijo<QProgressBar>(&p, "barraProg");
+            ExecCmd::setBusyHook([&](bool ocupado) {
+                if (!ocupado) return;
+                ++corridas;
+                if (barra->isVisible() && barra->maximum() == 0 && !hijo<QPushButton>(&p, "cmdMant_1")->isEnabled() &&
+                    !hijo<QPushButton>(&p, "cmdMant_6")->isEnabled() && QApplication::overrideCursor() &&
+                    QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+                    ++conSenal;
+            });
             hijo<QPushButton>(&p, "cmdMant_1")->click();
+            ExecCmd::setBusyHook({});
             archivo = p.ultimoArchivo();
+            QVERIFY(!barra->isVisible());
+            QVERIFY(hijo<QPushButton>(&p, "cmdMant_1")->isEnabled());
+            QCOMPARE(p.focusWidget(), hijo<QPushButton>(&p, "cmdMant_1"));
         };
         FrmOpPresIntMul::mostrarDestino = [&](FrmRutaXml& d) {
             d.elijoCarpeta(destino.path());
@@ -219,6 +242,14 @@ private slots:
         hijo<QPushButton>(&w, "cmdMant_3")->click();
         QVERIFY2(QFileInfo::exists(archivo), qPrintable(mensajes->texts().join('\n')));
         QVERIFY(archivo.contains(QStringLiteral(" -MULTA 2 (PRES PAGO)_")));
+        QVERIFY(corridas >= 1);
+        QCOMPARE(conSenal, corridas);
+        // The success box names the archive by its full path.
+        bool nombrado = false;
+        for (const ScriptedMessageService::Entry& e : mensajes->entries)
+            if (e.text == QStringLiteral("La Declaración Jurada ha sido generada con éxito."))
+                nombrado = e.archivo == archivo;
+        QVERIFY(nombrado);
         QCOMPARE(visto.value("datMulta"), QStringLiteral("1.234,50"));
         QCOMPARE(visto.value("txtnroBarra").size(), 51);
         QVERIFY(visto.value("txtnroBarra").startsWith(QStringLiteral("30712345671830183900")));

@@ -164,9 +164,9 @@ private slots:
         struct Mensajes : ScriptedMessageService {
             QProgressBar* barra = nullptr;
             bool barraVisible = true;
-            void ShowPlain(const QString& text, const QString& title) override {
+            void ShowFileDone(const QString& text, const QString& path, const QString& title) override {
                 barraVisible = barra->isVisibleTo(barra->window());
-                ScriptedMessageService::ShowPlain(text, title);
+                ScriptedMessageService::ShowFileDone(text, path, title);
             }
         } conBarra;
         conBarra.barra = barra;
@@ -182,6 +182,8 @@ private slots:
                  qPrintable(avances.join('|')));
         QVERIFY2(!archivo.isEmpty(), qPrintable(conBarra.texts().join('|')));
         QVERIFY(QFileInfo::exists(archivo));
+        // The success box names the archive by its full path.
+        QCOMPARE(conBarra.entries.last().archivo, archivo);
         QCOMPARE(columna("Dj_Generada"), QStringLiteral("Si"));
         QCOMPARE(columna("Dj_FechaGenerada"), QDate::currentDate().toString(Qt::ISODate));
         QCOMPARE(columna("Dj_FechaVencimiento"), QStringLiteral("2025-08-20"));

@@ -4,6 +4,7 @@
 
 #include "data/DbSession.h"
 #include "data/ScriptedMessageService.h"
+#include "data/Settings.h"
 #include "data/general.h"
 #include "entry/frmCPostales.h"
 #include "entry/frmConsumo.h"
@@ -12,11 +13,14 @@
 #include "import/ProcesoImportacion.h"
 #include "import/frmImportacion.h"
 #include "testsupport/TestEnv.h"
+#include "widgets/DialogoArchivo.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -83,8 +87,7 @@ private slots:
         general::OwnSession().Execute(QStringLiteral("DELETE FROM ddjj"));
         DatosPrueba::agregoDeclaracion(DatosPrueba::clave());
         m_msg->service().clear();
-        frmImportacion::elegirArchivo = {};
-        frmImportacion::elegirDestinoLog = {};
+        DialogoArchivo::respuesta = {};
     }
 
     void tipoDeArchivo() {
@@ -153,7 +156,9 @@ private slots:
     }
 
     void archivoInexistente() {
-        frmImportacion::elegirArchivo = [this](QWidget*) { return m_tmp.filePath("no_existe.txt"); };
+        DialogoArchivo::respuesta = [this](const DialogoArchivo::Pedido&, const QString&) {
+            return m_tmp.filePath("no_existe.txt");
+        };
         frmImportacion f;
         f.show();
         b(&f, "cmdImportar")->click();
@@ -161,9 +166,79 @@ private slots:
         QCOMPARE(f.estado(), frmImportacion::Estado::Seleccion);
     }
 
+    // Both file dialogs open in the folder last used with them, else in the home folder (never the program
+    // folder); the file to read offers text files first; the log is offered under the read file's name and
+    // gets ".txt" when typed without it.
+    void dialogosDeArchivo() {
+        Settings::remember(QStringLiteral("carpeta_") + frmImportacion::kDialogoOrigen, QString());
+        Settings::remember(QStringLiteral("carpeta_") + frmImportacion::kDialogoResultado, QString());
+        const QString datos = archivo(2, "clientes.txt");
+        QList<std::pair<DialogoArchivo::Pedido, QString>> pedidos;
+        QString respuesta = datos;
+        DialogoArchivo::respuesta = [&](const DialogoArchivo::Pedido& p, const QString& carpeta) {
+            pedidos.append({p, carpeta});
+            return respuesta;
+        };
+        frmImportacion f;
+        f.show();
+        b(&f, "cmdImportar")->click();
+        QCOMPARE(pedidos.size(), 1);
+        QCOMPARE(pedidos[0].second, QDir::homePath());
+        QCOMPARE(pedidos[0].first.modo, DialogoArchivo::Modo::Abrir);
+        QCOMPARE(pedidos[0].first.filtros, (QStringList{QStringLiteral("Archivos de texto (*.txt)"),
+                                                        QStringLiteral("Todos los archivos (*.*)")}));
+
+        const QString sinSufijo = m_tmp.filePath(QStringLiteral("guardado/res"));
+        QVERIFY(QDir().mkpath(QFileInfo(sinSufijo).absolutePath()));
+        respuesta = sinSufijo;
+        b(&f, "cmdResulGra")->click();
+        QCOMPARE(pedidos.size(), 2);
+        QCOMPARE(pedidos[1].first.modo, DialogoArchivo::Modo::Guardar);
+        QCOMPARE(pedidos[1].first.nombreSugerido, QStringLiteral("clientes_resultado.txt"));
+        QCOMPARE(pedidos[1].first.filtros.value(0), QStringLiteral("Archivos de texto (*.txt)"));
+        QCOMPARE(pedidos[1].second, QDir::homePath());
+        QVERIFY(QFile::exists(sinSufijo + QStringLiteral(".txt")));
+        QVERIFY(!QFile::exists(sinSufijo));
+
+        // Each dialog comes back to its own folder; a folder that went away gives the home folder again.
+        respuesta = QString();
+        b(&f, "cmdResulGra")->click();
+        QCOMPARE(pedidos[2].second, QFileInfo(sinSufijo).absolutePath());
+        QCOMPARE(DialogoArchivo::carpetaInicial(frmImportacion::kDialogoOrigen), m_tmp.path());
+        QVERIFY(QDir(QFileInfo(sinSufijo).absolutePath()).removeRecursively());
+        QCOMPARE(DialogoArchivo::carpetaInicial(frmImportacion::kDialogoResultado), QDir::homePath());
+    }
+
+    void sufijoDelFiltro_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("filtro");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("sin sufijo") << "/x/log"
+                                    << "Archivos de texto (*.txt)"
+                                    << "/x/log.txt";
+        QTest::newRow("con sufijo") << "/x/log.csv"
+                                    << "Archivos de texto (*.txt)"
+                                    << "/x/log.csv";
+        QTest::newRow("todos") << "/x/log"
+                               << "Todos los archivos (*.*)"
+                               << "/x/log";
+        QTest::newRow("pdf") << "/x/forma"
+                             << "Documentos PDF (*.pdf)"
+                             << "/x/forma.pdf";
+        QTest::newRow("cancelado") << ""
+                                   << "Archivos de texto (*.txt)"
+                                   << "";
+    }
+    void sufijoDelFiltro() {
+        QFETCH(QString, path);
+        QFETCH(QString, filtro);
+        QFETCH(QString, esperado);
+        QCOMPARE(DialogoArchivo::conSufijo(path, filtro), esperado);
+    }
+
     void lecturaVisorYCarga() {
         const QString datos = archivo(3, "tres.txt");
-        frmImportacion::elegirArchivo = [&](QWidget*) { return datos; };
+        DialogoArchivo::respuesta = [&](const DialogoArchivo::Pedido&, const QString&) { return datos; };
         frmImportacion f;
         f.show();
         b(&f, "cmdImportar")->click();
@@ -197,6 +272,8 @@ private slots:
         QVERIFY(titulo->title().endsWith(QStringLiteral(" Registro: 2")));
         b(&f, "cmdSalir")->click();
         QCOMPARE(f.estado(), frmImportacion::Estado::Resultado);
+        // Back on the button that opened the viewer, so Enter does not press Salir.
+        QCOMPARE(f.focusWidget(), b(&f, "CmdVerRegistros"));
 
         // Leaving a verified reading unloaded asks first.
         m_msg->service().queueAnswer(false);
@@ -207,17 +284,19 @@ private slots:
 
         // Save the log; a cancelled dialog writes nothing and says nothing.
         const QString guardado = m_tmp.filePath("resultado.txt");
-        frmImportacion::elegirDestinoLog = [&](QWidget*) { return guardado; };
+        DialogoArchivo::respuesta = [&](const DialogoArchivo::Pedido&, const QString&) { return guardado; };
         b(&f, "cmdResulGra")->click();
         QFile g(guardado);
         QVERIFY(g.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(g.readAll()), f.log());
         const int mensajes = static_cast<int>(m_msg->service().entries.size());
-        frmImportacion::elegirDestinoLog = [](QWidget*) { return QString(); };
+        DialogoArchivo::respuesta = [](const DialogoArchivo::Pedido&, const QString&) { return QString(); };
         b(&f, "cmdResulGra")->click();
         QCOMPARE(m_msg->service().entries.size(), mensajes);
         // A file that cannot be written is reported.
-        frmImportacion::elegirDestinoLog = [&](QWidget*) { return m_tmp.filePath("no-existe/resultado.txt"); };
+        DialogoArchivo::respuesta = [&](const DialogoArchivo::Pedido&, const QString&) {
+            return m_tmp.filePath("no-existe/resultado.txt");
+        };
         b(&f, "cmdResulGra")->click();
         QCOMPARE(m_msg->service().entries.size(), mensajes + 1);
         QCOMPARE(m_msg->service().entries.last().kind, QStringLiteral("error"));
@@ -247,7 +326,7 @@ private slots:
         for (int i = 0; i < 30; ++i)
             x.write("20252X\r\n");
         x.close();
-        frmImportacion::elegirArchivo = [&](QWidget*) { return datos; };
+        DialogoArchivo::respuesta = [&](const DialogoArchivo::Pedido&, const QString&) { return datos; };
         frmImportacion f;
         f.show();
         // A long log is shown by its ends; the saved one has every line.
@@ -262,7 +341,7 @@ private slots:
             qPrintable(visible));
         QVERIFY(visible.endsWith(ProcesoImportacion::kFin));
         const QString guardado = m_tmp.filePath("mala_resultado.txt");
-        frmImportacion::elegirDestinoLog = [&](QWidget*) { return guardado; };
+        DialogoArchivo::respuesta = [&](const DialogoArchivo::Pedido&, const QString&) { return guardado; };
         b(&f, "cmdResulGra")->click();
         QFile g(guardado);
         QVERIFY(g.open(QIODevice::ReadOnly));
@@ -290,7 +369,7 @@ private slots:
             QVERIFY(x.open(QIODevice::WriteOnly));
             x.write("20252X\r\n");
         }
-        frmImportacion::elegirArchivo = [&](QWidget*) { return datos; };
+        DialogoArchivo::respuesta = [&](const DialogoArchivo::Pedido&, const QString&) { return datos; };
         frmImportacion f;
         f.show();
         b(&f, "cmdImportar")->click();

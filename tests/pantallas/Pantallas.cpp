@@ -4,6 +4,9 @@
 
 #include "app/frmAcercaDe.h"
 #include "app/frmInicioMensaje.h"
+#include "data/DbSession.h"
+#include "data/ProgramPaths.h"
+#include "data/general.h"
 #include "declarations/frmCopiarDDJJ.h"
 #include "declarations/frmListaDDJJ.h"
 #include "entry/Act_Domicilio.h"
@@ -12,6 +15,8 @@
 #include "entry/frmConsumo.h"
 #include "entry/frmDatosFir.h"
 #include "entry/frmPciaPartidos.h"
+#include "fines/CodigoBarras.h"
+#include "fines/FormulasMulta.h"
 #include "fines/FrmOpPresIntMul.h"
 #include "fines/Multas.h"
 #include "fines/frmLiqMulta.h"
@@ -21,6 +26,9 @@
 #include "printing/frmImpresion.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace Pantallas {
 
@@ -51,6 +59,12 @@ void multas() {
 } // namespace
 
 void preparoDatos() {
+    // The payment form and its barcode font, for the print preview.
+    for (const char* f : {"r111.json", "sistema/Fonts/bar25IT.TTF"}) {
+        const QString destino = ProgramPaths::inProgramDir(QString::fromLatin1(f));
+        QDir().mkpath(QFileInfo(destino).absolutePath());
+        if (!QFile::exists(destino)) QFile::copy(QStringLiteral(TEST_PROGRAM_DIR "/") + f, destino);
+    }
     DatosPrueba::agregoFirmante();
     DatosPrueba::agregoDeclaracion(claveMultas());
     Multas::guardoMulta(multa(), true);
@@ -141,11 +155,15 @@ const QList<Pantalla>& todas() {
         {QStringLiteral("frmImpresion"),
          [] {
              multas();
+             // The fine's payment form, barcode included, in the preview with its zoom and PDF buttons.
              auto* w = new frmImpresion();
-             w->reporte = QStringLiteral("Tablas");
+             const QStringList formulas = FormulasMulta::cargoFormulas(
+                 FormulasMulta::reunoDatos(multa()), CodigoBarras::leoTabla(general::ReferenceSession()));
+             if (w->motor().preparo(FormulasMulta::kFormulario, formulas) == 0) w->preparoVista();
              return w;
          },
-         QString(), QString(), QString()},
+         // Enter would print: not from a test.
+         QStringLiteral("cmdImprimir_0"), QString(), QStringLiteral("cmdImprimir_1")},
     };
     return lista;
 }

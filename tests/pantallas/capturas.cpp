@@ -6,9 +6,11 @@
 #include "testsupport/TestEnv.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextStream>
 
@@ -52,6 +54,24 @@ int main(int argc, char* argv[]) {
             for (QLineEdit* e : w->findChildren<QLineEdit*>())
                 QTextStream(stdout) << "   " << e->objectName() << " ro=" << e->isReadOnly()
                                     << " base=" << e->palette().color(QPalette::Base).name() << "\n";
+        w->close();
+    }
+    // The address screen's postal-code list open, each code with its towns.
+    for (const Pantallas::Pantalla& p : Pantallas::todas()) {
+        if (p.nombre != QLatin1String("Act_Domicilio")) continue;
+        std::unique_ptr<QWidget> w(p.crear());
+        w->show();
+        espero(300);
+        if (auto* alta = w->findChild<QPushButton*>(QStringLiteral("Cmdmant_0"))) alta->click();
+        if (auto* lista = w->findChild<QComboBox*>(QStringLiteral("Cbo_CPostal_0"))) {
+            lista->setCurrentIndex(lista->findText(QStringLiteral("1900")));
+            lista->showPopup();
+        }
+        espero(600);
+        const QString archivo = QStringLiteral("%1/Act_Domicilio-cpostal-%2.png").arg(destino, sufijo);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(archivo);
+        QTextStream(stdout) << archivo << "\n";
+        if (auto* lista = w->findChild<QComboBox*>(QStringLiteral("Cbo_CPostal_0"))) lista->hidePopup();
         w->close();
     }
     stopProgram();

@@ -4,15 +4,20 @@
 #include "printing/MotorInforme.h"
 #include "printing/frmImpresion.h"
 #include "testsupport/TestEnv.h"
+#include "widgets/DialogoArchivo.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QGraphicsView>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 QString textoPdf(const QString& pdf) {
@@ -58,7 +63,8 @@ private slots:
     void initTestCase() {
         QVERIFY(startProgramIn(m_dir));
         escribo(m_dir.path(QStringLiteral("prueba.json")), kPrueba);
-        for (const char* f : {"r111.json", "rpdetmul.json", "Tablas.json", "Tablas1.json", "disenioImportacion.json"})
+        for (const char* f : {"r111.json", "rpdetmul.json", "Tablas.json", "Tablas1.json", "disenioImportacion.json",
+                              "sistema/Fonts/bar25IT.TTF"})
             QVERIFY(QFile::copy(QStringLiteral(TEST_PROGRAM_DIR "/") + f, m_dir.path(f)));
     }
     void cleanup() {
@@ -177,6 +183,103 @@ private slots:
         QVERIFY(paginas >= 2);
         QCOMPARE(mensajes->texts(), QStringList{"La impresión finalizó correctamente."});
         QVERIFY(QFile::exists(pdf));
+    }
+
+    // The preview zooms by buttons and keys, moves by its page keys while the focus stays on Im&primir,
+    // saves a PDF beside printing, and stays open when printing fails.
+    void previewKeyboardAndPdf() {
+        ScopedScriptedMessages mensajes;
+        frmImpresion::preparoImpresora = [](QPrinter&) { return false; }; // no printer
+        const QString pdf = m_salida.filePath(QStringLiteral("guardado"));
+        QList<DialogoArchivo::Pedido> pedidos;
+        DialogoArchivo::respuesta = [&](const DialogoArchivo::Pedido& p, const QString&) {
+            pedidos.append(p);
+            return pdf;
+        };
+        bool revisada = false;
+        frmImpresion::mostrarVista = [&](frmImpresion& f) {
+            f.resize(1000, 700);
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            QApplication::setActiveWindow(&f);
+            auto* imprimir = f.findChild<QPushButton*>(QStringLiteral("cmdImprimir_0"));
+            QCOMPARE(f.focusWidget(), imprimir);
+            for (const char* nombre : {"cmdAlejar", "cmdAcercar", "cmdAncho", "cmdPagina"})
+                QVERIFY2(f.findChild<QToolButton*>(QString::fromLatin1(nombre))->isVisible(), nombre);
+            auto* guardar = f.findChild<QPushButton*>(QStringLiteral("cmdPdf"));
+            QCOMPARE(guardar->text(), QStringLiteral("&Guardar PDF…"));
+
+            QPrintPreviewWidget* v = f.vista();
+            const qreal ancho = v->zoomFactor();
+            QTest::keyClick(imprimir, Qt::Key_Plus, Qt::ControlModifier);
+            QVERIFY(v->zoomFactor() > ancho * 1.2);
+            QTest::keyClick(imprimir, Qt::Key_Minus, Qt::ControlModifier);
+            QTest::keyClick(imprimir, Qt::Key_Minus, Qt::ControlModifier);
+            QVERIFY(v->zoomFactor() < ancho);
+            f.findChild<QToolButton*>(QStringLiteral("cmdAncho"))->click();
+            QCOMPARE(v->zoomMode(), QPrintPreviewWidget::FitToWidth);
+            f.findChild<QToolButton*>(QStringLiteral("cmdPagina"))->click();
+            QCOMPARE(v->zoomMode(), QPrintPreviewWidget::FitInView);
+            f.findChild<QToolButton*>(QStringLiteral("cmdAcercar"))->click();
+            QCOMPARE(v->zoomMode(), QPrintPreviewWidget::CustomZoom);
+
+            // The page keys scroll the pages from the start, without Tab reaching them.
+            f.findChild<QToolButton*>(QStringLiteral("cmdAncho"))->click();
+            QApplication::processEvents();
+            auto* barra = v->findChild<QGraphicsView*>()->verticalScrollBar();
+            QVERIFY(barra->maximum() > barra->minimum());
+            const int inicio = barra->value();
+            QTest::keyClick(imprimir, Qt::Key_PageDown);
+            QVERIFY(barra->value() > inicio);
+            QTest::keyClick(imprimir, Qt::Key_End);
+            QCOMPARE(barra->value(), barra->maximum());
+            QTest::keyClick(imprimir, Qt::Key_PageUp);
+            QVERIFY(barra->value() < barra->maximum());
+            QTest::keyClick(imprimir, Qt::Key_Home);
+            QCOMPARE(barra->value(), barra->minimum());
+            QCOMPARE(f.focusWidget(), imprimir);
+
+            // No printer: the message, and the preview stays.
+            imprimir->click();
+            QCOMPARE(mensajes->last(), ErroresImpresion::mensaje(ErroresImpresion::SinImpresora));
+            QVERIFY(f.isVisible());
+
+            guardar->click();
+            QCOMPARE(pedidos.size(), 1);
+            QCOMPARE(pedidos[0].modo, DialogoArchivo::Modo::Guardar);
+            QCOMPARE(pedidos[0].filtros.value(0), QStringLiteral("Documentos PDF (*.pdf)"));
+            QCOMPARE(pedidos[0].nombreSugerido, QStringLiteral("Diseño del archivo de importación.pdf"));
+            QCOMPARE(mensajes->entries.last().archivo, pdf + QStringLiteral(".pdf"));
+            QVERIFY(f.isVisible());
+            f.findChild<QPushButton*>(QStringLiteral("cmdImprimir_1"))->click();
+            revisada = true;
+        };
+        QCOMPARE(frmImpresion::imprimo(nullptr, QStringLiteral("disenioImportacion")), 0);
+        DialogoArchivo::respuesta = {};
+        QVERIFY(revisada);
+        QVERIFY(textoPdf(pdf + QStringLiteral(".pdf")).contains(QStringLiteral("Concepto")));
+    }
+
+    // The barcode is drawn as filled bars, not as text of a font: no glyph of it reaches the PDF's text.
+    void barcodeIsDrawnAsBars() {
+        const QString pdf = m_salida.filePath(QStringLiteral("barras.pdf"));
+        QFile::remove(pdf);
+        escribo(m_dir.path(QStringLiteral("barras.json")), R"({
+ "titulo": "Barras",
+ "formulas": {"txtBarra": "", "txtNro": ""},
+ "bandas": {"detalle": {"alto": 40, "elementos": [
+   {"tipo": "barras", "nombre": "txtBarra", "x": 10, "y": 0, "ancho": 170, "alto": 16,
+    "fuente": {"archivo": "bar25IT.TTF", "puntos": 18}},
+   {"tipo": "formula", "nombre": "txtNro", "x": 10, "y": 20, "ancho": 170, "alto": 8}]}}
+})");
+        ScopedScriptedMessages mensajes;
+        QCOMPARE(frmImpresion::imprimo(nullptr, QStringLiteral("barras"),
+                                       {QStringLiteral("txtBarra='{ABCDE}'"), QStringLiteral("txtNro= toText('1234')")},
+                                       {}, frmImpresion::Archivo, pdf),
+                 0);
+        const QString texto = textoPdf(pdf);
+        QVERIFY2(texto.contains(QStringLiteral("1234")), qPrintable(texto));
+        QVERIFY2(!texto.contains(QStringLiteral("ABCDE")), qPrintable(texto));
     }
 
     // Every layout the program ships reads its data.
