@@ -20,8 +20,10 @@ QString value(const QString& key, const QString& defaultValue) {
 }
 
 namespace {
+// What the program remembers for the user goes beside his data: an installed program's folder cannot be
+// written, and several users share it.
 QString iniFile() {
-    return ProgramPaths::programDir() + QStringLiteral("/tolv2.ini");
+    return ProgramPaths::dataDir() + QStringLiteral("/tolv2.ini");
 }
 } // namespace
 

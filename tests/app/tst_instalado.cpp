@@ -2,6 +2,7 @@
 #include "data/DbSession.h"
 #include "data/ProgramPaths.h"
 #include "data/ScriptedMessageService.h"
+#include "data/Settings.h"
 #include "data/UiHelper.h"
 #include "data/general.h"
 #include "startup/Compactacion.h"
@@ -162,6 +163,11 @@ private slots:
         const bool guardada = QSettings(datos.filePath(QStringLiteral("tolv2.ini")), QSettings::IniFormat)
                                   .contains(QStringLiteral("general/bienvenida"));
         const bool cierre = Compactacion::cierroSistema();
+        // The folder a file dialog last used is the user's too.
+        Settings::remember(QStringLiteral("carpeta_prueba"), datos.path());
+        const bool recordada = QSettings(datos.filePath(QStringLiteral("tolv2.ini")), QSettings::IniFormat)
+                                   .value(QStringLiteral("recordado/carpeta_prueba")) == datos.path();
+        const QString leida = Settings::remembered(QStringLiteral("carpeta_prueba"));
         ProgramPaths::setDataDir(QString());
 
         QVERIFY(inicio);
@@ -170,6 +176,8 @@ private slots:
         QVERIFY(!alFinal);
         QVERIFY(guardada);
         QVERIFY(cierre);
+        QVERIFY(recordada);
+        QCOMPARE(leida, datos.path());
         QCOMPARE(messages->texts(), QStringList());
         QVERIFY(QFileInfo(datos.filePath(QStringLiteral("TOLV2.db"))).isFile());
         QCOMPARE(QDir(dir.programDir()).entryList(QDir::Files), QStringList{QStringLiteral("Sistema.db")});
