@@ -6,6 +6,9 @@
 #include "data/MessageService.h"
 #include "data/UiHelper.h"
 #include "data/general.h"
+#include "fines/frmVerificarArchivo.h"
+#include "generation/Empaquetado.h"
+#include "generation/LiqDDJJ.h"
 #include "startup/Arranque.h"
 #include "widgets/Ayuda.h"
 
@@ -59,6 +62,7 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::MDI>())
     connect(ui->mnuSalir, &QAction::triggered, this, &MDI::close);
     connect(ui->mnuBienvenida, &QAction::triggered, this, &MDI::cambiarBienvenida);
     connect(ui->mnuCalculadora, &QAction::triggered, this, &MDI::abrirCalculadora);
+    connect(ui->mnuVerificar, &QAction::triggered, this, &MDI::verificarArchivo);
     connect(ui->mnuContenido, &QAction::triggered, this, [this] { Ayuda::mostrar(this, 0); });
     connect(ui->mnuAcercaDe, &QAction::triggered, this, [this] {
         frmAcercaDe about(this);
@@ -123,6 +127,13 @@ void MDI::abrirCalculadora() {
         if (!path.isEmpty() && QProcess::startDetached(path, {})) return;
     }
     msg().ShowError(QStringLiteral("La calculadora de Windows no está disponible."));
+}
+
+void MDI::verificarArchivo() {
+    // Where the last generation left its archive; before any, where generations go by default.
+    const QString carpeta =
+        Empaquetado::ultimaCarpeta.isEmpty() ? LiqDDJJ::carpetaPorDefecto() : Empaquetado::ultimaCarpeta;
+    frmVerificarArchivo::Ejecutar(this, carpeta);
 }
 
 void MDI::actualizarReloj() {
