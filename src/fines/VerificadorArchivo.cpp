@@ -1,5 +1,6 @@
 #include "fines/VerificadorArchivo.h"
 
+#include "data/cadenaSAD.h"
 #include "fines/CodigoBarras.h"
 #include "generation/DisenioRegistros.h"
 #include "generation/LectorZip.h"
@@ -391,7 +392,9 @@ VerificadorArchivo::Resultado VerificadorArchivo::verifico(const QString& archiv
                 v.avisa(lugar, QStringLiteral("El documento de la multa debe tener la raíz DDJJ-TOLV2 con "
                                               "TipoXml=\"XML_\"."));
             for (const auto& [texto, linea] : datosMulta.datos) {
-                const QByteArray bytes = texto.toLatin1();
+                // Back to the record file's bytes: characters of the code page beyond Latin-1 travel as
+                // character references.
+                const QByteArray bytes = SAD::aLatin1(texto);
                 registros->registro(bytes.constData(), bytes.size(), linea);
             }
             registros->termino();

@@ -66,7 +66,7 @@ Partes desarmo(const QString& archivo) {
 // outer archive's entries (by default both); `extra`: one more entry.
 QString armo(const QString& carpeta, Partes p, const QString& nombreDatos,
              const QStringList& entradas = {"Control.xml", "DJTOLV2.zip"}, const QString& extra = {},
-             bool ajustoTamanio = true) {
+             bool ajustoTamanio = true, const QStringList& opciones = {}) {
     QTemporaryDir t;
     // The control document follows the changed data, unless the size itself is the damage.
     if (ajustoTamanio)
@@ -75,9 +75,10 @@ QString armo(const QString& carpeta, Partes p, const QString& nombreDatos,
                                  QStringLiteral("<TAMANIO>%1</TAMANIO>").arg(p.datos.size()))
                         .toLatin1();
     if (!escribo(t.filePath(QStringLiteral("Control.xml")), p.control) || !escribo(t.filePath(nombreDatos), p.datos) ||
-        !corro(t.path(), {QStringLiteral("-j"), QStringLiteral("-q"), QStringLiteral("DJTOLV2.zip"), nombreDatos}))
+        !corro(t.path(), opciones + QStringList{QStringLiteral("-j"), QStringLiteral("-q"),
+                                                QStringLiteral("DJTOLV2.zip"), nombreDatos}))
         return {};
-    QStringList args{QStringLiteral("-j"), QStringLiteral("-q"), QStringLiteral("DJTOLV.zip")};
+    QStringList args = opciones + QStringList{QStringLiteral("-j"), QStringLiteral("-q"), QStringLiteral("DJTOLV.zip")};
     args += entradas;
     if (!extra.isEmpty()) {
         escribo(t.filePath(extra), "otro");
@@ -339,6 +340,28 @@ private slots:
         if (caso != 5 && caso != 9 && caso != 10 && caso != 15) QVERIFY2(r.problemas == 1, qPrintable(texto));
 
         QCOMPARE(cli({archivo}).estado, 1);
+    }
+
+    // Archives packed by other tools read alike: the inner archive compressed inside the outer one, sizes
+    // and CRC after the data, Zip64 fields.
+    void otherPackings() {
+        QTemporaryDir t;
+        const QString archivo = armo(t.path(), desarmo(m_declaracion), QStringLiteral("DJTOLV2.txt"),
+                                     {"Control.xml", "DJTOLV2.zip"}, {}, true, {"-n", ".ninguno", "-fd", "-fz"});
+        QVERIFY(!archivo.isEmpty());
+        VerificadorArchivo v;
+        const auto r = v.verifico(archivo);
+        QVERIFY2(r.correcto(), qPrintable(todo(r)));
+        QCOMPARE(r.cantidad[5], 4);
+
+        // The same archive cut short: a problem, not a crash or a file that cannot be read.
+        QFile f(archivo);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(f.size() / 2));
+        f.close();
+        const auto corto = v.verifico(archivo);
+        QVERIFY(corto.legible);
+        QVERIFY2(todo(corto).contains(QStringLiteral("cortado")), qPrintable(todo(corto)));
     }
 
     // A fines presentation whose fine record lost its amount digit and whose 90 miscounts.
