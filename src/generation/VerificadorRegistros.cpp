@@ -112,24 +112,43 @@ int VerificadorRegistros::fase(int tipo) const {
     return -1;
 }
 
+void VerificadorRegistros::guardo(const char* d, qint64 n) {
+    // A damaged file may hold no line end for a long stretch: only the start of such a line is kept.
+    const qint64 cabe = qMin<qint64>(n, qMax<qint64>(0, kMaxLinea - m_resto.size()));
+    m_resto.append(d, cabe);
+    m_sobrante += n - cabe;
+}
+
+void VerificadorRegistros::completoResto() {
+    const QByteArray r = std::exchange(m_resto, QByteArray());
+    const qint64 sobrante = std::exchange(m_sobrante, 0);
+    if (sobrante == 0) {
+        linea(r.constData(), r.size());
+        return;
+    }
+    ++m_linea;
+    avisa(m_linea, 0, QString(),
+          QStringLiteral("Una línea de %1 caracteres: ningún registro es tan largo (¿falta un fin de línea?).")
+              .arg(r.size() + sobrante));
+}
+
 void VerificadorRegistros::agrego(const char* datos, qint64 n) {
     const char* p = datos;
     const char* fin = datos + n;
-    if (!m_resto.isEmpty()) {
+    if (!m_resto.isEmpty() || m_sobrante > 0) {
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(n)));
         if (!nl) {
-            m_resto.append(p, n);
+            guardo(p, n);
             return;
         }
-        m_resto.append(p, nl - p + 1);
+        guardo(p, nl - p + 1);
         p = nl + 1;
-        const QByteArray r = std::exchange(m_resto, QByteArray());
-        linea(r.constData(), r.size());
+        completoResto();
     }
     while (p < fin) {
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(fin - p)));
         if (!nl) {
-            m_resto.append(p, fin - p);
+            guardo(p, fin - p);
             return;
         }
         linea(p, nl - p + 1);
@@ -344,10 +363,7 @@ void VerificadorRegistros::cierre(const char* r, qint64 linea) {
 }
 
 void VerificadorRegistros::termino() {
-    if (!m_resto.isEmpty()) {
-        const QByteArray r = std::exchange(m_resto, QByteArray());
-        linea(r.constData(), r.size());
-    }
+    if (!m_resto.isEmpty() || m_sobrante > 0) completoResto();
     if (m_clase == Clase::Declaracion && m_linea == 0) {
         avisa(0, 0, QString(), QStringLiteral("El archivo de registros está vacío."));
         return;

@@ -33,6 +33,8 @@ public:
     qint64 lineas() const { return m_linea; }
 
 private:
+    void guardo(const char* d, qint64 n);
+    void completoResto();
     void linea(const char* r, qint64 n);
     void campos(const char* r, int tipo, qint64 linea);
     void clave(const char* r, int tipo, qint64 linea);
@@ -46,7 +48,9 @@ private:
     QString m_lugar;
     Aviso m_aviso;
     qint64 m_linea = 0;
-    QByteArray m_resto; // a record split between two pieces
+    static constexpr qint64 kMaxLinea = 4096; // far beyond the longest record
+    QByteArray m_resto;                       // a record split between two pieces
+    qint64 m_sobrante = 0;                    // bytes of that line beyond kMaxLinea, not kept
     int m_fase = -1;
     // Per type: for every position, which characters it takes (see the .cpp).
     std::array<std::vector<unsigned char>, 91> m_mascaras;

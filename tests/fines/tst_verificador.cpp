@@ -233,6 +233,8 @@ private slots:
                                         << "está repetida";
         QTest::newRow("tipos fuera de orden") << 15 << "registro 03"
                                               << "fuera de orden";
+        QTest::newRow("sin fin de línea") << 17 << "DJTOLV2.txt línea 1"
+                                          << "Una línea de 3145728 caracteres: ningún registro es tan largo";
         QTest::newRow("periodo del nombre") << 16 << "nombre del archivo"
                                             << "Período: el nombre dice \"03\"";
     }
@@ -316,6 +318,9 @@ private slots:
             l.move(i, primera(l, "04"));
             break;
         }
+        case 17:
+            p.datos = QByteArray(3 << 20, '0');
+            break;
         case 16:
             p.base.replace(QStringLiteral("PERIODO 202502"), QStringLiteral("PERIODO 202503"));
             break;
@@ -337,7 +342,7 @@ private slots:
         QVERIFY2(visto, qPrintable(texto));
         // One damage, one problem (a missing customer also tells of its addresses, a short record of nothing
         // else).
-        if (caso != 5 && caso != 9 && caso != 10 && caso != 15) QVERIFY2(r.problemas == 1, qPrintable(texto));
+        if (!QList<int>{5, 9, 10, 15, 17}.contains(caso)) QVERIFY2(r.problemas == 1, qPrintable(texto));
 
         QCOMPARE(cli({archivo}).estado, 1);
     }
