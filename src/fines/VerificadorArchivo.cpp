@@ -167,9 +167,10 @@ QString campoTexto(const QByteArray& r, int tipo, int indice) {
     return QString::fromLatin1(r.mid(c.posicion - 1, c.largo()));
 }
 
-class Verificacion {
+// Counts every problem and keeps the first kMaxListados of them in the result.
+class Hallazgos {
 public:
-    Verificacion(VerificadorArchivo::Resultado& r) : m_r(r) {}
+    explicit Hallazgos(VerificadorArchivo::Resultado& r) : m_r(r) {}
 
     void avisa(const Hallazgo& h) {
         ++m_r.problemas;
@@ -195,7 +196,7 @@ VerificadorArchivo::Resultado VerificadorArchivo::verifico(const QString& archiv
                                         : QStringLiteral("No se puede leer el archivo: ") + f.errorString();
         return r;
     }
-    Verificacion v(r);
+    Hallazgos v(r);
 
     // The name.
     const Nombre nombre = leoNombre(info.fileName());
