@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the program and the tests need. Safe to run again.
 set -euo pipefail
 PKGS=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
-      libsqlite3-dev sqlite3 zip unzip xvfb xauth imagemagick zbar-tools poppler-utils fonts-dejavu-core python3-fonttools
+      libsqlite3-dev zlib1g-dev sqlite3 zip unzip xvfb xauth imagemagick zbar-tools poppler-utils fonts-dejavu-core python3-fonttools
       qt6-translations-l10n desktop-file-utils man-db dpkg-dev)
 missing=()
 for p in "${PKGS[@]}"; do

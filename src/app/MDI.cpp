@@ -7,6 +7,9 @@
 #include "data/MessageService.h"
 #include "data/UiHelper.h"
 #include "data/general.h"
+#include "fines/frmVerificarArchivo.h"
+#include "generation/Empaquetado.h"
+#include "generation/LiqDDJJ.h"
 #include "startup/Arranque.h"
 #include "widgets/Ayuda.h"
 
@@ -67,6 +70,7 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::MDI>())
     connect(ui->mnuSalir, &QAction::triggered, this, &MDI::close);
     connect(ui->mnuBienvenida, &QAction::triggered, this, &MDI::cambiarBienvenida);
     connect(ui->mnuCalculadora, &QAction::triggered, this, &MDI::abrirCalculadora);
+    connect(ui->mnuVerificar, &QAction::triggered, this, &MDI::verificarArchivo);
     connect(ui->mnuContenido, &QAction::triggered, this, [this] { Ayuda::mostrar(this, 0); });
     connect(ui->mnuAcercaDe, &QAction::triggered, this, [this] {
         frmAcercaDe about(this);
@@ -126,6 +130,13 @@ void MDI::abrirCalculadora() {
     const QString path = calculadora();
     if (!path.isEmpty() && QProcess::startDetached(path, {})) return;
     msg().ShowError(QStringLiteral("La calculadora de Linux no está disponible."));
+}
+
+void MDI::verificarArchivo() {
+    // Where the last generation left its archive; before any, where generations go by default.
+    const QString carpeta =
+        Empaquetado::ultimaCarpeta.isEmpty() ? LiqDDJJ::carpetaPorDefecto() : Empaquetado::ultimaCarpeta;
+    frmVerificarArchivo::Ejecutar(this, carpeta);
 }
 
 void MDI::actualizarReloj() {

@@ -50,6 +50,7 @@ private:
     void actualizarReloj();
     void cambiarBienvenida();
     void abrirCalculadora();
+    void verificarArchivo();
 
     std::unique_ptr<Ui::MDI> ui;
     QLabel* m_kana = nullptr;

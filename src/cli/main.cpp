@@ -50,6 +50,10 @@ const Cli::Subcommand* findCommand(const QString& name) {
 }
 } // namespace
 
+namespace Cli {
+int verificar(const QStringList& args); // cmd_verificar.cpp
+}
+
 int main(int argc, char* argv[]) {
     // Relative paths in the options are the user's, from where the command was started; the start-up later
     // makes the program folder the current one.
@@ -73,6 +77,8 @@ int main(int argc, char* argv[]) {
     ConsoleMessageService console;
     MessageService::install(&console);
     const QStringList args = QCoreApplication::arguments();
+    // Checking archives needs no taxpayer: it runs before the start-up.
+    if (args.size() > 1 && args.at(1) == QLatin1String("verificar")) return Cli::verificar(args.mid(2));
 
     if (args.size() < 2 || args.at(1) == QLatin1String("--help") || args.at(1) == QLatin1String("-h")) {
         Cli::out(generalHelp());

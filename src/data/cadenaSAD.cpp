@@ -121,6 +121,11 @@ char32_t mayuscula(char32_t c) {
     return u;
 }
 
+char32_t caracterCp1252(unsigned char b) {
+    if (b < 0x80 || b >= 0xA0) return b;
+    return kCp1252[b - 0x80];
+}
+
 char byteMayuscula(char32_t c) {
     return c < 256 ? tabla().byte[c] : byteCualquiera(mayuscula(c));
 }

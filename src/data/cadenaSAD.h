@@ -28,6 +28,9 @@ QString mayusculas(const QString& text);
 QByteArray aLatin1(const QString& text);
 // The record-file byte of a character's capital.
 char byteMayuscula(char32_t c);
+// The character a record-file byte stands for in Windows-1252; 0 for the five bytes the code page leaves
+// unassigned.
+char32_t caracterCp1252(unsigned char b);
 
 // The byte-level writers behind cadenaSAD, for the record loops: each writes its field at `out` and
 // returns the end. A number needs at most kMaxNumero bytes beyond its width and decimals.

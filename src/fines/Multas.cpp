@@ -7,6 +7,7 @@
 #include "data/cadenaSAD.h"
 #include "data/general.h"
 #include "fines/CodigoBarras.h"
+#include "generation/DisenioRegistros.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -241,16 +242,18 @@ QString etiquetaTipo(int codigo) {
 }
 
 QString registro06(const DatosMulta& d) {
-    auto N = [](const QVariant& v, int ancho, int decimales = 0) {
-        return cadenaSAD(v, QStringLiteral("NUMERO"), ancho, decimales);
+    const auto& c = DisenioRegistros::kRegistro06;
+    auto N = [](const QVariant& v, const DisenioRegistros::Campo& campo) {
+        return cadenaSAD(v, QStringLiteral("NUMERO"), campo.ancho, campo.decimales);
     };
-    auto parte = [&](int i, int ancho) {
-        return UiHelper::FormatField(numeroOVacio(d.expediente[i]), QStringLiteral("NUMERO"), ancho, 0);
+    auto parte = [&](int i) {
+        return UiHelper::FormatField(numeroOVacio(d.expediente[i]), QStringLiteral("NUMERO"), c[4 + i].ancho, 0);
     };
     const auto importe = importeDe(d.importe);
-    return QStringLiteral("06") + N(d.tipo, 1) + cadenaSAD(fechaDe(d.fechaPago), QStringLiteral("FECHA"), 8) +
-           N(numeroOVacio(d.nroRes), 8) + parte(0, 5) + parte(1, 1) + parte(2, 7) + parte(3, 4) + parte(4, 4) +
-           QStringLiteral("00") + N(importe ? *importe : 0.0, 7, 1);
+    return QString::fromLatin1(c[0].fijo) + N(d.tipo, c[1]) +
+           cadenaSAD(fechaDe(d.fechaPago), QStringLiteral("FECHA"), c[2].ancho) + N(numeroOVacio(d.nroRes), c[3]) +
+           parte(0) + parte(1) + parte(2) + parte(3) + parte(4) + QString::fromLatin1(c[9].fijo) +
+           N(importe ? *importe : 0.0, c[10]);
 }
 
 QString importeEnPantalla(double importe) {

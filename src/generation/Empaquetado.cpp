@@ -368,6 +368,7 @@ QString armoSalida(const Pedido& p) {
         return QString();
     }
     if (p.alTerminar) p.alTerminar();
+    ultimaCarpeta = p.ruta;
     msg().ShowFileDone(QStringLiteral("La Declaración Jurada ha sido generada con éxito."), destino);
     return destino;
 }

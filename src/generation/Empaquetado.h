@@ -15,6 +15,8 @@ namespace Empaquetado {
 // The user's answer to the overwrite question; earlier archives of the declaration are replaced only
 // when it is true.
 inline bool SobreescribirSalida = false;
+// The folder the last finished generation of this run delivered its archive to.
+inline QString ultimaCarpeta;
 
 // The archive program: the setting "zip" (TOLV2_ZIP) or "zip" from PATH.
 QString programaZip();

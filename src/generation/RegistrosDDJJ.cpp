@@ -4,6 +4,7 @@
 #include "data/Yield.h"
 #include "data/cadenaSAD.h"
 #include "data/general.h"
+#include "generation/DisenioRegistros.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -14,11 +15,14 @@
 #include <cmath>
 
 namespace {
-QString N(const QVariant& v, int ancho, int decimales = 0) {
-    return cadenaSAD(v, QStringLiteral("NUMERO"), ancho, decimales);
+using DisenioRegistros::Campo;
+namespace D = DisenioRegistros;
+
+QString N(const QVariant& v, const Campo& c) {
+    return cadenaSAD(v, QStringLiteral("NUMERO"), c.ancho, c.decimales);
 }
-QString T(const QVariant& v, int ancho) {
-    return cadenaSAD(v, QStringLiteral("TEXTO"), ancho, 0);
+QString T(const QVariant& v, const Campo& c) {
+    return cadenaSAD(v, QStringLiteral("TEXTO"), c.ancho, 0);
 }
 } // namespace
 
@@ -42,70 +46,79 @@ QVariant Fila::value(const QString& columna) const {
 RegistrosDDJJ::RegistrosDDJJ(const DbSession& dbase) : m_dbase(dbase) {}
 
 QString RegistrosDDJJ::registro01(const Fila& f) {
-    return QStringLiteral("01") + cadenaSAD(general::CuitContribuyente, QStringLiteral("CUIT"), 11, 0) +
-           T(general::RazonSocialContribuyente, 50) + T(f.value(QStringLiteral("Fir_ApelliyNombre")), 30) +
-           N(f.value(QStringLiteral("Fir_TipoDocume")), 1) + T(f.value(QStringLiteral("Fir_NroDocume")), 13) +
-           N(f.value(QStringLiteral("Fir_CaracTelefono")), 5) + N(f.value(QStringLiteral("Fir_NroTelefono")), 10) +
-           T(f.value(QStringLiteral("Fir_Email")), 50);
+    const auto& d = D::kRegistro01;
+    return QString::fromLatin1(d[0].fijo) +
+           cadenaSAD(general::CuitContribuyente, QStringLiteral("CUIT"), d[1].ancho, 0) +
+           T(general::RazonSocialContribuyente, d[2]) + T(f.value(QStringLiteral("Fir_ApelliyNombre")), d[3]) +
+           N(f.value(QStringLiteral("Fir_TipoDocume")), d[4]) + T(f.value(QStringLiteral("Fir_NroDocume")), d[5]) +
+           N(f.value(QStringLiteral("Fir_CaracTelefono")), d[6]) + N(f.value(QStringLiteral("Fir_NroTelefono")), d[7]) +
+           T(f.value(QStringLiteral("Fir_Email")), d[8]);
 }
 
 QString RegistrosDDJJ::registro02(const Fila& f) {
-    return QStringLiteral("02") + T(f.value(QStringLiteral("Dj_TipoDJ")), 1) +
-           N(f.value(QStringLiteral("Dj_NroRectif")), 2) + N(f.value(QStringLiteral("Dj_Anio")), 4) +
-           N(f.value(QStringLiteral("Dj_Periodo")), 1) + N(f.value(QStringLiteral("Dj_TipoServ")), 1) + N(1, 2) +
-           N(general::DeclaracionActual.tipoPresentacion, 1);
+    const auto& d = D::kRegistro02;
+    return QString::fromLatin1(d[0].fijo) + T(f.value(QStringLiteral("Dj_TipoDJ")), d[1]) +
+           N(f.value(QStringLiteral("Dj_NroRectif")), d[2]) + N(f.value(QStringLiteral("Dj_Anio")), d[3]) +
+           N(f.value(QStringLiteral("Dj_Periodo")), d[4]) + N(f.value(QStringLiteral("Dj_TipoServ")), d[5]) +
+           N(1, d[6]) + N(general::DeclaracionActual.tipoPresentacion, d[7]);
 }
 
 QString RegistrosDDJJ::registro03(const Fila& f) {
-    QString r = QStringLiteral("03") + T(f.value(QStringLiteral("Djc_NombreyApellido")), 50);
+    const auto& d = D::kRegistro03;
+    QString r = QString::fromLatin1(d[0].fijo) + T(f.value(QStringLiteral("Djc_NombreyApellido")), d[1]);
     const QVariant tipoClave = f.value(QStringLiteral("Djc_TipoClaveDoc"));
     const QVariant clave = f.value(QStringLiteral("Djc_ClaveDoc"));
     switch (f.value(QStringLiteral("Djc_TipoCargaDoc")).toInt()) {
     case 1: // document only: the key columns hold the document
-        r += N(tipoClave, 1) + N(clave, 11) + N(0, 1) + N(0, 11);
+        r += N(tipoClave, d[2]) + N(clave, d[3]) + N(0, d[4]) + N(0, d[5]);
         break;
     case 2: // fiscal key only
-        r += N(0, 1) + N(0, 11) + N(tipoClave, 1) + N(clave, 11);
+        r += N(0, d[2]) + N(0, d[3]) + N(tipoClave, d[4]) + N(clave, d[5]);
         break;
     case 3: // both
-        r += N(f.value(QStringLiteral("Djc_TipoDoc")), 1) + N(f.value(QStringLiteral("Djc_Doc")), 11) +
-             N(tipoClave, 1) + N(clave, 11);
+        r += N(f.value(QStringLiteral("Djc_TipoDoc")), d[2]) + N(f.value(QStringLiteral("Djc_Doc")), d[3]) +
+             N(tipoClave, d[4]) + N(clave, d[5]);
         break;
     default:
         break;
     }
-    return r + N(f.value(QStringLiteral("Djc_CategIva")), 2);
+    return r + N(f.value(QStringLiteral("Djc_CategIva")), d[6]);
 }
 
 QString RegistrosDDJJ::registro04(const Fila& f) {
-    return QStringLiteral("04") + N(f.value(QStringLiteral("Djc_ClaveDoc")), 11) +
-           N(f.value(QStringLiteral("Djd_NroDomicilio")), 4) + N(f.value(QStringLiteral("Djs_TipoPrestacion")), 2) +
-           N(f.value(QStringLiteral("Djs_Monto")), 10, 2) + N(f.value(QStringLiteral("Djs_Facturacion")), 1) +
-           N(f.value(QStringLiteral("Djs_Consumo")), 10, 2) + N(f.value(QStringLiteral("Djs_Medida")), 2) +
-           N(f.value(QStringLiteral("Djs_Metros")), 6) + N(f.value(QStringLiteral("Djs_Conexion")), 1) +
-           N(f.value(QStringLiteral("Djs_NroCelular")), 13);
+    static const char* const kColumnas[] = {"Djc_ClaveDoc",    "Djd_NroDomicilio", "Djs_TipoPrestacion", "Djs_Monto",
+                                            "Djs_Facturacion", "Djs_Consumo",      "Djs_Medida",         "Djs_Metros",
+                                            "Djs_Conexion",    "Djs_NroCelular"};
+    const auto& d = D::kRegistro04;
+    QString r = QString::fromLatin1(d[0].fijo);
+    for (size_t i = 0; i < std::size(kColumnas); ++i)
+        r += N(f.value(QString::fromLatin1(kColumnas[i])), d[i + 1]);
+    return r;
 }
 
 QString RegistrosDDJJ::registro05(const Fila& f) {
-    const QVariant sinNumero = f.value(QStringLiteral("b_Sin_Numero"));
-    const bool marcado = !sinNumero.isNull() && sinNumero.toLongLong() != 0;
-    return QStringLiteral("05") + N(f.value(QStringLiteral("Djc_ClaveDoc")), 11) +
-           N(f.value(QStringLiteral("Djd_NroDomicilio")), 4) + N(f.value(QStringLiteral("Djd_TipoDomicilio")), 1) +
-           T(f.value(QStringLiteral("t_Calle")), 40) + N(f.value(QStringLiteral("n_Numero")), 5) +
-           N(marcado ? 1 : 0, 1) + N(f.value(QStringLiteral("n_Ruta")), 6) + T(f.value(QStringLiteral("t_Km")), 6) +
-           T(f.value(QStringLiteral("t_Torre")), 3) + T(f.value(QStringLiteral("t_Piso")), 3) +
-           T(f.value(QStringLiteral("t_Depto")), 4) + T(f.value(QStringLiteral("t_Manzana")), 3) +
-           T(f.value(QStringLiteral("n_Localidad")), 40) + N(f.value(QStringLiteral("n_Partido")), 4) +
-           N(f.value(QStringLiteral("n_Provincia")), 4) + N(f.value(QStringLiteral("n_CPostal")), 8) +
-           T(f.value(QStringLiteral("n_TelPref")), 5) + N(f.value(QStringLiteral("n_TelNro")), 10) +
-           T(f.value(QStringLiteral("n_FaxPref")), 5) + N(f.value(QStringLiteral("n_FaxNro")), 10) +
-           T(f.value(QStringLiteral("t_Email")), 40) + T(f.value(QStringLiteral("t_Observacion")), 25) +
-           N(f.value(QStringLiteral("n_NroPdo")), 3) + N(f.value(QStringLiteral("n_NroPda")), 6) +
-           N(f.value(QStringLiteral("n_DigitoV")), 1);
+    const auto& d = D::kRegistro05;
+    QString r = QString::fromLatin1(d[0].fijo);
+    for (size_t i = 1; i < std::size(d); ++i) {
+        const QVariant v = f.value(QString::fromUtf8(d[i].nombre));
+        switch (d[i].clase) {
+        case D::Clase::Texto:
+            r += T(v, d[i]);
+            break;
+        case D::Clase::Marca:
+            r += N(!v.isNull() && v.toLongLong() != 0 ? 1 : 0, d[i]);
+            break;
+        default:
+            r += N(v, d[i]);
+            break;
+        }
+    }
+    return r;
 }
 
 QString RegistrosDDJJ::registro90(int tipo, qint64 cantidad) {
-    return QStringLiteral("90") + N(tipo, 2) + N(cantidad, 7);
+    const auto& d = D::kRegistro90;
+    return QString::fromLatin1(d[0].fijo) + N(tipo, d[1]) + N(cantidad, d[2]);
 }
 
 BloqueSalida::BloqueSalida(Vuelco vuelco, qsizetype capacidad) : m_vuelco(std::move(vuelco)) {
@@ -340,36 +353,37 @@ void RegistrosDDJJ::REG_03(BloqueSalida& salida) {
     Sentencia s(manejador(m_dbase),
                 QStringLiteral("SELECT Djc_NombreyApellido, Djc_TipoCargaDoc, Djc_TipoClaveDoc, Djc_ClaveDoc, "
                                "Djc_TipoDoc, Djc_Doc, Djc_CategIva FROM Cliente WHERE ") +
-                    general::FiltroDeclaracion);
+                    general::FiltroDeclaracion + QStringLiteral(" ORDER BY Djc_ClaveDoc"));
     sqlite3_stmt* st = s.st();
+    const auto& d = D::kRegistro03;
     qint64 hechos = 0;
     int ultimo = -1;
     while (s.paso()) {
         char* p = literal(salida.lugar(kMaxRegistro), "03");
-        p = texto(p, st, 0, 50);
+        p = texto(p, st, 0, d[1].ancho);
         switch (static_cast<int>(entero(st, 1))) {
         case 1: // document only: the key columns hold the document
-            p = numero(p, st, 2, 1);
-            p = numero(p, st, 3, 11);
-            p = SAD::enteroFijo(p, 0, 1, 0);
-            p = SAD::enteroFijo(p, 0, 11, 0);
+            p = numero(p, st, 2, d[2].ancho);
+            p = numero(p, st, 3, d[3].ancho);
+            p = SAD::enteroFijo(p, 0, d[4].ancho, 0);
+            p = SAD::enteroFijo(p, 0, d[5].ancho, 0);
             break;
         case 2: // fiscal key only
-            p = SAD::enteroFijo(p, 0, 1, 0);
-            p = SAD::enteroFijo(p, 0, 11, 0);
-            p = numero(p, st, 2, 1);
-            p = numero(p, st, 3, 11);
+            p = SAD::enteroFijo(p, 0, d[2].ancho, 0);
+            p = SAD::enteroFijo(p, 0, d[3].ancho, 0);
+            p = numero(p, st, 2, d[4].ancho);
+            p = numero(p, st, 3, d[5].ancho);
             break;
         case 3: // both
-            p = numero(p, st, 4, 1);
-            p = numero(p, st, 5, 11);
-            p = numero(p, st, 2, 1);
-            p = numero(p, st, 3, 11);
+            p = numero(p, st, 4, d[2].ancho);
+            p = numero(p, st, 5, d[3].ancho);
+            p = numero(p, st, 2, d[4].ancho);
+            p = numero(p, st, 3, d[5].ancho);
             break;
         default:
             break;
         }
-        p = numero(p, st, 6, 2);
+        p = numero(p, st, 6, d[6].ancho);
         salida.avanzo(finDeLinea(p));
         if ((++hechos & 63) == 0) {
             if (!salida.ok()) break; // the file could not take more: reported when it is closed
@@ -387,16 +401,17 @@ void RegistrosDDJJ::REG_04(BloqueSalida& salida) {
         manejador(m_dbase),
         QStringLiteral("SELECT Djc_ClaveDoc, Djd_NroDomicilio, Djs_TipoPrestacion, Djs_Monto, Djs_Facturacion, "
                        "Djs_Consumo, Djs_Medida, Djs_Metros, Djs_Conexion, Djs_NroCelular FROM Consumo WHERE ") +
-            general::FiltroDeclaracion);
+            general::FiltroDeclaracion + QStringLiteral(" ORDER BY Djc_ClaveDoc, Djd_NroDomicilio"));
     sqlite3_stmt* st = s.st();
-    static constexpr int kAncho[] = {11, 4, 2, 10, 1, 10, 2, 6, 1, 13};
-    static constexpr int kDecimales[] = {0, 0, 0, 2, 0, 2, 0, 0, 0, 0};
+    // The statement lists the record's columns in the record's order, after the record type.
+    const auto& d = D::kRegistro04;
+    static_assert(std::size(D::kRegistro04) == 11);
     qint64 hechos = 0;
     int ultimo = -1;
     while (s.paso()) {
         char* p = literal(salida.lugar(kMaxRegistro), "04");
         for (int i = 0; i < 10; ++i)
-            p = numero(p, st, i, kAncho[i], kDecimales[i]);
+            p = numero(p, st, i, d[i + 1].ancho, d[i + 1].decimales);
         salida.avanzo(finDeLinea(p));
         if ((++hechos & 63) == 0) {
             if (!salida.ok()) break; // the file could not take more: reported when it is closed
@@ -415,26 +430,21 @@ void RegistrosDDJJ::REG_05(BloqueSalida& salida) {
                                "b_Sin_Numero, n_Ruta, t_Km, t_Torre, t_Piso, t_Depto, t_Manzana, n_Localidad, "
                                "n_Partido, n_Provincia, n_CPostal, n_TelPref, n_TelNro, n_FaxPref, n_FaxNro, t_Email, "
                                "t_Observacion, n_NroPdo, n_NroPda, n_DigitoV FROM Domicilio WHERE ") +
-                    general::FiltroDeclaracion);
+                    general::FiltroDeclaracion +
+                    QStringLiteral(" ORDER BY Djc_ClaveDoc, Djd_TipoDomicilio, Djd_NroDomicilio"));
     sqlite3_stmt* st = s.st();
-    // Per column: width, and 'T' text, 'N' number, 'M' the yes/no flag written 1 or 0.
-    struct Campo {
-        char tipo;
-        int ancho;
-    };
-    static constexpr Campo kCampos[] = {{'N', 11}, {'N', 4}, {'N', 1}, {'T', 40}, {'N', 5}, {'M', 1},  {'N', 6},
-                                        {'T', 6},  {'T', 3}, {'T', 3}, {'T', 4},  {'T', 3}, {'T', 40}, {'N', 4},
-                                        {'N', 4},  {'N', 8}, {'T', 5}, {'N', 10}, {'T', 5}, {'N', 10}, {'T', 40},
-                                        {'T', 25}, {'N', 3}, {'N', 6}, {'N', 1}};
+    // The statement lists the record's columns in the record's order, after the record type.
+    const auto& d = D::kRegistro05;
+    static_assert(std::size(D::kRegistro05) == 26);
     qint64 hechos = 0;
     int ultimo = -1;
     while (s.paso()) {
         char* p = literal(salida.lugar(kMaxRegistro), "05");
         for (int i = 0; i < 25; ++i) {
-            const Campo& c = kCampos[i];
-            if (c.tipo == 'T')
+            const Campo& c = d[i + 1];
+            if (c.clase == D::Clase::Texto)
                 p = texto(p, st, i, c.ancho);
-            else if (c.tipo == 'N')
+            else if (c.clase == D::Clase::Numero)
                 p = numero(p, st, i, c.ancho);
             else
                 *p++ = sqlite3_column_type(st, i) != SQLITE_NULL && entero(st, i) != 0 ? '1' : '0';

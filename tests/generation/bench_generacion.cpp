@@ -1,7 +1,8 @@
 // Builds a large declaration in a throw-away program folder and times its generation against the plain
 // baseline on the same database: `sqlite3` printing the same record layouts with printf() into a file,
 // then `zip` and `md5sum` of the archive.
-// Usage: bench_generacion [customers] [rounds]   (default 200000 customers, 2 rounds)
+// Usage: bench_generacion [customers] [rounds] [folder]   (default 200000 customers, 2 rounds; the archive
+// generated is copied into `folder` when given)
 #include "DatosPrueba.h"
 
 #include "data/DbSession.h"
@@ -232,6 +233,9 @@ int main(int argc, char* argv[]) {
         std::fflush(stdout);
     }
     const QStringList archivos = QDir(destino).entryList({QStringLiteral("*.zip")}, QDir::Files);
+    if (argc > 3 && !archivos.isEmpty())
+        QFile::copy(QDir(destino).filePath(archivos.first()),
+                    QDir(QString::fromLocal8Bit(argv[3])).filePath(archivos.first()));
     std::printf("Mejor de %d: línea base %.2f s, generar %.2f s, razón %.2f\n", rondas, mejorBase, mejorGenerar,
                 mejorGenerar / mejorBase);
     std::printf("Memoria residente máxima de generar (con el compresor): %ld kB\n", memoria);

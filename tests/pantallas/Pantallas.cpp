@@ -20,6 +20,7 @@
 #include "fines/FrmOpPresIntMul.h"
 #include "fines/Multas.h"
 #include "fines/frmLiqMulta.h"
+#include "fines/frmVerificarArchivo.h"
 #include "generation/FrmRutaXml.h"
 #include "generation/frmLiqDDJJ.h"
 #include "import/frmImportacion.h"
@@ -122,6 +123,8 @@ const QList<Pantalla>& todas() {
              return new FrmOpPresIntMul(multa());
          },
          QString(), QString(), QString()},
+        {QStringLiteral("frmVerificarArchivo"), [] { return new frmVerificarArchivo(); }, QString(),
+         QStringLiteral("cmdMant_6"), QStringLiteral("cmdMant_6")},
         // Enter is left out where, browsing, it opens another modal screen.
         {QStringLiteral("frmConsumo"),
          [] {

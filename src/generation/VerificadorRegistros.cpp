@@ -1,0 +1,419 @@
+#include "generation/VerificadorRegistros.h"
+
+#include "data/cadenaSAD.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cstring>
+
+using DisenioRegistros::Campo;
+using DisenioRegistros::Clase;
+
+namespace {
+// What a position takes: a digit, or a text character (a capital of the code page, no control).
+constexpr unsigned char kDigito = 1;
+constexpr unsigned char kTexto = 2;
+
+struct Acepta {
+    unsigned char bits[256];
+    Acepta() {
+        for (int b = 0; b < 256; ++b) {
+            unsigned char v = 0;
+            if (b >= '0' && b <= '9') v |= kDigito;
+            const char32_t c = SAD::caracterCp1252(static_cast<unsigned char>(b));
+            if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) &&
+                static_cast<unsigned char>(SAD::byteMayuscula(c)) == b)
+                v |= kTexto;
+            bits[b] = v;
+        }
+    }
+};
+const Acepta& acepta() {
+    static const Acepta a;
+    return a;
+}
+
+bool fueraDePagina(unsigned char b) {
+    const char32_t c = SAD::caracterCp1252(b);
+    return c == 0 || c < 0x20 || c == 0x7F;
+}
+
+bool digitos(const char* r, int desde, int largo) {
+    for (int i = 0; i < largo; ++i)
+        if (static_cast<unsigned>(r[desde + i] - '0') > 9) return false;
+    return true;
+}
+
+quint64 numero(const char* r, int desde, int largo) {
+    quint64 v = 0;
+    for (int i = 0; i < largo; ++i)
+        v = v * 10 + static_cast<unsigned>(r[desde + i] - '0');
+    return v;
+}
+
+// The bytes as the code page shows them, for a message.
+QString texto(const char* r, qint64 n) {
+    QString s;
+    s.reserve(n);
+    for (qint64 i = 0; i < n; ++i) {
+        const char32_t c = SAD::caracterCp1252(static_cast<unsigned char>(r[i]));
+        s += c >= 0x20 && c != 0x7F ? QString::fromUcs4(&c, 1) : QStringLiteral("?");
+    }
+    return s;
+}
+
+QString posiciones(const Campo& c) {
+    return c.largo() == 1 ? QString::number(c.posicion) : QStringLiteral("%1-%2").arg(c.posicion).arg(c.fin());
+}
+
+QString dosDigitos(int tipo) {
+    return QStringLiteral("%1").arg(tipo, 2, 10, QLatin1Char('0'));
+}
+
+const Campo& campo(int tipo, int i) {
+    return DisenioRegistros::disenio(tipo)[static_cast<size_t>(i)];
+}
+} // namespace
+
+VerificadorRegistros::VerificadorRegistros(Clase clase, QString lugar, Aviso aviso)
+    : m_clase(clase), m_lugar(std::move(lugar)), m_aviso(std::move(aviso)) {
+    for (const int tipo : {1, 2, 3, 4, 5, 6, 90}) {
+        std::vector<unsigned char>& m = m_mascaras[static_cast<size_t>(tipo)];
+        m.assign(static_cast<size_t>(DisenioRegistros::largo(tipo)), 0);
+        for (const Campo& c : DisenioRegistros::disenio(tipo)) {
+            unsigned char v = 0;
+            if (c.clase == DisenioRegistros::Clase::Texto)
+                v = kTexto;
+            else if (c.clase != DisenioRegistros::Clase::Fijo)
+                v = kDigito;
+            std::fill(m.begin() + c.posicion - 1, m.begin() + c.fin(), v);
+        }
+    }
+}
+
+void VerificadorRegistros::avisa(qint64 linea, int tipo, const QString& pos, const QString& mensaje) {
+    m_aviso(Hallazgo{m_lugar, linea, tipo > 0 ? dosDigitos(tipo) : QString(), pos, mensaje});
+}
+
+void VerificadorRegistros::avisa(qint64 linea, int tipo, const Campo& c, const QString& mensaje) {
+    avisa(linea, tipo, posiciones(c), mensaje);
+}
+
+int VerificadorRegistros::fase(int tipo) const {
+    if (m_clase == Clase::Declaracion) {
+        if (tipo >= 1 && tipo <= 5) return tipo - 1;
+        if (tipo == 90) return 5;
+    } else {
+        if (tipo == 1 || tipo == 2) return tipo - 1;
+        if (tipo == 6) return 2;
+        if (tipo == 90) return 3;
+    }
+    return -1;
+}
+
+void VerificadorRegistros::guardo(const char* d, qint64 n) {
+    // A damaged file may hold no line end for a long stretch: only the start of such a line is kept.
+    const qint64 cabe = qMin<qint64>(n, qMax<qint64>(0, kMaxLinea - m_resto.size()));
+    m_resto.append(d, cabe);
+    m_sobrante += n - cabe;
+}
+
+void VerificadorRegistros::completoResto() {
+    const QByteArray r = std::exchange(m_resto, QByteArray());
+    const qint64 sobrante = std::exchange(m_sobrante, 0);
+    if (sobrante == 0) {
+        linea(r.constData(), r.size());
+        return;
+    }
+    ++m_linea;
+    avisa(m_linea, 0, QString(),
+          QStringLiteral("Una línea de %1 caracteres: ningún registro es tan largo (¿falta un fin de línea?).")
+              .arg(r.size() + sobrante));
+}
+
+void VerificadorRegistros::agrego(const char* datos, qint64 n) {
+    const char* p = datos;
+    const char* fin = datos + n;
+    if (!m_resto.isEmpty() || m_sobrante > 0) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(n)));
+        if (!nl) {
+            guardo(p, n);
+            return;
+        }
+        guardo(p, nl - p + 1);
+        p = nl + 1;
+        completoResto();
+    }
+    while (p < fin) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(fin - p)));
+        if (!nl) {
+            guardo(p, fin - p);
+            return;
+        }
+        linea(p, nl - p + 1);
+        p = nl + 1;
+    }
+}
+
+// One line with its end.
+void VerificadorRegistros::linea(const char* r, qint64 n) {
+    ++m_linea;
+    qint64 largo = n;
+    const bool conLF = largo > 0 && r[largo - 1] == '\n';
+    if (conLF) --largo;
+    const bool conCR = largo > 0 && r[largo - 1] == '\r';
+    if (conCR) --largo;
+    if (!conLF || !conCR)
+        avisa(m_linea, 0, QString(),
+              conLF ? QStringLiteral("El registro no termina con CR LF (solo LF).")
+                    : QStringLiteral("El último registro no termina con CR LF."));
+    registro(r, largo, m_linea);
+}
+
+void VerificadorRegistros::registro(const char* r, qint64 n, qint64 linea) {
+    int tipo = -1;
+    if (n >= 2 && static_cast<unsigned>(r[0] - '0') <= 9 && static_cast<unsigned>(r[1] - '0') <= 9)
+        tipo = (r[0] - '0') * 10 + (r[1] - '0');
+    const int f = tipo >= 0 ? fase(tipo) : -1;
+    if (f < 0) {
+        const QString visto =
+            n == 0 ? QStringLiteral("un registro vacío") : QStringLiteral("\"%1\"").arg(texto(r, qMin<qint64>(n, 2)));
+        avisa(linea, 0, n >= 2 ? QStringLiteral("1-2") : QString(),
+              QStringLiteral("Tipo de registro desconocido: %1. %2")
+                  .arg(visto, m_clase == Clase::Declaracion
+                                  ? QStringLiteral("Una declaración lleva los tipos 01, 02, 03, 04, 05 y 90.")
+                                  : QStringLiteral("Una presentación de multa lleva los tipos 01, 02, 06 y 90.")));
+        return;
+    }
+    ++cantidad[static_cast<size_t>(tipo)];
+    if ((tipo == 1 || tipo == 2 || tipo == 6) && cantidad[static_cast<size_t>(tipo)] > 1)
+        avisa(linea, tipo, QString(),
+              QStringLiteral("Registro %1 repetido: debe haber uno solo.").arg(dosDigitos(tipo)));
+    if (f < m_fase)
+        avisa(linea, tipo, QString(),
+              QStringLiteral("Registro %1 fuera de orden: los tipos van en el orden %2.")
+                  .arg(dosDigitos(tipo), m_clase == Clase::Declaracion ? QStringLiteral("01, 02, 03, 04, 05, 90")
+                                                                       : QStringLiteral("01, 02, 06, 90")));
+    m_fase = qMax(m_fase, f);
+    if (tipo == 1 && registro01.isEmpty()) registro01 = QByteArray(r, n);
+    if (tipo == 2 && registro02.isEmpty()) registro02 = QByteArray(r, n);
+    if (tipo == 6 && registro06.isEmpty()) registro06 = QByteArray(r, n);
+
+    const int esperado = DisenioRegistros::largo(tipo);
+    if (n != esperado) {
+        avisa(linea, tipo, QString(),
+              QStringLiteral("El registro %1 tiene %2 caracteres y debe tener %3.")
+                  .arg(dosDigitos(tipo))
+                  .arg(n)
+                  .arg(esperado));
+    } else {
+        campos(r, tipo, linea);
+    }
+    if (tipo >= 3 && tipo <= 5) clave(r, tipo, linea);
+    if (tipo == 90) cierre(r, linea);
+}
+
+void VerificadorRegistros::campos(const char* r, int tipo, qint64 linea) {
+    const unsigned char* m = m_mascaras[static_cast<size_t>(tipo)].data();
+    const unsigned char* a = acepta().bits;
+    const int n = DisenioRegistros::largo(tipo);
+    // One pass over the bytes; the fields are looked at one by one only when something is wrong.
+    unsigned char malo = 0;
+    for (int i = 0; i < n; ++i)
+        malo |= static_cast<unsigned char>(m[i] & ~a[static_cast<unsigned char>(r[i])]);
+    const auto disenio = DisenioRegistros::disenio(tipo);
+    for (const Campo& c : disenio) {
+        // With every character right, only flags, dates and fillers have more to check.
+        if (!malo && (c.clase == DisenioRegistros::Clase::Numero || c.clase == DisenioRegistros::Clase::Texto ||
+                      c.clase == DisenioRegistros::Clase::Cuit || c.posicion == 1))
+            continue;
+        const char* v = r + c.posicion - 1;
+        const QString valor = malo || c.clase == DisenioRegistros::Clase::Fecha ? texto(v, c.largo()) : QString();
+        switch (c.clase) {
+        case DisenioRegistros::Clase::Fijo:
+            if (c.posicion > 1 && std::memcmp(v, c.fijo, static_cast<size_t>(c.largo())) != 0)
+                avisa(linea, tipo, c,
+                      QStringLiteral("El campo %1 debe ser \"%2\" y es \"%3\".")
+                          .arg(QString::fromUtf8(c.nombre), QString::fromLatin1(c.fijo), texto(v, c.largo())));
+            break;
+        case DisenioRegistros::Clase::Texto:
+            if (malo & kTexto) {
+                bool fuera = false, minuscula = false;
+                for (int i = 0; i < c.largo(); ++i) {
+                    const auto b = static_cast<unsigned char>(v[i]);
+                    if (a[b] & kTexto) continue;
+                    if (fueraDePagina(b))
+                        fuera = true;
+                    else
+                        minuscula = true;
+                }
+                if (fuera)
+                    avisa(linea, tipo, c,
+                          QStringLiteral("El campo de texto %1 tiene caracteres fuera de la página de códigos "
+                                         "Windows-1252 o de control: \"%2\".")
+                              .arg(QString::fromUtf8(c.nombre), valor));
+                else if (minuscula)
+                    avisa(linea, tipo, c,
+                          QStringLiteral("El campo de texto %1 tiene minúsculas: \"%2\".")
+                              .arg(QString::fromUtf8(c.nombre), valor));
+            }
+            break;
+        default:
+            if ((malo & kDigito) && !digitos(v, 0, c.largo())) {
+                avisa(linea, tipo, c,
+                      QStringLiteral("El campo numérico %1 tiene caracteres que no son dígitos: \"%2\".")
+                          .arg(QString::fromUtf8(c.nombre), valor));
+                break;
+            }
+            if (c.clase == DisenioRegistros::Clase::Marca && v[0] != '0' && v[0] != '1')
+                avisa(linea, tipo, c,
+                      QStringLiteral("El campo %1 debe ser 0 o 1 y es \"%2\".")
+                          .arg(QString::fromUtf8(c.nombre), texto(v, 1)));
+            if (c.clase == DisenioRegistros::Clase::Fecha && valor != QLatin1String("00000000") &&
+                !QDate::fromString(valor, QStringLiteral("yyyyMMdd")).isValid())
+                avisa(linea, tipo, c,
+                      QStringLiteral("El campo %1 no es una fecha que exista: \"%2\".")
+                          .arg(QString::fromUtf8(c.nombre), valor));
+            break;
+        }
+    }
+}
+
+bool VerificadorRegistros::tieneCliente(quint64 clave) {
+    if (!m_clavesOrdenadas) {
+        if (!m_copiaOrdenada) {
+            m_ordenadas = m_claves;
+            std::sort(m_ordenadas.begin(), m_ordenadas.end());
+            m_copiaOrdenada = true;
+        }
+        return std::binary_search(m_ordenadas.begin(), m_ordenadas.end(), clave);
+    }
+    // Consumption and addresses come in key order: walking on finds the customer; going back (the
+    // addresses begin again from the first customer) searches.
+    const size_t n = m_claves.size();
+    if (m_cursor < n && m_claves[m_cursor] > clave)
+        m_cursor = static_cast<size_t>(std::lower_bound(m_claves.begin(), m_claves.end(), clave) - m_claves.begin());
+    else
+        while (m_cursor < n && m_claves[m_cursor] < clave)
+            ++m_cursor;
+    return m_cursor < n && m_claves[m_cursor] == clave;
+}
+
+void VerificadorRegistros::clave(const char* r, int tipo, qint64 linea) {
+    quint64 cliente = 0;
+    quint64 domicilio = 0;
+    quint64 clase = 0;
+    quint64 orden = 0;
+    if (tipo == 3) {
+        const Campo& documento = campo(3, 3);
+        const Campo& tipoFiscal = campo(3, 4);
+        const Campo& fiscal = campo(3, 5);
+        // The customer's key is the fiscal key when there is one, otherwise the document.
+        if (!digitos(r, tipoFiscal.posicion - 1, tipoFiscal.largo() + fiscal.largo()) ||
+            !digitos(r, documento.posicion - 1, documento.largo()))
+            return;
+        cliente = numero(r, fiscal.posicion - 1, fiscal.largo());
+        if (r[tipoFiscal.posicion - 1] == '0' && cliente == 0)
+            cliente = numero(r, documento.posicion - 1, documento.largo());
+        orden = cliente;
+    } else {
+        const Campo& c = campo(tipo, 1);
+        const Campo& nro = campo(tipo, 2);
+        if (!digitos(r, c.posicion - 1, c.largo() + nro.largo() + (tipo == 5 ? 1 : 0))) return;
+        cliente = numero(r, c.posicion - 1, c.largo());
+        domicilio = numero(r, nro.posicion - 1, nro.largo());
+        if (tipo == 4) {
+            orden = cliente * 10000 + domicilio;
+        } else {
+            clase = numero(r, campo(5, 3).posicion - 1, 1);
+            orden = (cliente * 10 + clase) * 10000 + domicilio;
+        }
+    }
+    // Said only when something is wrong: the loop runs once per record.
+    auto donde = [&] {
+        if (tipo == 3) return QStringLiteral("cliente %1").arg(cliente);
+        if (tipo == 4) return QStringLiteral("cliente %1, domicilio %2").arg(cliente).arg(domicilio);
+        return QStringLiteral("cliente %1, domicilio %2 de tipo %3").arg(cliente).arg(domicilio).arg(clase);
+    };
+    const auto t = static_cast<size_t>(tipo);
+    if (m_hayClave[t] && orden == m_ultimaClave[t]) {
+        avisa(linea, tipo, QString(),
+              tipo == 3 ? QStringLiteral("La clave de cliente %1 está repetida.").arg(cliente)
+                        : QStringLiteral("Registro %1 repetido (%2).").arg(dosDigitos(tipo), donde()));
+    } else if (m_hayClave[t] && orden < m_ultimaClave[t]) {
+        avisa(linea, tipo, QString(),
+              QStringLiteral("Registro %1 fuera del orden de la clave (%2).").arg(dosDigitos(tipo), donde()));
+        if (tipo == 3) m_clavesOrdenadas = false;
+    }
+    m_ultimaClave[t] = orden;
+    m_hayClave[t] = true;
+    if (tipo == 3) {
+        m_claves.push_back(cliente);
+        m_copiaOrdenada = false;
+    } else if (!tieneCliente(cliente)) {
+        avisa(linea, tipo, posiciones(campo(tipo, 1)),
+              QStringLiteral("El cliente %1 del registro %2 no tiene registro 03.").arg(cliente).arg(dosDigitos(tipo)));
+    }
+}
+
+void VerificadorRegistros::cierre(const char* r, qint64 linea) {
+    if (!digitos(r, 2, 9)) return;
+    m_cierres.push_back({static_cast<int>(numero(r, 2, 2)), static_cast<qint64>(numero(r, 4, 7)), linea});
+}
+
+void VerificadorRegistros::termino() {
+    if (!m_resto.isEmpty() || m_sobrante > 0) completoResto();
+    if (m_clase == Clase::Declaracion && m_linea == 0) {
+        avisa(0, 0, QString(), QStringLiteral("El archivo de registros está vacío."));
+        return;
+    }
+    const std::vector<int> contados =
+        m_clase == Clase::Declaracion ? std::vector<int>{1, 2, 3, 4, 5} : std::vector<int>{1, 2, 6};
+    for (const int tipo : {1, 2, 6}) {
+        if (tipo == 6 && m_clase == Clase::Declaracion) continue;
+        if (cantidad[static_cast<size_t>(tipo)] == 0)
+            avisa(0, tipo, QString(), QStringLiteral("Falta el registro %1.").arg(dosDigitos(tipo)));
+    }
+    const Campo& cuenta = campo(90, 2);
+    std::vector<bool> visto(contados.size(), false);
+    for (size_t i = 0; i < m_cierres.size(); ++i) {
+        const Cierre& c = m_cierres[i];
+        const auto it = std::find(contados.begin(), contados.end(), c.tipo);
+        if (it == contados.end()) {
+            avisa(c.linea, 90, posiciones(campo(90, 1)),
+                  QStringLiteral("Registro 90 de un tipo que no se cuenta: %1.").arg(dosDigitos(c.tipo)));
+            continue;
+        }
+        const auto k = static_cast<size_t>(it - contados.begin());
+        if (visto[k]) {
+            avisa(c.linea, 90, posiciones(campo(90, 1)),
+                  QStringLiteral("Registro 90 del tipo %1 repetido.").arg(dosDigitos(c.tipo)));
+            continue;
+        }
+        visto[k] = true;
+        if (k != i)
+            avisa(c.linea, 90, posiciones(campo(90, 1)),
+                  QStringLiteral("Registro 90 del tipo %1 fuera de orden: van en el orden de los tipos %2.")
+                      .arg(dosDigitos(c.tipo),
+                           m_clase == Clase::Declaracion ? QStringLiteral("01 a 05") : QStringLiteral("01, 02 y 06")));
+        const qint64 hay = cantidad[static_cast<size_t>(c.tipo)];
+        if (c.cantidad != hay)
+            avisa(c.linea, 90, posiciones(cuenta),
+                  QStringLiteral("El registro 90 del tipo %1 cuenta %2 registros y el archivo tiene %3.")
+                      .arg(dosDigitos(c.tipo))
+                      .arg(c.cantidad)
+                      .arg(hay));
+    }
+    for (size_t k = 0; k < contados.size(); ++k)
+        if (!visto[k])
+            avisa(0, 90, QString(), QStringLiteral("Falta el registro 90 del tipo %1.").arg(dosDigitos(contados[k])));
+    if (!m_clavesOrdenadas) {
+        // Out of order, a repeated key need not come right after its twin.
+        std::vector<quint64> c = m_claves;
+        std::sort(c.begin(), c.end());
+        for (size_t i = 1; i < c.size(); ++i)
+            if (c[i] == c[i - 1] && (i < 2 || c[i - 2] != c[i]))
+                avisa(0, 3, QString(), QStringLiteral("La clave de cliente %1 está repetida.").arg(c[i]));
+    }
+}

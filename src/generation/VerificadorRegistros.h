@@ -1,0 +1,75 @@
+#pragma once
+
+#include "generation/DisenioRegistros.h"
+#include "generation/Hallazgo.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+// Checks fixed-width records against their layouts (DisenioRegistros) as they stream by: line ends,
+// types and lengths, numeric, date and text fields, the order of the types and of the keys within a type,
+// every consumption and address with its customer, and the closing records' counts.
+class VerificadorRegistros {
+public:
+    enum class Clase { Declaracion, Multa };
+    using Aviso = std::function<void(const Hallazgo&)>;
+
+    VerificadorRegistros(Clase clase, QString lugar, Aviso aviso);
+
+    // A piece of a record file (records ended by CR LF); pieces may split records anywhere.
+    void agrego(const char* datos, qint64 n);
+    // One whole record without its line end (the fines document holds one per element).
+    void registro(const char* r, qint64 n, qint64 linea);
+    // After the last piece or record: a last line without its end, the missing records, the counts.
+    void termino();
+
+    // Records read per type (index = type, 90 included).
+    std::array<qint64, 91> cantidad{};
+    // The first record of these types, for the checks against the name and the control document.
+    QByteArray registro01, registro02, registro06;
+    qint64 lineas() const { return m_linea; }
+
+private:
+    void guardo(const char* d, qint64 n);
+    void completoResto();
+    void linea(const char* r, qint64 n);
+    void campos(const char* r, int tipo, qint64 linea);
+    void clave(const char* r, int tipo, qint64 linea);
+    void cierre(const char* r, qint64 linea);
+    void avisa(qint64 linea, int tipo, const QString& posiciones, const QString& mensaje);
+    void avisa(qint64 linea, int tipo, const DisenioRegistros::Campo& c, const QString& mensaje);
+    int fase(int tipo) const;
+    bool tieneCliente(quint64 clave);
+
+    Clase m_clase;
+    QString m_lugar;
+    Aviso m_aviso;
+    qint64 m_linea = 0;
+    static constexpr qint64 kMaxLinea = 4096; // far beyond the longest record
+    QByteArray m_resto;                       // a record split between two pieces
+    qint64 m_sobrante = 0;                    // bytes of that line beyond kMaxLinea, not kept
+    int m_fase = -1;
+    // Per type: for every position, which characters it takes (see the .cpp).
+    std::array<std::vector<unsigned char>, 91> m_mascaras;
+
+    // Customer keys in the order of their 03 records; while they come sorted, the consumption and address
+    // records (sorted too) find theirs by walking along.
+    std::vector<quint64> m_claves;
+    bool m_clavesOrdenadas = true;
+    bool m_copiaOrdenada = false;
+    std::vector<quint64> m_ordenadas;
+    size_t m_cursor = 0;
+    quint64 m_ultimaClave[6] = {};
+    bool m_hayClave[6] = {};
+
+    // The closing records as they came: type counted, count, line.
+    struct Cierre {
+        int tipo;
+        qint64 cantidad;
+        qint64 linea;
+    };
+    std::vector<Cierre> m_cierres;
+};
