@@ -102,7 +102,7 @@ int ejecuto(const Subcommand& command, const QStringList& args) {
         }
         resto = args.mid(1);
     }
-    const Options o(resto, accion->opciones, command.name);
+    const Options o(resto, accion->opciones, command.name, accion->archivos);
     if (!o.error().isEmpty()) {
         err(o.error());
         return kOpcionesIncorrectas;
@@ -134,11 +134,15 @@ QString carpetaInicio() {
     return carpeta;
 }
 
-Options::Options(const QStringList& args, const Tabla& tabla, const QString& comando) : m_tabla(tabla) {
+Options::Options(const QStringList& args, const Tabla& tabla, const QString& comando, bool archivos) : m_tabla(tabla) {
     const QString vea = QStringLiteral(". Vea tolv2-cli %1 --help.").arg(comando);
     for (int i = 0; i < args.size() && m_error.isEmpty(); ++i) {
         const QString& a = args.at(i);
         if (!a.startsWith(QLatin1String("--"))) {
+            if (archivos) {
+                m_posicionales.append(a);
+                continue;
+            }
             m_error = QStringLiteral("Argumento de más: ") + a + vea;
             break;
         }

@@ -80,6 +80,7 @@ struct Accion {
     QString nombre;
     Tabla opciones;
     std::function<int(const Options&)> run; // returns the exit status
+    bool archivos = false;                  // takes words that are no option (files) besides its options
 };
 
 struct Subcommand {
@@ -89,6 +90,8 @@ struct Subcommand {
     QList<Accion> acciones;
     // Prints (fonts, PDF): runs under a QGuiApplication on the offscreen platform.
     bool gui = false;
+    // Needs no taxpayer: runs without a CUIT, before (and without) the start-up.
+    bool sinContribuyente = false;
 };
 
 bool registerSubcommand(const Subcommand& command);
@@ -110,9 +113,11 @@ QString carpetaInicio();
 // with no value or no/sí, no stray argument. An option given twice keeps the last value.
 class Options {
 public:
-    Options(const QStringList& args, const Tabla& tabla, const QString& comando);
+    Options(const QStringList& args, const Tabla& tabla, const QString& comando, bool archivos = false);
     // Why the arguments do not fit the table; empty when they do.
     QString error() const { return m_error; }
+    // The words that are no option, in their order (an action that takes files).
+    QStringList positional() const { return m_posicionales; }
 
     bool has(const Opcion& opcion) const;
     // Whether any option of the table was given.
@@ -142,6 +147,7 @@ private:
     Tabla m_tabla;
     QMap<QString, QString> m_values;
     QStringList m_sinValor; // options given without a value (flags, marks, or a value left out)
+    QStringList m_posicionales;
     QString m_error;
 };
 

@@ -10,61 +10,38 @@
 
 namespace {
 
-const QString kAyuda = QStringLiteral(
-    "Uso: tolv2-cli verificar ARCHIVO.zip [ARCHIVO.zip …] [--formato texto|csv|json]\n\n"
-    "Verifica archivos de presentación (declaraciones juradas y presentaciones de multa), hechos por\n"
-    "este programa o por otro, antes de presentarlos: el nombre y su digesto, las entradas del archivo,\n"
-    "los registros (tipos, largos, campos numéricos, fechas y textos, orden, claves, registros 90) y el\n"
-    "documento de control. Solo lee los archivos: no pide CUIT ni abre la base de datos.\n\n"
-    "Por cada archivo escribe una línea por problema (el archivo, el lugar y el mensaje) y una línea\n"
-    "final: correcto, con la cantidad de registros de cada tipo, o la cantidad de problemas.\n\n"
-    "  --formato texto   líneas de texto (por omisión)\n"
-    "  --formato csv     UTF-8 con BOM, separado por \";\", columnas\n"
-    "                    archivo;lugar;linea;registro;posiciones;mensaje (la línea final de cada archivo\n"
-    "                    va sin lugar)\n"
-    "  --formato json    un objeto por archivo con sus hallazgos\n\n"
-    "Estado de salida: 0 todos los archivos están bien, 1 se encontró algún problema (también si un\n"
-    "archivo no es un archivo zip), 2 opciones incorrectas o un archivo que no se puede leer.");
+constexpr Cli::Opcion kFormato{"formato", Cli::Toma::Valor, "F",
+                               "texto (por omisión): líneas de texto\n"
+                               "csv: UTF-8 con BOM, separado por \";\", columnas\n"
+                               "archivo;lugar;linea;registro;posiciones;mensaje (la línea final de cada\n"
+                               "archivo va sin lugar)\n"
+                               "json: un objeto por archivo con sus hallazgos"};
+const Cli::Tabla kOpciones = {kFormato};
+
+const QString kAyuda =
+    QStringLiteral(
+        "Uso: tolv2-cli verificar ARCHIVO.zip [ARCHIVO.zip …] [--formato texto|csv|json]\n\n"
+        "Verifica archivos de presentación (declaraciones juradas y presentaciones de multa), hechos por\n"
+        "este programa o por otro, antes de presentarlos: el nombre y su digesto, las entradas del archivo,\n"
+        "los registros (tipos, largos, campos numéricos, fechas y textos, orden, claves, registros 90) y el\n"
+        "documento de control. Solo lee los archivos: no pide CUIT ni abre la base de datos.\n\n"
+        "Por cada archivo escribe una línea por problema (el archivo, el lugar y el mensaje) y una línea\n"
+        "final: correcto, con la cantidad de registros de cada tipo, o la cantidad de problemas.\n\n") +
+    Cli::ayudaDe(kOpciones, 15) +
+    QStringLiteral("\nEstado de salida: 0 todos los archivos están bien, 1 se encontró algún problema (también si un\n"
+                   "archivo no es un archivo zip), 2 opciones incorrectas o un archivo que no se puede leer.");
 
 } // namespace
 
 namespace Cli {
 
-// Reads its own arguments: it runs before (and without) the start-up of the taxpayer.
-int verificar(const QStringList& args) {
-    QStringList archivos;
-    QString formato = QStringLiteral("texto");
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args.at(i);
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            out(kAyuda);
-            return kExito;
-        }
-        if (a == QLatin1String("--formato") || a.startsWith(QLatin1String("--formato="))) {
-            if (a.contains(QLatin1Char('='))) {
-                formato = a.section(QLatin1Char('='), 1);
-            } else if (i + 1 < args.size()) {
-                formato = args.at(++i);
-            } else {
-                err(QStringLiteral("Falta el valor de --formato (texto, csv o json)."));
-                return kOpcionesIncorrectas;
-            }
-            if (formato != QLatin1String("texto") && formato != QLatin1String("csv") &&
-                formato != QLatin1String("json")) {
-                err(QStringLiteral("Formato desconocido: %1. Use texto, csv o json.").arg(formato));
-                return kOpcionesIncorrectas;
-            }
-        } else if (a.startsWith(QLatin1String("--"))) {
-            err(QStringLiteral("Opción desconocida: %1. Vea tolv2-cli verificar --help.").arg(a));
-            return kOpcionesIncorrectas;
-        } else {
-            archivos.append(a);
-        }
-    }
-    if (archivos.isEmpty()) {
-        err(QStringLiteral("Falta el archivo a verificar. Vea tolv2-cli verificar --help."));
-        return kOpcionesIncorrectas;
-    }
+int verificar(const Options& o) {
+    const QStringList archivos = o.positional();
+    const QString formato = o.has(kFormato) ? o.value(kFormato) : QStringLiteral("texto");
+    if (formato != QLatin1String("texto") && formato != QLatin1String("csv") && formato != QLatin1String("json"))
+        corto(kOpcionesIncorrectas, QStringLiteral("Formato desconocido: %1. Use texto, csv o json.").arg(formato));
+    if (archivos.isEmpty())
+        corto(kOpcionesIncorrectas, QStringLiteral("Falta el archivo a verificar. Vea tolv2-cli verificar --help."));
 
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     QList<VerificadorArchivo::Resultado> resultados;
@@ -109,6 +86,9 @@ namespace {
 // Listed in the general help; also reached as "tolv2-cli <CUIT> verificar …".
 const bool registrado = Cli::registerSubcommand(
     {QStringLiteral("verificar"),
-     QStringLiteral("verifica archivos de presentación .zip (sin CUIT: tolv2-cli verificar ARCHIVO.zip)"), kAyuda,
-     Cli::verificar});
+     QStringLiteral("verifica archivos de presentación .zip (sin CUIT: tolv2-cli verificar ARCHIVO.zip)"),
+     kAyuda,
+     {{QString(), kOpciones, Cli::verificar, true}},
+     false,
+     true});
 } // namespace

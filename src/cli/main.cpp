@@ -50,10 +50,6 @@ const Cli::Subcommand* findCommand(const QString& name) {
 }
 } // namespace
 
-namespace Cli {
-int verificar(const QStringList& args); // cmd_verificar.cpp
-}
-
 int main(int argc, char* argv[]) {
     // Relative paths in the options are the user's, from where the command was started; the start-up later
     // makes the program folder the current one.
@@ -77,8 +73,15 @@ int main(int argc, char* argv[]) {
     ConsoleMessageService console;
     MessageService::install(&console);
     const QStringList args = QCoreApplication::arguments();
-    // Checking archives needs no taxpayer: it runs before the start-up.
-    if (args.size() > 1 && args.at(1) == QLatin1String("verificar")) return Cli::verificar(args.mid(2));
+    // A subcommand that needs no taxpayer (checking archives) runs without the start-up.
+    if (const Cli::Subcommand* c = args.size() > 1 ? findCommand(args.at(1)) : nullptr; c && c->sinContribuyente) {
+        const QStringList rest = args.mid(2);
+        if (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h"))) {
+            Cli::out(c->help);
+            return Cli::kExito;
+        }
+        return Cli::ejecuto(*c, rest);
+    }
 
     if (args.size() < 2 || args.at(1) == QLatin1String("--help") || args.at(1) == QLatin1String("-h")) {
         Cli::out(generalHelp());
