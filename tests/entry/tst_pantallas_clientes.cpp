@@ -396,7 +396,9 @@ private slots:
         elegir(hijo<QComboBox>(&a, "cboMedida"), 1);
         QTest::keyClicks(hijo<QLineEdit>(&a, "txtCantidad"), QStringLiteral("1.234,5"));
         elegir(hijo<QComboBox>(&a, "cbotipoConexion"), 1);
-        QTest::keyClicks(hijo<QLineEdit>(&a, "txtMonto"), QStringLiteral("500,25"));
+        // A large amount typed key by key: thousands marks take no digit place, the hundredths are kept.
+        QTest::keyClicks(hijo<QLineEdit>(&a, "txtMonto"), QStringLiteral("158.539.362,20"));
+        QCOMPARE(hijo<QLineEdit>(&a, "txtMonto")->text(), QStringLiteral("158.539.362,20"));
         const int mensajes = m->entries.size();
         boton(&a, 4, "Cmdmant_")->click();
         QCOMPARE(m->entries.size(), mensajes);
@@ -416,6 +418,7 @@ private slots:
         QCOMPARE(q.value(5).toInt(), 7);
         q.finish();
         QCOMPARE(hijo<QLineEdit>(&a, "txtCantidad")->text(), QStringLiteral("1.234,50"));
+        QCOMPARE(hijo<QLineEdit>(&a, "txtMonto")->text(), QStringLiteral("158.539.362,20"));
 
         // Opened again on the stored number: state 0; its only address number cannot be deleted here.
         Act_Domicilio b(12345678);
