@@ -31,6 +31,7 @@ enum class Campo { Ninguno, Tipo, NroRes, Expediente1, Expediente2, Expediente4,
 constexpr qint64 kTipoExpedienteMaximo = 1;
 constexpr qint64 kAnioExpedienteMinimo = 1992;
 constexpr qint64 kAnioExpedienteMaximo = 2900;
+
 struct Aviso {
     QString mensaje;
     Campo campo = Campo::Ninguno;
