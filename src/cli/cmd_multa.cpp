@@ -251,9 +251,7 @@ int presentar(const Cli::Options& o) {
     GeneradorMulta generador(general::OwnSession());
     generador.multa = d;
     generador.leoVencimiento();
-    QString descrip = QStringLiteral(" ");
-    LiqDDJJ::obtenerDescripPresentacion(descrip);
-    generador.descripPresentacion = QStringLiteral(" ") + descrip;
+    generador.leoDescripPresentacion();
     const QString nombre = generador.nombreSalida();
 
     QString ruta = o.path(kDestino);

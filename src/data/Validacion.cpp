@@ -101,19 +101,33 @@ void Filtrar_Numerico(CampoNumerico& campo, quint16& codigo, int maxEnteros, int
     codigo = 0;
 
     const QChar marca = Regional::decimalSeparator();
-    const QString numericos = QStringLiteral("0123456789,.");
     int enteros = 0, decimales = 0, marcas = 0;
     bool invalido = false;
-    for (QChar x : c) {
-        if (numericos.contains(x)) {
-            if (marcas == 0)
+    if (maxDecimales == 0) {
+        // A whole number (a document number): "," and "." are taken as typed and count like digits, so
+        // the limit is one of length.
+        const QString numericos = QStringLiteral("0123456789,.");
+        for (QChar x : c) {
+            if (numericos.contains(x))
                 ++enteros;
             else
-                ++decimales;
-        } else if (x == marca) {
-            ++marcas;
-        } else {
-            invalido = true;
+                invalido = true;
+        }
+    } else {
+        // An amount: digits count on their side of the decimal mark; thousands separators count nothing,
+        // so "1.234.567,5" fits seven integer digits.
+        const QChar miles = Regional::thousandsSeparator();
+        for (QChar x : c) {
+            if (esDigito(x)) {
+                if (marcas == 0)
+                    ++enteros;
+                else
+                    ++decimales;
+            } else if (x == marca) {
+                ++marcas;
+            } else if (x != miles || marcas > 0) {
+                invalido = true;
+            }
         }
     }
     const bool acepto = enteros <= maxEnteros && decimales <= maxDecimales && marcas < 2 &&

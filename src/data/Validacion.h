@@ -26,6 +26,7 @@ struct CampoNumerico {
 };
 constexpr quint16 kBackspace = 8;
 // Builds the text the key would give and keeps it only when it fits the limits; the key is always consumed.
+// With decimals the limits count digits (thousands separators are free); without, they count characters.
 void Filtrar_Numerico(CampoNumerico& campo, quint16& codigo, int maxEnteros, int maxDecimales);
 
 // The CUIT rule itself, on bytes: an accepted prefix and the modulus-11 check over the first 11

@@ -59,9 +59,10 @@ Act_Domicilio::Act_Domicilio(double clave, QWidget* parent)
     }
     for (QLineEdit* e : {ui->Vtb_Partido, ui->Vtb_Partida, ui->Vtb_Digito})
         FiltroTeclas::instalar(e, FiltroTeclas::Modo::CaracteresDigitos);
-    FiltroTeclas::instalar(ui->txtMetros, FiltroTeclas::Modo::Numerico, 8, 2);
-    FiltroTeclas::instalar(ui->txtCantidad, FiltroTeclas::Modo::Numerico, 16, 2);
-    FiltroTeclas::instalar(ui->txtMonto, FiltroTeclas::Modo::Numerico, 16, 2);
+    // Integer digits as the masks give them: "#,###.#0" and "#,###,###,###.#0".
+    FiltroTeclas::instalar(ui->txtMetros, FiltroTeclas::Modo::Numerico, 4, 2);
+    FiltroTeclas::instalar(ui->txtCantidad, FiltroTeclas::Modo::Numerico, 10, 2);
+    FiltroTeclas::instalar(ui->txtMonto, FiltroTeclas::Modo::Numerico, 10, 2);
     FiltroTeclas::instalar(ui->txtNroCelular, FiltroTeclas::Modo::Numerico, 13, 0)->setSoloDigitos(true);
     {
         QPalette p = ui->txtMonto->palette();

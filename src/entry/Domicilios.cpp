@@ -1,6 +1,7 @@
 #include "entry/Domicilios.h"
 
 #include "data/DbSession.h"
+#include "data/Decimales.h"
 #include "data/MessageService.h"
 #include "data/Regional.h"
 #include "data/UiHelper.h"
@@ -158,7 +159,7 @@ Veredicto validoValoresPestania(const Direccion& a, int i) {
 bool importeValido(const QString& texto, double tope) {
     const std::optional<double> v = leoNumero(texto);
     if (!v || *v < 0 || *v >= tope) return false;
-    return std::fabs(*v * 100 - std::round(*v * 100)) < 1e-6;
+    return Decimales::significativos(texto.trimmed(), Regional::decimalSeparator()) <= 2;
 }
 
 } // namespace

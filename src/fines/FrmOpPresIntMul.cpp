@@ -72,9 +72,7 @@ QString FrmOpPresIntMul::genero() {
         GeneradorMulta g(general::OwnSession());
         g.multa = m_multa;
         g.fechaVencimiento = m_vencimiento;
-        QString descrip = QStringLiteral(" ");
-        LiqDDJJ::obtenerDescripPresentacion(descrip);
-        g.descripPresentacion = QStringLiteral(" ") + descrip;
+        g.leoDescripPresentacion();
         const QString nombre = g.nombreSalida();
 
         FrmRutaXml destino(this);
@@ -123,6 +121,7 @@ QString FrmOpPresIntMul::genero() {
     }
     UiHelper::FocusControl(ui->cmdMant_1);
     // The payment form follows whatever the packing did.
-    if (imprimoFormulario) imprimoFormulario(this, m_multa);
+    m_formularioFallido = imprimoFormulario && !imprimoFormulario(this, m_multa);
+    if (m_formularioFallido) reject();
     return m_archivo;
 }

@@ -27,8 +27,12 @@ public:
 
     // How the destination dialog is shown (tests answer it without a modal loop).
     static inline std::function<int(FrmRutaXml&)> mostrarDestino;
-    // What prints the payment form once the archive is made (the fines screen sets it).
-    static inline std::function<void(QWidget*, const Multas::DatosMulta&)> imprimoFormulario;
+    // Whether the last payment form could not be prepared (its error was shown and this screen closed).
+    bool formularioFallido() const { return m_formularioFallido; }
+
+    // What prints the payment form once the archive is made (the fines screen sets it); false when the
+    // form could not be prepared.
+    static inline std::function<bool(QWidget*, const Multas::DatosMulta&)> imprimoFormulario;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -40,4 +44,5 @@ private:
     QDate m_vencimiento;
     QString m_archivo;
     bool m_ubicado = false;
+    bool m_formularioFallido = false;
 };

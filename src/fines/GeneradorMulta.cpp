@@ -22,6 +22,11 @@ void GeneradorMulta::leoVencimiento() {
     fechaVencimiento = SAD::leoFecha(v);
 }
 
+void GeneradorMulta::leoDescripPresentacion() {
+    descripPresentacion = QStringLiteral(" ");
+    LiqDDJJ::obtenerDescripPresentacion(descripPresentacion);
+}
+
 QString GeneradorMulta::nombreSalida() const {
     const DeclarationKey& k = general::DeclaracionActual;
     return QStringLiteral("CUIT ") + general::plainNumber(general::CuitContribuyente) + QStringLiteral(" - ") +

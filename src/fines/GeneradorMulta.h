@@ -19,13 +19,15 @@ public:
     explicit GeneradorMulta(const DbSession& dbase);
 
     Multas::DatosMulta multa;                          // the fine presented
-    QString descripPresentacion = QStringLiteral(" "); // " " + the presentation's short description
+    QString descripPresentacion = QStringLiteral(" "); // the presentation's short description
     QDate fechaVencimiento;                            // the declaration's stored due date (null when none)
     std::function<void(int)> progreso;                 // progress bar value; -1 work without a figure, -2 done
     RegistrosDDJJ registros;                           // record counters, indexes 1 to 12
 
     // Reads the stored due date of the current declaration.
     void leoVencimiento();
+    // Reads the current declaration's presentation short description, as the declaration's own name has it.
+    void leoDescripPresentacion();
     // "CUIT … - PERIODO … - SERVICIO … - PRESENTACION … -MULTA n (PRES PAGO)".
     QString nombreSalida() const;
 

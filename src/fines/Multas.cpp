@@ -1,6 +1,7 @@
 #include "fines/Multas.h"
 
 #include "data/DbSession.h"
+#include "data/Decimales.h"
 #include "data/MessageService.h"
 #include "data/Regional.h"
 #include "data/UiHelper.h"
@@ -69,10 +70,12 @@ std::optional<double> importeDe(const QString& texto) {
     const QRegularExpression forma(QStringLiteral("^[+-]?(\\d+|\\d{1,3}(%1\\d{3})+)?(%2\\d*)?$").arg(mil, dec));
     const QString t = texto.trimmed();
     if (!forma.match(t).hasMatch() || !t.contains(QRegularExpression(QStringLiteral("\\d")))) return std::nullopt;
+    // The decimals after the first are dropped from the text itself: read first, 1234567,89999999999 would
+    // already be 1234567,9.
     bool ok = false;
-    const double v = Regional::parseNumber(t, &ok);
+    const double v = Regional::parseNumber(Decimales::trunco(t, Regional::decimalSeparator(), 1), &ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
-    return truncoUnDecimal(v);
+    return v;
 }
 
 QDate fechaDe(const QString& texto) {
@@ -106,6 +109,20 @@ Veredicto verificoAceptar(const DatosMulta& d) {
     if (algunaParte && !completo) {
         v.ok = false;
         v.avisos.append({QStringLiteral("El nro de expediente no es correcto."), Campo::Expediente1});
+        return v;
+    }
+    // The type and the year have ranges of their own, beyond their digits.
+    const auto tipo = numeroDe(d.expediente[1]);
+    if (tipo && *tipo > kTipoExpedienteMaximo) {
+        v.ok = false;
+        v.avisos.append({QStringLiteral("El Tipo del nro de expediente debe ser 0 o 1."), Campo::Expediente2});
+        return v;
+    }
+    const auto anio = numeroDe(d.expediente[3]);
+    if (anio && (*anio < kAnioExpedienteMinimo || *anio > kAnioExpedienteMaximo)) {
+        v.ok = false;
+        v.avisos.append(
+            {QStringLiteral("El Año del nro de expediente debe estar entre 1992 y 2900."), Campo::Expediente4});
     }
     return v;
 }

@@ -25,7 +25,13 @@ struct DatosMulta {
     QString importe;                   // as typed, e.g. "1.234,5"
 };
 
-enum class Campo { Ninguno, Tipo, NroRes, Expediente1, FechaPago, Importe };
+enum class Campo { Ninguno, Tipo, NroRes, Expediente1, Expediente2, Expediente4, FechaPago, Importe };
+
+// The ranges of the file number's type and year parts.
+constexpr qint64 kTipoExpedienteMaximo = 1;
+constexpr qint64 kAnioExpedienteMinimo = 1992;
+constexpr qint64 kAnioExpedienteMaximo = 2900;
+
 struct Aviso {
     QString mensaje;
     Campo campo = Campo::Ninguno;
@@ -39,12 +45,14 @@ struct Veredicto {
 std::optional<qint64> numeroDe(const QString& texto);
 // The amount with the decimals after the first dropped, not rounded: 12.38 -> 12.3, 12 -> 12.0.
 double truncoUnDecimal(double importe);
-// The amount as stored: the typed text read with the regional convention, truncated to one decimal.
+// The amount as stored: the typed text read with the regional convention, its decimals after the first
+// dropped from the text.
 std::optional<double> importeDe(const QString& texto);
 QDate fechaDe(const QString& texto);
 
 // The checks of the accept button after the required fields: a payment date that exists, amount above 0
-// (and within what the payment number carries), file number complete or absent.
+// (and within what the payment number carries), file number complete or absent, its type at most 1 and
+// its year from 1992 to 2900.
 Veredicto verificoAceptar(const DatosMulta& d);
 
 // The same fine already recorded: same type, the file-number parts that hold numbers, same resolution

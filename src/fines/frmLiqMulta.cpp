@@ -237,6 +237,12 @@ void frmLiqMulta::focoEn(Multas::Campo campo) {
     case Multas::Campo::Expediente1:
         w = ui->txtNroExp1;
         break;
+    case Multas::Campo::Expediente2:
+        w = ui->txtNroExp2;
+        break;
+    case Multas::Campo::Expediente4:
+        w = ui->txtNroExp4;
+        break;
     case Multas::Campo::FechaPago:
         w = ui->txtFechaPago;
         break;
@@ -358,11 +364,13 @@ void frmLiqMulta::presento() {
         mostrarPresentacion(pantalla);
     else
         pantalla.exec();
+    // A payment form that could not be prepared closes this screen too, as the detail sheet does.
+    if (pantalla.formularioFallido()) reject();
 }
 
-void frmLiqMulta::cargoFormulas(QWidget* parent, const Multas::DatosMulta& multa) {
+bool frmLiqMulta::cargoFormulas(QWidget* parent, const Multas::DatosMulta& multa) {
     // Without its font the barcode would print as letters: the form is not printed at all.
-    if (!Entorno::instaloFuenteBarras()) return;
+    if (!Entorno::instaloFuenteBarras()) return true;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const QStringList formulas = FormulasMulta::cargoFormulas(FormulasMulta::reunoDatos(multa),
@@ -370,12 +378,14 @@ void frmLiqMulta::cargoFormulas(QWidget* parent, const Multas::DatosMulta& multa
         QApplication::restoreOverrideCursor();
         if (formulas.isEmpty()) {
             msg().ShowError(QStringLiteral("No se pudo armar el código de pago de la multa."));
-            return;
+            return false;
         }
         frmImpresion::imprimo(parent, FormulasMulta::kFormulario, formulas, {}, frmImpresion::Vista);
+        return true;
     } catch (const DbError& e) {
         if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
         msg().ShowError(e.description);
+        return false;
     }
 }
 

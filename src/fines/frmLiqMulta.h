@@ -44,7 +44,7 @@ public:
     static double truncoUnDecimal(double importe) { return Multas::truncoUnDecimal(importe); }
 
     // The payment form of a fine in the print preview; the detail sheet of the selected fine.
-    static void cargoFormulas(QWidget* parent, const Multas::DatosMulta& multa);
+    static bool cargoFormulas(QWidget* parent, const Multas::DatosMulta& multa);
     void imprimoDetalleMulta();
 
     QSqlQueryModel* modelo() const { return m_modelo; }

@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/DbSession.h"
+#include "data/Decimales.h"
 #include "data/SqliteDirecto.h"
 #include "data/Validacion.h"
 #include "import/OrdenoConPausas.h"
@@ -360,10 +361,7 @@ bool tipoValido(const Valor& a, Formato formato, QString& parte) {
             parte = QStringLiteral(" deben ser Numéricos, o el Número NO puede contener espacios en blanco.");
             return false;
         }
-        // At most two significant decimals once rounded to seven.
-        const double y = std::round(std::fabs(a.xC) * 1e7) / 1e7;
-        const double centesimos = y * 100;
-        if (std::fabs(centesimos - std::round(centesimos)) < 1e-6) return true;
+        if (Decimales::significativos(a.coma) <= 2) return true;
         parte = QStringLiteral(" debe tener dos decimales");
         return false;
     }

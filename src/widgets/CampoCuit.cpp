@@ -74,8 +74,11 @@ void CampoCuit::keyPressEvent(QKeyEvent* event) {
 
 void CampoCuit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    // One warning per text, so the box taking the focus does not warn again.
-    if (!m_avisoAlSalir || !isEnabled() || !isVisible() || text().isEmpty() || correcto() || text() == m_ultimoAvisado)
+    // One warning per text, so the box taking the focus does not warn again. A box or another window taking
+    // the focus is no leaving of the field: the screen's own check may be the one showing that box.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
+    if (!m_avisoAlSalir || !isEnabled() || !isVisible() || text().isEmpty() || correcto() ||
+        text() == m_ultimoAvisado)
         return;
     m_ultimoAvisado = text();
     msg().ShowWarning(m_textoError, this);

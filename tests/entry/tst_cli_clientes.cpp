@@ -110,7 +110,12 @@ private slots:
         s = cli("domicilio", "alta", domicilio);
         QCOMPARE(s.estado, 0);
         QCOMPARE(s.out.trimmed(), QStringLiteral("1"));
-        s = cli("domicilio", "alta", domicilio);
+        // Large amounts keep their hundredths, down to the records.
+        QStringList grande = domicilio;
+        grande[grande.indexOf("--monto") + 1] = QStringLiteral("158.539.362,20");
+        grande[grande.indexOf("--cantidad") + 1] = QStringLiteral("163.477.529,89");
+        s = cli("domicilio", "alta", grande);
+        QVERIFY2(s.estado == 0, qPrintable(s.err));
         QCOMPARE(s.out.trimmed(), QStringLiteral("2"));
 
         // The key changes to the CUIT: the addresses follow; one address is modified alone.
@@ -147,6 +152,8 @@ private slots:
         QCOMPARE(tipos.count("03"), 1);
         QCOMPARE(tipos.count("04"), 2);
         QCOMPARE(tipos.count("05"), 4);
+        QVERIFY2(registros.out.contains(QStringLiteral("15853936220")), qPrintable(registros.out));
+        QVERIFY(registros.out.contains(QStringLiteral("16347752989")));
 
         // Deleting: one number goes, the last one is refused.
         s = cli("domicilio", "baja", {"--clave", "20123456786", "--nro", "2"});

@@ -550,6 +550,20 @@ private slots:
             QCOMPARE(v.regla, 0);
             QVERIFY2(v.foco == c.second, qPrintable(v.mensaje));
         }
+        // Amounts up to the limit keep their hundredths: the decimals are judged on the text.
+        for (const char* t : {"158.539.362,20", "1.112.583.591,10", "135243858,7", "163.477.529,89", "9.999.999.999,99",
+                              "0,01", "86000000,01"}) {
+            Domicilios::Datos d = domicilioCompleto();
+            d.consumo.monto = d.consumo.cantidad = QString::fromLatin1(t);
+            d.consumo.metros = QStringLiteral("9.999,99");
+            const Domicilios::Veredicto v = Domicilios::validoAlta(d, 1, QString(), {});
+            QVERIFY2(v.ok, qPrintable(QString::fromLatin1(t) + QStringLiteral(": ") + v.mensaje));
+        }
+        for (const char* t : {"158.539.362,205", "9.999.999.999,991", "10.000.000.000"}) {
+            Domicilios::Datos d = domicilioCompleto();
+            d.consumo.monto = QString::fromLatin1(t);
+            QVERIFY2(!Domicilios::validoAlta(d, 1, QString(), {}).ok, t);
+        }
         Domicilios::Datos decimales = domicilioCompleto();
         decimales.consumo.monto = QStringLiteral("12,345");
         QCOMPARE(

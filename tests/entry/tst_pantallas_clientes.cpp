@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStatusBar>
@@ -246,6 +247,62 @@ private slots:
         QCOMPARE(visibles(&g), (QStringList{"Agre", "Salir", "Importar"}));
     }
 
+    // Mod with a wrong CUIT and Enter: one box. A real box takes the window's focus from the field, which
+    // must not warn again on top of the screen's own check.
+    void cuitErroneoUnaCaja() {
+        declaracion(1);
+        struct CajasConFoco : ScriptedMessageService {
+            bool dentro = false;
+            void tomoFoco() {
+                if (dentro) return;
+                dentro = true;
+                if (QWidget* w = QApplication::focusWidget()) {
+                    QFocusEvent e(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+                    QCoreApplication::sendEvent(w, &e);
+                }
+                dentro = false;
+            }
+            void ShowWarning(const QString& t, QObject* f, const QString& ti) override {
+                ScriptedMessageService::ShowWarning(t, f, ti);
+                tomoFoco();
+            }
+            void ShowError(const QString& t, QObject* f, const QString& ti) override {
+                ScriptedMessageService::ShowError(t, f, ti);
+                tomoFoco();
+            }
+        } cajas;
+        MessageService* previo = &MessageService::instance();
+        MessageService::install(&cajas);
+        auto restauro = qScopeGuard([previo] { MessageService::install(previo); });
+        frmConsumo::abrirDomicilios = [](QWidget*, double clave) {
+            double n = 0;
+            Domicilios::guardoDomicilios(general::OwnSession(), unDomicilio(), 1, clave, n, true);
+        };
+        frmConsumo f;
+        QVERIFY(f.cargo(QStringLiteral("Detalle de Consumos")));
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        boton(&f, 0)->click();
+        hijo<QLineEdit>(&f, "txtNombre")->setText(QStringLiteral("PEREZ ANA"));
+        elegir(hijo<QComboBox>(&f, "cbotipoDoc"), 1);
+        hijo<QLineEdit>(&f, "txtNroDoc")->setText(QStringLiteral("12345678"));
+        elegir(hijo<QComboBox>(&f, "cboCategIva"), 5);
+        boton(&f, 9)->click();
+        boton(&f, 4)->click();
+        QCOMPARE(f.estado(), 1);
+
+        boton(&f, 1)->click();
+        elegir(hijo<QComboBox>(&f, "cboTipoClave"), 1);
+        auto* cuit = hijo<CampoCuit>(&f, "txtDocCUIT");
+        cuit->setFocus();
+        QTest::keyClicks(cuit, QStringLiteral("20301112223"));
+        cajas.clear();
+        QTest::keyClick(cuit, Qt::Key_Return);
+        QCOMPARE(cajas.texts(), QStringList{QStringLiteral("El número de documento ingresado es incorrecto.")});
+        QCOMPARE(f.estado(), 3);
+    }
+
     // The clerk's way through the real screens: a customer with its first address number, its CUIT changed
     // (the addresses follow), a second address number, one of them deleted.
     void recorridoCompleto() {
@@ -343,7 +400,9 @@ private slots:
         elegir(hijo<QComboBox>(&a, "cboMedida"), 1);
         QTest::keyClicks(hijo<QLineEdit>(&a, "txtCantidad"), QStringLiteral("1.234,5"));
         elegir(hijo<QComboBox>(&a, "cbotipoConexion"), 1);
-        QTest::keyClicks(hijo<QLineEdit>(&a, "txtMonto"), QStringLiteral("500,25"));
+        // A large amount typed key by key: thousands marks take no digit place, the hundredths are kept.
+        QTest::keyClicks(hijo<QLineEdit>(&a, "txtMonto"), QStringLiteral("158.539.362,20"));
+        QCOMPARE(hijo<QLineEdit>(&a, "txtMonto")->text(), QStringLiteral("158.539.362,20"));
         const int mensajes = m->entries.size();
         boton(&a, 4, "Cmdmant_")->click();
         QCOMPARE(m->entries.size(), mensajes);
@@ -363,6 +422,7 @@ private slots:
         QCOMPARE(q.value(5).toInt(), 7);
         q.finish();
         QCOMPARE(hijo<QLineEdit>(&a, "txtCantidad")->text(), QStringLiteral("1.234,50"));
+        QCOMPARE(hijo<QLineEdit>(&a, "txtMonto")->text(), QStringLiteral("158.539.362,20"));
 
         // Opened again on the stored number: state 0; its only address number cannot be deleted here.
         Act_Domicilio b(12345678);

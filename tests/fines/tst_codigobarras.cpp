@@ -135,6 +135,9 @@ private slots:
         QTest::newRow("grouped") << "1.234,5" << 1234.5;
         QTest::newRow("plain, decimals dropped") << "1234,56" << 1234.5;
         QTest::newRow("decimals only") << ",5" << 0.5;
+        QTest::newRow("largest, decimals dropped from the text") << "9.999.999,99999999999" << 9999999.9;
+        QTest::newRow("large, nines not rounded up") << "1234567,89999999999" << 1234567.8;
+        QTest::newRow("smallest") << "0,1" << 0.1;
         QTest::newRow("point as decimal mark") << "1234.5" << -1.0;
         QTest::newRow("badly grouped") << "1.23,4" << -1.0;
         QTest::newRow("not a number") << "nan" << -1.0;
@@ -174,6 +177,15 @@ private slots:
         QTest::newRow("parts 1, 3, 4") << QStringList{"1", "", "2", "2004", ""} << "1,5" << f << "";
         QTest::newRow("file number without character and year")
             << QStringList{"", "", "2", "", ""} << "1,5" << f << "El nro de expediente no es correcto.";
+        QTest::newRow("type 1, years 1992 and 2900") << QStringList{"1", "1", "2", "1992", ""} << "1,5" << f << "";
+        QTest::newRow("year 2900") << QStringList{"1", "0", "2", "2900", ""} << "1,5" << f << "";
+        QTest::newRow("type 7") << QStringList{"1", "7", "2", "2004", ""} << "1,5" << f
+                                << "El Tipo del nro de expediente debe ser 0 o 1.";
+        QTest::newRow("year 1991") << QStringList{"1", "", "2", "1991", ""} << "1,5" << f
+                                   << "El Año del nro de expediente debe estar entre 1992 y 2900.";
+        QTest::newRow("year 2901") << QStringList{"1", "", "2", "2901", ""} << "1,5" << f
+                                   << "El Año del nro de expediente debe estar entre 1992 y 2900.";
+        QTest::newRow("largest amount") << QStringList{} << "9.999.999,9" << f << "";
         QTest::newRow("zero amount") << QStringList{} << "0" << f << "El campo debe ser mayor a 0.";
         QTest::newRow("amount dropping to zero") << QStringList{} << "0,05" << f << "El campo debe ser mayor a 0.";
         QTest::newRow("over the payment number")

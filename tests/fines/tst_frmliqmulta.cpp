@@ -4,7 +4,9 @@
 #include "data/ProgramPaths.h"
 #include "data/ScriptedMessageService.h"
 #include "data/general.h"
+#include "declarations/frmListaDDJJ.h"
 #include "fines/FrmOpPresIntMul.h"
+#include "fines/Multas.h"
 #include "fines/frmLiqMulta.h"
 #include "generation/Empaquetado.h"
 #include "generation/FrmRutaXml.h"
@@ -21,10 +23,13 @@
 #include <QPrintPreviewWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 template <typename T> T* hijo(QWidget* w, const char* nombre) {
@@ -97,6 +102,26 @@ private slots:
         lleno(w, 1, "5", QDate::currentDate().addDays(-1).toString("dd/MM/yyyy"));
         hijo<QPushButton>(&w, "cmdMant_4")->click();
         QCOMPARE(mensajes->last(), QStringLiteral("La fecha de pago no puede ser anterior a la fecha del dia."));
+        // The largest amount typed key by key stands whole; an eighth integer digit does not go in.
+        auto* importe = hijo<QLineEdit>(&w, "txtTotalImp");
+        for (const char* t : {"1.234.567,5", "123456,5", "100000,5", "12.345,5"}) {
+            importe->clear();
+            QTest::keyClicks(importe, QString::fromLatin1(t));
+            QCOMPARE(importe->text(), QString::fromLatin1(t));
+        }
+        importe->clear();
+        QTest::keyClicks(importe, QStringLiteral("12345678,55"));
+        QCOMPARE(importe->text(), QStringLiteral("1234567,5"));
+        // File-number type and year out of their ranges are refused, the focus on the part.
+        lleno(w, 1, "5", kHoy, {"1", "7", "77", "2004"});
+        hijo<QPushButton>(&w, "cmdMant_4")->click();
+        QCOMPARE(mensajes->last(), QStringLiteral("El Tipo del nro de expediente debe ser 0 o 1."));
+        QCOMPARE(w.focusWidget(), hijo<QLineEdit>(&w, "txtNroExp2"));
+        lleno(w, 1, "5", kHoy, {"1", "1", "77", "1234"});
+        hijo<QPushButton>(&w, "cmdMant_4")->click();
+        QCOMPARE(mensajes->last(), QStringLiteral("El Año del nro de expediente debe estar entre 1992 y 2900."));
+        QCOMPARE(w.modo(), 2);
+        QCOMPARE(w.modelo()->rowCount(), 0);
         capturo(&w, QStringLiteral("frmLiqMulta_alta"));
         lleno(w, 1, "1.234,56");
         hijo<QPushButton>(&w, "cmdMant_4")->click();
@@ -255,6 +280,18 @@ private slots:
         QVERIFY(visto.value("txtnroBarra").startsWith(QStringLiteral("30712345671830183900")));
         QCOMPARE(visto.value("txtBarra").size(), 27);
 
+        // A payment form that cannot be prepared shows its error and closes the fines screen.
+        DatosPrueba::ejecuto(QStringLiteral("ALTER TABLE DatosFirmante RENAME TO DatosFirmanteAparte"));
+        mensajes->clear();
+        mensajes->queueAnswer(true); // the earlier archive is overwritten
+        hijo<QPushButton>(&w, "cmdMant_3")->click();
+        QVERIFY2(!mensajes->texts().isEmpty(), "no error shown");
+        QCOMPARE(mensajes->entries.last().kind, QStringLiteral("error"));
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        DatosPrueba::ejecuto(QStringLiteral("ALTER TABLE DatosFirmanteAparte RENAME TO DatosFirmante"));
+        w.show();
+
         // A payment date already past is refused before the presentation.
         hijo<QPushButton>(&w, "cmdMant_1")->click();
         hijo<QLineEdit>(&w, "txtFechaPago")->setText(QStringLiteral("01/01/2020"));
@@ -264,6 +301,57 @@ private slots:
         mensajes->clear();
         hijo<QPushButton>(&w, "cmdMant_3")->click();
         QCOMPARE(mensajes->texts(), QStringList{"La Fecha de Pago No Debe ser Anterior a la Fecha de Proceso"});
+    }
+
+    // The declaration list shows a fines presentation as generated as soon as the fines screen closes.
+    void listShowsPresentation() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        for (const char* f : {"r111.json", "rpdetmul.json"})
+            QVERIFY(QFile::copy(QStringLiteral(TEST_PROGRAM_DIR "/") + f, dir.path(f)));
+        QVERIFY(QFile::copy(QStringLiteral(TEST_PROGRAM_DIR "/sistema/Fonts/bar25IT.TTF"),
+                            dir.path("sistema/Fonts/bar25IT.TTF")));
+        ScopedScriptedMessages mensajes;
+        DatosPrueba::agregoDeclaracion(DatosPrueba::clave(1, 2, QStringLiteral("3")));
+        DatosPrueba::agregoFirmante();
+        Multas::DatosMulta d;
+        d.tipo = 1;
+        d.posicionTipo = 0;
+        d.fechaPago = kHoy;
+        d.importe = QStringLiteral("5");
+        QVERIFY(Multas::guardoMulta(d, true));
+
+        frmListaDDJJ lista;
+        QVERIFY(lista.inicializar());
+        lista.show();
+        auto* servicio = hijo<QComboBox>(&lista, "cboTipoServicio");
+        servicio->setCurrentIndex(servicio->findData(1));
+        QCOMPARE(lista.modelo()->rowCount(), 1);
+        QCOMPARE(lista.modelo()->index(0, 3).data().toString(), QStringLiteral("No"));
+
+        QTemporaryDir destino;
+        frmImpresion::mostrarVista = [](frmImpresion&) {};
+        frmLiqMulta::mostrarPresentacion = [](FrmOpPresIntMul& p) { p.genero(); };
+        FrmOpPresIntMul::mostrarDestino = [&](FrmRutaXml& r) {
+            r.elijoCarpeta(destino.path());
+            r.acepto();
+            return 0;
+        };
+        frmListaDDJJ::abrirMultas = [](QWidget* parent, const QString& titulo) {
+            QTimer::singleShot(0, [] {
+                auto* w = qobject_cast<frmLiqMulta*>(QApplication::activeModalWidget());
+                QVERIFY(w);
+                w->accion(QStringLiteral("FG"));
+                w->accion(QStringLiteral("S"));
+            });
+            frmLiqMulta::inicializo(parent, titulo, true);
+        };
+        auto sinHook = qScopeGuard([] { frmListaDDJJ::abrirMultas = nullptr; });
+        QTreeWidgetItem* multas = hijo<QTreeWidget>(&lista, "tvwDatos")->topLevelItem(0)->child(0);
+        QCOMPARE(multas->text(0), QStringLiteral("Pago de Multas"));
+        lista.abroNodo(multas);
+        QVERIFY2(QDir(destino.path()).entryList(QDir::Files).size() == 1, qPrintable(mensajes->texts().join('\n')));
+        QCOMPARE(lista.modelo()->index(0, 3).data().toString(), QStringLiteral("Si"));
     }
 };
 

@@ -115,9 +115,10 @@ private slots:
         GeneradorMulta g(general::OwnSession());
         g.multa = *Multas::leoMulta(2);
         g.leoVencimiento();
-        g.descripPresentacion = QStringLiteral(" SEMESTRAL");
+        g.leoDescripPresentacion();
         const QString nombre = g.nombreSalida();
-        QCOMPARE(nombre, QStringLiteral("CUIT 30712345671 - PERIODO 202501 - SERVICIO Gas - PRESENTACION  SEMESTRAL "
+        // One blank after "PRESENTACION", as in a declaration's own name.
+        QCOMPARE(nombre, QStringLiteral("CUIT 30712345671 - PERIODO 202501 - SERVICIO Gas - PRESENTACION SEMESTRAL "
                                         "-MULTA 2 (PRES PAGO)"));
         QTemporaryDir destino;
         const QString archivo = g.genero(destino.path(), nombre);
@@ -164,6 +165,8 @@ private slots:
         const QDomElement cw = control.documentElement().firstChildElement(QStringLiteral("DATOS-WEB"));
         QCOMPARE(cw.firstChildElement(QStringLiteral("I-A-PAGAR")).text(), QStringLiteral("0000000000012345"));
         QCOMPARE(cw.firstChildElement(QStringLiteral("C-FORMUL")).text(), QStringLiteral("202B"));
+        QCOMPARE(cw.firstChildElement(QStringLiteral("C-DESCRIP-PRESENT")).text(),
+                 QStringLiteral("SEMESTRAL").leftJustified(30));
         QCOMPARE(cw.firstChildElement(QStringLiteral("TAMANIO")).text(), QString::number(xml.size()));
 
         // A packing that fails leaves the declaration as it was.

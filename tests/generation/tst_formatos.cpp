@@ -41,6 +41,10 @@ private slots:
         QTest::newRow("mitad negativa") << QVariant(-2.5) << "NUMERO" << 3 << 0 << "-003";
         QTest::newRow("arrastre") << QVariant(99.995) << "NUMERO" << 2 << 2 << "10000";
         QTest::newRow("no se corta") << QVariant(123456) << "NUMERO" << 4 << 0 << "123456";
+        QTest::newRow("importe mayor") << QVariant(9999999999.99) << "NUMERO" << 10 << 2 << "999999999999";
+        QTest::newRow("importe menor") << QVariant(0.01) << "NUMERO" << 10 << 2 << "000000000001";
+        QTest::newRow("centavos grandes") << QVariant(86000000.01) << "NUMERO" << 10 << 2 << "008600000001";
+        QTest::newRow("décimos grandes") << QVariant(158539362.2) << "NUMERO" << 10 << 2 << "015853936220";
         QTest::newRow("signo") << QVariant(-5) << "NUMERO" << 4 << 0 << "-0005";
         QTest::newRow("punto en texto") << QVariant("12.5") << "NUMERO" << 3 << 1 << "0125";
         QTest::newRow("coma en texto") << QVariant("12,5") << "NUMERO" << 3 << 1 << "0125";

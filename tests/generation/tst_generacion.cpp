@@ -572,6 +572,11 @@ private slots:
         QVERIFY(cortado.open(QIODevice::WriteOnly));
         cortado.write("PK a medias");
         cortado.close();
+        // A user's own files beside the archives are no earlier archive: an overwrite keeps them.
+        for (const QString& propio : {nombre + QStringLiteral(".txt"), nombre + QStringLiteral("_notas.pdf")}) {
+            QFile f(ruta.filePath(propio));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
         QCOMPARE(Empaquetado::archivosAnteriores(ruta.path(), nombre),
                  QStringList{cortado.fileName().section('/', -1)});
     }

@@ -56,6 +56,23 @@ quint32 Generador::azar() {
     return m_azar;
 }
 
+std::string Generador::cifra(int enteros, bool positiva) {
+    // As many amounts of ten integer digits as of one: large amounts are where a rule on decimals breaks.
+    const int n = 1 + static_cast<int>(azar() % static_cast<quint32>(enteros));
+    std::string t;
+    for (int i = 0; i < n; ++i) {
+        const bool primera = i == 0 && (n > 1 || positiva);
+        t += static_cast<char>(primera ? '1' + azar() % 9 : '0' + azar() % 10);
+    }
+    const int decimales = static_cast<int>(azar() % 3);
+    if (decimales == 0) return t;
+    // A "," delimiter leaves the point as the only decimal mark; otherwise both are written.
+    t += m_o.delimitado && m_o.delimitador == ',' ? '.' : (azar() % 4 == 0 ? '.' : ',');
+    for (int i = 0; i < decimales; ++i)
+        t += static_cast<char>('0' + azar() % 10);
+    return t;
+}
+
 std::vector<std::string> Generador::valores(Falla f) {
     if (m_suministrosRestantes == 0) {
         ++m_clientes;
@@ -91,20 +108,18 @@ std::vector<std::string> Generador::valores(Falla f) {
     v[ApellidoyNombre] = m_nombre;
     v[CategIva] = m_categ;
     v[TipoPrestacion] = m_categ == "01" ? "02" : "01";
-    char monto[32];
-    std::snprintf(monto, sizeof monto, "%u,%02u", 100 + azar() % 90000, azar() % 100);
-    v[Monto] = monto;
+    v[Monto] = cifra(10, true);
     v[Facturacion] = "2";
     const bool movil = m_o.tipoServ == 6;
     const bool medido = m_o.tipoServ >= 1 && m_o.tipoServ <= 3;
     if (medido) {
-        std::snprintf(monto, sizeof monto, "%u,%02u", azar() % 5000, azar() % 100);
-        v[Consumo] = monto;
+        v[Consumo] = cifra(10, false);
         v[Medida] = "1";
     }
     if (m_o.tipoServ == 1) v[Conexion] = std::to_string(1 + azar() % 2);
     if (!movil && m_lineas % 3 == 0) v[PartidoPartida] = "055" + std::to_string(100000 + azar() % 899999) + "7";
-    if (!movil) v[Metros] = std::to_string(40 + azar() % 400);
+    // Whole square metres over the six places of the design.
+    if (!movil) v[Metros] = std::to_string(m_lineas % 4 == 0 ? azar() % 1000000 : 40 + azar() % 400);
     if (movil) v[NroCelular] = "11" + std::to_string(40000000 + m_lineas);
     const Lugar& l = kLugares[(m_clientes + m_suministro) % 6];
     auto domicilio = [&](int base, bool suministro) {
@@ -173,13 +188,20 @@ std::string Generador::armo(const std::vector<std::string>& v) const {
         std::string x = p < static_cast<int>(v.size()) ? v[p] : std::string();
         if (static_cast<int>(x.size()) > c.longitud) x.resize(static_cast<size_t>(c.longitud));
         const bool numero = c.formato != QLatin1String("String") && c.formato != QLatin1String("Cuit");
+        // Amounts, quantities and metres come zero-filled, or with blanks on either side.
+        const bool cifra = p == Monto || p == Consumo || p == Metros;
+        const size_t resto = static_cast<size_t>(c.longitud) - x.size();
         if (l.size() < static_cast<size_t>(c.desde - 1)) l.resize(static_cast<size_t>(c.desde - 1), ' ');
         if (x.empty())
             l.append(static_cast<size_t>(c.longitud), ' ');
+        else if (cifra && m_lineas % 3 == 1)
+            l.append(resto, ' ').append(x);
+        else if (cifra && m_lineas % 3 == 2)
+            l.append(x).append(resto, ' ');
         else if (numero)
-            l.append(static_cast<size_t>(c.longitud) - x.size(), '0').append(x);
+            l.append(resto, '0').append(x);
         else
-            l.append(x).append(static_cast<size_t>(c.longitud) - x.size(), ' ');
+            l.append(x).append(resto, ' ');
     }
     return l;
 }

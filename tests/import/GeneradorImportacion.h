@@ -10,7 +10,8 @@ struct Concepto;
 }
 
 // Import files for the tests and the benchmark, laid out by the record design: valid lines of customers
-// with Spanish names and addresses, one line per supply, and faults on request.
+// with Spanish names and addresses, one line per supply, amounts and quantities over the whole range of
+// their fields (up to ten integer digits and two decimals), and faults on request.
 namespace GeneradorImportacion {
 
 enum class Falla {
@@ -58,6 +59,8 @@ private:
     int m_suministrosRestantes = 0, m_suministro = 0;
     std::string m_cuit, m_doc, m_tipoDoc, m_nombre, m_categ;
     quint32 azar();
+    // A figure of 1 to `enteros` integer digits and 0 to 2 decimals ("," or "."); above zero when `positiva`.
+    std::string cifra(int enteros, bool positiva);
 };
 
 // Writes n lines with CR LF ends; returns false when the file cannot be written.

@@ -70,9 +70,10 @@ class TstImportacion : public QObject {
         return p;
     }
 
-    std::unique_ptr<ProcesoImportacion> leo(const QString& path, bool delimitado = false) {
+    std::unique_ptr<ProcesoImportacion> leo(const QString& path, bool delimitado = false, char delimitador = ';') {
         auto p = std::make_unique<ProcesoImportacion>(general::OwnSession(), general::ReferenceSession());
         p->delimitado = delimitado;
+        p->delimitador = delimitador;
         p->aviso = [](const QString& t) { msg().ShowInfo(t); };
         p->LeerArchivo(path);
         return p;
@@ -239,16 +240,28 @@ private slots:
     void archivoCorrecto_data() {
         QTest::addColumn<bool>("delimitado");
         QTest::addColumn<QByteArray>("fin");
-        QTest::newRow("ancho fijo") << false << QByteArray("\r\n");
-        QTest::newRow("delimitado") << true << QByteArray("\r\n");
-        QTest::newRow("solo CR") << false << QByteArray("\r");
-        QTest::newRow("solo LF") << true << QByteArray("\n");
+        QTest::addColumn<char>("delimitador");
+        QTest::addColumn<qint64>("servicio");
+        QTest::newRow("ancho fijo") << false << QByteArray("\r\n") << ';' << qint64(1);
+        QTest::newRow("delimitado") << true << QByteArray("\r\n") << ';' << qint64(1);
+        QTest::newRow("solo CR") << false << QByteArray("\r") << ';' << qint64(1);
+        QTest::newRow("solo LF") << true << QByteArray("\n") << ';' << qint64(1);
+        QTest::newRow("delimitado |") << true << QByteArray("\r\n") << '|' << qint64(1);
+        QTest::newRow("delimitado , (punto decimal)") << true << QByteArray("\r\n") << ',' << qint64(2);
+        QTest::newRow("delimitado TAB") << true << QByteArray("\r\n") << '\t' << qint64(3);
+        for (qint64 servicio = 2; servicio <= 6; ++servicio)
+            QTest::addRow("ancho fijo, servicio %lld", servicio) << false << QByteArray("\r\n") << ';' << servicio;
     }
     void archivoCorrecto() {
         QFETCH(bool, delimitado);
         QFETCH(QByteArray, fin);
+        QFETCH(char, delimitador);
+        QFETCH(qint64, servicio);
+        if (servicio != 1) nuevaDeclaracion(servicio);
         Opciones o;
         o.delimitado = delimitado;
+        o.delimitador = delimitador;
+        o.tipoServ = servicio;
         Generador g(m_disenio, o);
         std::vector<std::string> l;
         for (int i = 0; i < 25; ++i)
@@ -256,12 +269,13 @@ private slots:
         // An amount under one keeps its value; a dashed CUIT fits a delimited file.
         auto v = g.valores();
         v[Monto] = "0.50";
+        v[ApellidoyNombre] = "PEREZ " + std::string(44, 'A'); // the whole field
         if (delimitado) v[NroClave] = "20-" + v[NroClave].substr(2, 8) + "-" + v[NroClave].substr(10);
         l.push_back(g.armo(v));
         // A second reading lets the first one's lines go, and leaves the engine's deleting as it was.
         const int borrado = valor(QStringLiteral("PRAGMA main.secure_delete")).toInt();
-        leo(archivo({l.front()}, "previo.txt", fin.constData()), delimitado);
-        auto p = leo(archivo(l, "correcto.txt", fin.constData()), delimitado);
+        leo(archivo({l.front()}, "previo.txt", fin.constData()), delimitado, delimitador);
+        auto p = leo(archivo(l, "correcto.txt", fin.constData()), delimitado, delimitador);
         QCOMPARE(valor(QStringLiteral("PRAGMA main.secure_delete")).toInt(), borrado);
         QVERIFY2(p->verificado, qPrintable(p->log()));
         QCOMPARE(p->lineas, 26);
@@ -271,6 +285,8 @@ private slots:
                                   ProcesoImportacion::kFin));
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ImportacionT")).toInt(), 26);
         QCOMPARE(valor(QStringLiteral("SELECT Monto FROM ImportacionT WHERE NroLineas = 26")).toDouble(), 0.5);
+        QCOMPARE(valor(QStringLiteral("SELECT ApellidoyNombre FROM ImportacionT WHERE NroLineas = 26")).toString(),
+                 QString::fromStdString(v[ApellidoyNombre]));
         const QString clave = QString::fromStdString(v[NroClave]).remove(QLatin1Char('-'));
         QCOMPARE(valor(QStringLiteral("SELECT NroClave FROM ImportacionT WHERE NroLineas = 26")).toDouble(),
                  clave.toDouble());
@@ -278,6 +294,56 @@ private slots:
                      0,
                  true);
         QVERIFY(m_msg->service().entries.isEmpty());
+    }
+
+    // Amounts and quantities over the whole range of their fields: the decimals are judged on the text, so
+    // ten-digit amounts keep their hundredths, in a fixed-width and in a delimited line.
+    void importesGrandes_data() {
+        QTest::addColumn<QByteArray>("importe");
+        QTest::addColumn<bool>("aceptado");
+        QTest::addColumn<double>("esperado");
+        for (const bool delimitado : {false, true}) {
+            const char* f = delimitado ? "delimitado" : "ancho fijo";
+            auto fila = [&](const char* t, bool ok, double v) {
+                QTest::addRow("%s %s", f, t) << QByteArray(t) << ok << v;
+            };
+            fila("158539362,2", true, 158539362.2);
+            fila("135243858,7", true, 135243858.7);
+            fila("0567914696,81", true, 567914696.81);
+            fila("163477529,89", true, 163477529.89);
+            fila("1112583591,10", true, 1112583591.1);
+            fila("9999999999,99", true, 9999999999.99);
+            fila("86000000,01", true, 86000000.01);
+            fila("1,01", true, 1.01);
+            fila("9999999999.99", true, 9999999999.99);
+            fila("12345678901,5", false, 0); // eleven integer digits: the record rule, not the decimals
+            fila("158539362,205", false, 0);
+            fila("86000000,001", false, 0);
+        }
+    }
+    void importesGrandes() {
+        QFETCH(QByteArray, importe);
+        QFETCH(bool, aceptado);
+        QFETCH(double, esperado);
+        const bool delimitado = QByteArray(QTest::currentDataTag()).startsWith("delimitado");
+        const bool decimalesBien = importe.size() - importe.indexOf(',') <= 3 || importe.indexOf(',') < 0;
+        QString parte;
+        QCOMPARE(LectorImportacion::Tipo_Valido(importe.toStdString(), LectorImportacion::Formato::Double, parte),
+                 decimalesBien);
+        if (!decimalesBien) QCOMPARE(parte, QStringLiteral(" debe tener dos decimales"));
+
+        Opciones o;
+        o.delimitado = delimitado;
+        Generador g(m_disenio, o);
+        auto v = g.valores();
+        v[Monto] = importe.toStdString();
+        v[Consumo] = importe.toStdString();
+        auto p = leo(archivo({g.armo(v)}, "importe.txt"), delimitado);
+        QCOMPARE(p->verificado, aceptado);
+        QCOMPARE(p->log().contains(QStringLiteral("debe tener dos decimales")), !decimalesBien);
+        if (!aceptado) return;
+        QCOMPARE(valor(QStringLiteral("SELECT Monto FROM ImportacionT")).toDouble(), esperado);
+        QCOMPARE(valor(QStringLiteral("SELECT Consumo FROM ImportacionT")).toDouble(), esperado);
     }
 
     void fallasDeLectura() {
@@ -315,6 +381,21 @@ private slots:
             QStringLiteral("\n ha fracasado, ningún Registro se Importará.\r\n") + ProcesoImportacion::kFin));
         // Lines with problems are staged all the same.
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ImportacionT")).toInt(), 5);
+
+        // The last concept may come short even when required: only the concepts before it are measured.
+        auto d = m_disenio;
+        d.last().requerido = true;
+        LectorImportacion ultimo(general::OwnSession(), d);
+        QString registro;
+        ultimo.log = [&](const QString& t) { registro += t; };
+        ultimo.declaracion = {2025, 2, 1};
+        ultimo.maximos = obtenerMaximos(general::OwnSession(), 1);
+        v = g.valores();
+        v[Observacionesf] = "FRENTE A LA PLAZA";
+        const std::string linea = g.armo(v).substr(0, static_cast<size_t>(d.last().desde - 1) + 17);
+        const auto fin = ultimo.LeerArchivo(archivo({linea}, "ultimo.txt"));
+        QVERIFY2(registro.isEmpty(), qPrintable(registro));
+        QCOMPARE(fin, LectorImportacion::Fin::Correcto);
     }
 
     void lineasFatales() {
@@ -527,7 +608,9 @@ private slots:
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Domicilio")).toInt(), 18);
         // Lines of one customer become its supplies 1, 2, 3 in the file's order.
         const double primera = QString::fromStdString(Generador(m_disenio, o).valores()[NroClave]).toDouble();
-        QCOMPARE(columna(QStringLiteral("SELECT Djd_NroDomicilio FROM Consumo WHERE Djc_claveDoc = %1 ORDER BY 1")
+        QCOMPARE(columna(QStringLiteral("SELECT c.Djd_NroDomicilio FROM Consumo c JOIN ImportacionT i ON i.NroClave = "
+                                        "c.Djc_claveDoc AND i.Monto = c.Djs_Monto WHERE c.Djc_claveDoc = %1 "
+                                        "ORDER BY i.NroLineas")
                              .arg(general::plainNumber(primera))),
                  QStringList({"1", "2", "3"}));
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Cliente")).toInt(),
@@ -677,8 +760,14 @@ private slots:
         Opciones o;
         Generador g(m_disenio, o);
         std::vector<std::string> l;
-        for (int i = 0; i < 30; ++i)
-            l.push_back(g.linea());
+        // Amounts once refused, among amounts over the whole range.
+        const char* const grandes[] = {"158539362,2",  "135243858,7",   "0567914696,81",
+                                       "163477529,89", "1112583591,10", "9999999999,99"};
+        for (int i = 0; i < 30; ++i) {
+            auto v = g.valores();
+            if (i < 6) v[Monto] = v[Consumo] = grandes[i];
+            l.push_back(g.armo(v));
+        }
         const QString datos = archivo(l, "cli.txt");
         o.delimitado = true;
         Generador gd(m_disenio, o);
@@ -731,6 +820,8 @@ private slots:
         DatosPrueba::clave();
         general::setDeclaracionActual(DatosPrueba::clave());
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Consumo")).toInt(), 30);
+        QCOMPARE(valor(QStringLiteral("SELECT max(Djs_Monto) FROM Consumo")).toDouble(), 9999999999.99);
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Consumo WHERE Djs_Consumo = 1112583591.1")).toInt(), 1);
         QCOMPARE(valor(QStringLiteral("SELECT Dj_Generada FROM ddjj")).toString().isEmpty(), false);
     }
 };

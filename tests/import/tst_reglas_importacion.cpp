@@ -104,6 +104,7 @@ private slots:
         caso("documento con letras", 1, {{NroDoc, "12A45678"}},
              "El archivo tiene caracteres no válidos en el campo Documento: 12A45678.");
         caso("tipo documento grande", 1, {{TipoDoc, "5"}}, "El Tipo de Documento es incorrecto.");
+        caso("tipo documento mayor valido", 1, {{TipoDoc, "4"}}, "");
         caso("tipo doc sin numero", 1, {{NroDoc, "0"}}, "Falta ingresar el Número de Documento.");
         caso("numero sin tipo doc", 1, {{TipoDoc, "0"}}, "Falta ingresar el Tipo de Documento.");
         caso("sin cuit ni dni", 1, {{tipoClave, "0"}, {NroClave, "0"}, {TipoDoc, "0"}, {NroDoc, "0"}},
@@ -165,6 +166,8 @@ private slots:
         caso("ruta sin km", 1, {{Calles, ""}, {Nros, "0"}, {Rutas, "2"}},
              "La Ruta y el Kilómetro del domicilio del suministro no puede ser vacio o cero.");
         caso("ruta sin observacion", 1, {{Calles, ""}, {Nros, "0"}, {Rutas, "2"}, {Kms, "55"}},
+             "Debe Ingresar Alguna Observación para el domicilio del suministro.");
+        caso("sin numero sin observacion", 1, {{Nros, "0"}, {SinNros, "1"}},
              "Debe Ingresar Alguna Observación para el domicilio del suministro.");
         caso("ruta con observacion", 1,
              {{Calles, ""}, {Nros, "0"}, {Rutas, "2"}, {Kms, "55"}, {Observacioness, "FRENTE A LA ESTACION"}}, "");
@@ -237,6 +240,20 @@ private slots:
         QTest::newRow("long") << "Long"
                               << "3000000000"
                               << " deben ser Enteros y estar comprendidos entre '-2.147.483.648' y '2.147.483.647'";
+        // Every limit of the whole-number types, on both sides.
+        const QString byte = QStringLiteral(" deben ser Enteros y estar comprendidos entre '0' y '255'");
+        const QString largo =
+            QStringLiteral(" deben ser Enteros y estar comprendidos entre '-2.147.483.648' y '2.147.483.647'");
+        const struct {
+            const char* formato;
+            const char* valor;
+            QString parte;
+        } limites[] = {{"Integer", "32767", {}},      {"Integer", "32768", entero},  {"Integer", "-32768", {}},
+                       {"Integer", "-32769", entero}, {"Byte", "255", {}},           {"Byte", "0", {}},
+                       {"Byte", "-1", byte},          {"Long", "2147483647", {}},    {"Long", "2147483648", largo},
+                       {"Long", "-2147483648", {}},   {"Long", "-2147483649", largo}};
+        for (const auto& l : limites)
+            QTest::addRow("%s %s", l.formato, l.valor) << l.formato << l.valor << l.parte;
         QTest::newRow("double tres decimales") << "Double"
                                                << "12,345"
                                                << " debe tener dos decimales";

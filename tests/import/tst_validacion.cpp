@@ -1,4 +1,5 @@
 #include "data/DbSession.h"
+#include "data/Decimales.h"
 #include "data/UiHelper.h"
 #include "data/Validacion.h"
 #include "data/general.h"
@@ -122,6 +123,65 @@ private slots:
         QCOMPARE(int(codigo), 0);
         QCOMPARE(c.texto, resultado);
         QCOMPARE(c.inicio, cursor);
+    }
+
+    // Amount fields (decimals allowed) count digits, not separators: up to 9.999.999,9 in a 7 + 1 field.
+    void filtrarImporte_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<QString>("resultado");
+        QTest::newRow("seventh digit after thousands marks") << "123.456" << int('7') << "123.4567";
+        QTest::newRow("decimal mark after seven digits") << "1.234.567" << int(',') << "1.234.567,";
+        QTest::newRow("decimal after seven digits") << "1.234.567," << int('5') << "1.234.567,5";
+        QTest::newRow("decimal mark after six digits") << "123456" << int(',') << "123456,";
+        QTest::newRow("decimal after six digits") << "100000," << int('5') << "100000,5";
+        QTest::newRow("thousands mark after the digits") << "12" << int('.') << "12.";
+        QTest::newRow("eighth digit refused") << "1.234.567" << int('8') << "1.234.567";
+        QTest::newRow("second decimal refused") << "1.234.567,5" << int('5') << "1.234.567,5";
+        QTest::newRow("second mark refused") << "12,5" << int(',') << "12,5";
+        QTest::newRow("thousands mark among decimals refused") << "12," << int('.') << "12,";
+        QTest::newRow("letter refused") << "12" << int('A') << "12";
+    }
+    void filtrarImporte() {
+        QFETCH(QString, texto);
+        QFETCH(int, tecla);
+        QFETCH(QString, resultado);
+        CampoNumerico c{texto, int(texto.size()), 0};
+        quint16 codigo = quint16(tecla);
+        Filtrar_Numerico(c, codigo, 7, 1);
+        QCOMPARE(c.texto, resultado);
+    }
+
+    // The decimals a written number carries, on its text: large amounts keep their hundredths.
+    void decimales_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("decimales");
+        QTest::newRow("none") << "12" << 0;
+        QTest::newRow("one") << "12,3" << 1;
+        QTest::newRow("trailing zero dropped") << "12,30" << 1;
+        QTest::newRow("three") << "12,345" << 3;
+        QTest::newRow("large, one") << "158539362,2" << 1;
+        QTest::newRow("large, two") << "163477529,89" << 2;
+        QTest::newRow("ten digits, trailing zero") << "1112583591,10" << 1;
+        QTest::newRow("zero-filled") << "0567914696,81" << 2;
+        QTest::newRow("largest") << "9999999999,99" << 2;
+        QTest::newRow("smallest") << "0,01" << 2;
+        QTest::newRow("limit of binary products") << "86000000,01" << 2;
+        QTest::newRow("thousands marks") << "1.112.583.591,10" << 1;
+        QTest::newRow("seven kept") << "1,0000001" << 7;
+        QTest::newRow("below half at the eighth") << "12,000000049" << 0;
+        QTest::newRow("half at the eighth rounds up") << "12,00000005" << 7;
+        QTest::newRow("carry through the nines") << "9,99999995" << 0;
+        QTest::newRow("carry stops") << "1,23999999" << 2;
+        QTest::newRow("sign") << "-12,345" << 3;
+        QTest::newRow("mark without decimals") << "12," << 0;
+    }
+    void decimales() {
+        QFETCH(QString, texto);
+        QFETCH(int, decimales);
+        QCOMPARE(Decimales::significativos(texto, QLatin1Char(',')), decimales);
+        const QByteArray b = texto.toLatin1();
+        QCOMPARE(Decimales::significativos(std::string_view(b.constData(), size_t(b.size()))), decimales);
     }
 
     void cuit_data() {
