@@ -214,7 +214,14 @@ private slots:
                                                             QString(200, QLatin1Char('C')) + QStringLiteral("…"), 2000)}
                                       << QStringList{};
 
-        // Fatal lines: the Part's sentence, then where and what was found.
+        QTest::addRow("documento enorme con letras")
+            << tres(true, largo(NroDoc, "1" + std::string(999, 'D'))) << true
+            << QStringList{QStringLiteral("Error en Registro 2: El archivo tiene caracteres no válidos en el campo "
+                                          "Documento: 1") +
+                           QString(199, QLatin1Char('D')) + QStringLiteral("….\r\n")}
+            << QStringList{};
+
+        // Fatal lines: the sentence, then where and what was found.
         {
             const std::string l3 = linea(true);
             const QByteArray c = lineas({linea(true), linea(true), l3.substr(0, l3.size() - 1)}).toLatin1();
