@@ -120,6 +120,7 @@ int importar(const Cli::Options& o) {
     if (delimitado) p.delimitador = delim.at(0);
     LineaAvance avance;
     p.aviso = [&p](const QString& t) {
+        Cli::err(t);
         QString l = t;
         l.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         l.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
@@ -132,11 +133,13 @@ int importar(const Cli::Options& o) {
         avance.muestro(ultimo);
     };
     p.LeerArchivo(QFileInfo(archivo).absoluteFilePath());
+    if (!p.errorInterno.isEmpty()) Cli::err(p.errorInterno);
     bool ok = p.verificado;
     if (ok && !o.has(kVerificar)) {
         avance.etapa("Cargando");
         ok = p.ImportarLote();
         if (!ok) {
+            Cli::err(p.errorCarga);
             QString e = p.errorCarga;
             e.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
             p.limpioLog();

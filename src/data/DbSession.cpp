@@ -19,6 +19,7 @@ constexpr int kSqlitePerm = 3;
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
 constexpr int kSqliteReadonly = 8;
+constexpr int kSqliteIoErr = 10;
 constexpr int kSqliteFull = 13;
 constexpr int kSqliteCantOpen = 14;
 constexpr int kSqliteConstraint = 19;
@@ -38,7 +39,10 @@ QString explicacion(int primary) {
         return QStringLiteral("No se puede abrir o crear un archivo de la base de datos: la carpeta no existe, no "
                               "tiene permiso o es de solo lectura.");
     case kSqliteFull:
-        return QStringLiteral("No se puede escribir en la base de datos: el disco está lleno.");
+        return QStringLiteral("No hay espacio suficiente en el disco para guardar la base de datos: libere espacio y "
+                              "repita la operación.");
+    case kSqliteIoErr:
+        return QStringLiteral("No se pudo leer o escribir la base de datos en el disco.");
     case kSqliteBusy:
     case kSqliteLocked:
         return QStringLiteral("La base de datos está bloqueada: otro programa la está usando.");
@@ -61,10 +65,14 @@ DbSession::~DbSession() {
 }
 
 DbError DbSession::errorFrom(const QSqlError& error) {
-    const int code = error.nativeErrorCode().toInt();
-    const int primary = code & 0xff;
     QString text = error.databaseText().trimmed();
     if (text.isEmpty()) text = error.text().trimmed();
+    return errorFromCode(error.nativeErrorCode().toInt(), text);
+}
+
+DbError DbSession::errorFromCode(int code, const QString& engineText) {
+    const int primary = code & 0xff;
+    QString text = engineText;
     int number = DbErrorNumber::Generic;
     switch (primary) {
     case kSqliteBusy:
@@ -90,6 +98,8 @@ DbError DbSession::errorFrom(const QSqlError& error) {
             number = DbErrorNumber::ObjectExists;
         else if (text.startsWith(QLatin1String("no such table")))
             number = DbErrorNumber::ObjectNotFound;
+        if (number == DbErrorNumber::ObjectNotFound)
+            text = QStringLiteral("Falta una tabla en la base de datos.\n") + text;
         break;
     default:
         break;

@@ -57,6 +57,8 @@ public:
     void SetDatabasePassword(const QString& unused = QString());
 
     static DbError errorFrom(const class QSqlError& error);
+    // The same from an engine result code (extended or primary) and the engine's own text.
+    static DbError errorFromCode(int code, const QString& engineText);
 
 private:
     QString m_name;

@@ -27,24 +27,27 @@ sqlite3* conexion(const DbSession& s) {
     return *static_cast<sqlite3* const*>(h.constData());
 }
 
+DbError error(sqlite3* db, int rc) {
+    // Some calls (a cache flush among them) answer a code without making it the connection's error: the
+    // connection's message would then be another call's, or "not an error".
+    const int propio = sqlite3_extended_errcode(db);
+    const bool delaConexion = (propio & 0xff) == (rc & 0xff);
+    const int codigo = delaConexion ? propio : rc;
+    const QString texto = QString::fromUtf8(delaConexion ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    return DbSession::errorFromCode(codigo, texto);
+}
+
 namespace {
-[[noreturn]] void fallo(sqlite3* db) {
-    const int codigo = sqlite3_extended_errcode(db);
-    const QString texto = QString::fromUtf8(sqlite3_errmsg(db));
-    int numero = DbErrorNumber::Generic;
-    if ((codigo & 0xff) == SQLITE_CONSTRAINT)
-        numero = (codigo == SQLITE_CONSTRAINT_PRIMARYKEY || codigo == SQLITE_CONSTRAINT_UNIQUE)
-                     ? DbErrorNumber::DuplicateKey
-                     : DbErrorNumber::ValidationRule;
-    else if ((codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED)
-        numero = DbErrorNumber::InUse;
-    throw DbError(numero, texto);
+[[noreturn]] void fallo(sqlite3* db, int rc) {
+    throw error(db, rc);
 }
 } // namespace
 
 Sentencia::Sentencia(const DbSession& s, const QString& sql) : m_db(conexion(s)) {
     const QByteArray u = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_db, u.constData(), static_cast<int>(u.size()), &m_st, nullptr) != SQLITE_OK) fallo(m_db);
+    if (const int rc = sqlite3_prepare_v2(m_db, u.constData(), static_cast<int>(u.size()), &m_st, nullptr);
+        rc != SQLITE_OK)
+        fallo(m_db, rc);
 }
 
 Sentencia::~Sentencia() {
@@ -80,7 +83,7 @@ bool Sentencia::paso() {
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     sqlite3_reset(m_st);
-    fallo(m_db);
+    fallo(m_db, rc);
 }
 
 void Sentencia::reinicio() {
@@ -161,7 +164,7 @@ void esperoEscritura(const DbSession& s, const std::function<void()>& cedo) {
 
 void escriboCambios(const DbSession& s) {
     sqlite3* db = conexion(s);
-    if (sqlite3_db_cacheflush(db) != SQLITE_OK) fallo(db);
+    if (const int rc = sqlite3_db_cacheflush(db); rc != SQLITE_OK) fallo(db, rc);
 }
 
 Progreso::Progreso(const DbSession& s, std::function<bool()> cada) : m_db(conexion(s)), m_cada(std::move(cada)) {

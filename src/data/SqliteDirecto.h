@@ -8,12 +8,17 @@
 struct sqlite3;
 struct sqlite3_stmt;
 class DbSession;
+struct DbError;
 
 // The engine's own interface on a session's connection, for the import's hot loops: one statement
 // prepared once and bound with bytes and numbers per row, without a QVariant per value.
 namespace SqliteDirecto {
 
 sqlite3* conexion(const DbSession& s);
+
+// The failure `rc` of a call on `db` as the screens see it: Spanish first, then the engine's text of that
+// very code (the connection's own message only when it is about the same code).
+DbError error(sqlite3* db, int rc);
 
 class Sentencia {
 public:

@@ -1,6 +1,8 @@
 #include "generation/RegistrosDDJJ.h"
 
+#include "data/DbError.h"
 #include "data/DbSession.h"
+#include "data/SqliteDirecto.h"
 #include "data/Yield.h"
 #include "data/cadenaSAD.h"
 #include "data/general.h"
@@ -161,8 +163,9 @@ class Sentencia {
 public:
     Sentencia(sqlite3* db, const QString& sql) : m_db(db) {
         const QByteArray texto = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &m_st, nullptr) != SQLITE_OK)
-            falla();
+        if (const int rc = sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &m_st, nullptr);
+            rc != SQLITE_OK)
+            falla(rc);
     }
     ~Sentencia() { sqlite3_finalize(m_st); }
     Sentencia(const Sentencia&) = delete;
@@ -170,13 +173,13 @@ public:
     bool paso() {
         const int rc = sqlite3_step(m_st);
         if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE) falla();
+        if (rc != SQLITE_DONE) falla(rc);
         return false;
     }
     sqlite3_stmt* st() const { return m_st; }
 
 private:
-    [[noreturn]] void falla() { throw DbError(DbErrorNumber::Generic, QString::fromUtf8(sqlite3_errmsg(m_db))); }
+    [[noreturn]] void falla(int rc) { throw SqliteDirecto::error(m_db, rc); }
     sqlite3* m_db;
     sqlite3_stmt* m_st = nullptr;
 };

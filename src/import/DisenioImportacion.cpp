@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cmath>
+
 namespace DisenioImportacion {
 
 QVector<Concepto> cargoDisenio(const DbSession& referencia, int tipoRegistro) {
@@ -82,6 +84,16 @@ VeredictoDisenio VerificoDisenio(const QVector<FilaGrilla>& filas) {
         return v;
     }
     const int longitudRegistro = static_cast<int>(largo);
+    // A position or length past the integers' range overflows like the record length.
+    for (const FilaGrilla& f : filas)
+        for (const QString* t : {&f.longitud, &f.desde, &f.hasta})
+            if (numerico(*t) &&
+                std::fabs(TextoImportacion::numeroSistema(TextoImportacion::aBytes(*t))) > 2147483647.0) {
+                VeredictoDisenio v;
+                v.errorInesperado = true;
+                v.mensaje = QStringLiteral("Desbordamiento");
+                return v;
+            }
     QVector<int> inicio(n + 1, 0), fin(n + 1, 0);
     for (int i = 1; i <= n; ++i) {
         const FilaGrilla& f = filas[i - 1];
@@ -104,7 +116,7 @@ VeredictoDisenio VerificoDisenio(const QVector<FilaGrilla>& filas) {
         if (inicio[i] <= 0 || fin[i] < inicio[i])
             return falla(QStringLiteral("[Error: 3] Debe Delimitar correctamente el campo del Concepto: ") + f.concepto,
                          i, ColDesde);
-        if (fin[i] - inicio[i] + 1 != entero(f.longitud))
+        if (static_cast<qint64>(fin[i]) - inicio[i] + 1 != entero(f.longitud))
             return falla(QStringLiteral("[Error: 4] No Coincide la Longitud del Concepto: ") + f.concepto, i, ColHasta);
     }
     for (int i = 1; i < n; ++i) {

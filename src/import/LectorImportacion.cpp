@@ -142,6 +142,77 @@ bool fechaValida(std::string_view v) {
     return false;
 }
 
+// Why a file could not be read, in the user's words first and then the system's own.
+QString motivoArchivo(const QFile& f) {
+    QString motivo;
+    switch (f.error()) {
+    case QFileDevice::PermissionsError:
+        motivo = QStringLiteral("no tiene permiso para leerlo");
+        break;
+    case QFileDevice::ReadError:
+        motivo = QStringLiteral("falló la lectura del disco o del dispositivo");
+        break;
+    case QFileDevice::ResourceError:
+        motivo = QStringLiteral("el sistema no tiene recursos libres para leerlo");
+        break;
+    default:
+        motivo = QStringLiteral("no se pudo abrir");
+        break;
+    }
+    const QString sistema = f.errorString();
+    return sistema.isEmpty() ? motivo : motivo + QStringLiteral(" (") + sistema + QLatin1Char(')');
+}
+
+// A value echoed into the log is cut: a line may be far longer than anything worth reading there.
+constexpr int kEco = 200;
+
+// Whether a value, as the reading keeps it, can be staged unchanged in column k; `capacidad` gets the
+// most characters (or digits) the column holds. Integers beyond their column's range, texts beyond its
+// length and numbers with more digits than a real keeps exactly would be stored altered.
+bool cabeEnColumna(int k, std::string_view v, double numero, int& capacidad) {
+    const std::vector<ColumnaStaging>& cols = columnasStaging();
+    if (k < 0 || k >= static_cast<int>(cols.size()) - 1) return true;
+    const ColumnaStaging& c = cols[static_cast<size_t>(k)];
+    v = recorto(v);
+    switch (c.tipo) {
+    case Tipo::Texto:
+        capacidad = c.largo;
+        return static_cast<int>(v.size()) <= c.largo;
+    case Tipo::Entero: {
+        capacidad = c.largo == 16 ? 4 : 9;
+        double x = numero;
+        if (std::isnan(x)) {
+            if (!esNumericoRecortado(v)) return true;
+            x = numeroSistemaRecortado(v);
+        }
+        x = std::nearbyint(x);
+        const double limite = c.largo == 16 ? 32767.0 : 2147483647.0;
+        return x <= limite && x >= -limite - 1;
+    }
+    case Tipo::Real: {
+        capacidad = 15;
+        // Significant digits: leading zeros do not count, nor trailing zeros after the decimal mark.
+        int digitos = 0, ceros = 0;
+        bool empezo = false, decimales = false;
+        for (char ch : v) {
+            if (ch == ',') decimales = true;
+            if (!esDigito(ch)) continue;
+            if (ch == '0' && !empezo) continue;
+            empezo = true;
+            if (ch == '0' && decimales) {
+                ++ceros;
+                continue;
+            }
+            digitos += ceros + 1;
+            ceros = 0;
+        }
+        if (!decimales) digitos += ceros;
+        return digitos <= 15;
+    }
+    }
+    return true;
+}
+
 } // namespace
 
 // The staging insert: one statement prepared once, bound column by column from the record's bytes.
@@ -396,15 +467,22 @@ void LectorImportacion::anoto(const QString& texto) {
 }
 
 void LectorImportacion::anotoValor(const Campo& c, const QString& parte, std::string_view crudo, bool conLongitud) {
+    // Without anyone to read it, the entry is not written out.
+    if (!log) {
+        m_correcto = false;
+        return;
+    }
     QString t = QStringLiteral("Error en Registro ") + QString::number(m_avance.registros) +
                 QStringLiteral(": los datos del campo ''") + c.nombre + parte + QStringLiteral("\r\nValor leído = ") +
-                aTexto(crudo);
+                (crudo.size() > static_cast<size_t>(kEco) ? aTexto(crudo.substr(0, kEco)) + QStringLiteral("…")
+                                                          : aTexto(crudo));
     if (conLongitud) t += QStringLiteral("; Longitud leída = ") + QString::number(crudo.size());
     anoto(t + QStringLiteral("\r\n"));
 }
 
-LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
+bool LectorImportacion::preparo() {
     m_correcto = true;
+    errorArchivo.clear();
     m_avance = {};
     m_cuits.clear();
     m_postalAjeno[0].clear();
@@ -412,10 +490,12 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
     if (m_disenio.isEmpty()) {
         if (log) log(QStringLiteral("Error: No hay Registros Cargados en el diseño del Archivo de Entrada.\r\n"));
         m_correcto = false;
-        return Fin::SinDisenio;
+        return false;
     }
     const int n = static_cast<int>(m_disenio.size());
     if (!delimitado && longitudRegistro == 0) longitudRegistro = m_disenio.last().hasta;
+    // The design does not change while the reader lives: its concepts are worked out once.
+    if (static_cast<int>(m_campos.size()) == n) return true;
     m_campos.clear();
     for (int p = 0; p < n; ++p) {
         const DisenioImportacion::Concepto& d = m_disenio[p];
@@ -442,22 +522,108 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
         c.ultimo = p == n - 1;
         m_campos.push_back(c);
     }
+    return true;
+}
+
+size_t LectorImportacion::limiteLinea() const {
+    if (!delimitado) return static_cast<size_t>(std::max(longitudRegistro, 0));
+    // Blanks around values and the like are allowed for: four times every width and delimiter.
+    size_t suma = 0;
+    for (const DisenioImportacion::Concepto& d : m_disenio)
+        suma += static_cast<size_t>(std::clamp(d.longitud, 0, 1 << 20)) + 1;
+    return 4 * suma + 1024;
+}
+
+void LectorImportacion::fatal(const QString& texto, const QString& detalle) {
+    m_correcto = false;
+    if (aviso) aviso(detalle.isEmpty() ? texto : texto + QLatin1Char('\n') + detalle);
+}
+
+void LectorImportacion::lineaLarga(const LectorLineas& cortador) {
+    const QString registro = QStringLiteral("Error en Registro ") + QString::number(cortador.lineas() + 1) +
+                             QStringLiteral(": longitud leída ") +
+                             (cortador.largoCompleto() ? QString() : QStringLiteral("más de ")) +
+                             QString::number(static_cast<qulonglong>(cortador.largoVisto()));
+    if (delimitado)
+        fatal(QStringLiteral("La línea es más larga de lo que admite el diseño del archivo,\n"
+                             "Verifique el archivo de entrada!"),
+              registro + QStringLiteral(", máximo ") + QString::number(static_cast<qulonglong>(limiteLinea())) +
+                  QLatin1Char('.'));
+    else
+        fatal(QStringLiteral("La Longitud de Registro de este Archivo No se Corresponde con la indicada,\n"
+                             "Verifique el archivo de entrada!"),
+              registro + QStringLiteral(", longitud de registro ") + QString::number(longitudRegistro) +
+                  QLatin1Char('.'));
+}
+
+bool LectorImportacion::procesoLinea(std::string_view linea, Fin& fin) {
+    if (delimitado) {
+        const int n = static_cast<int>(m_campos.size());
+        qint64 cuenta = 0;
+        for (char ch : linea)
+            cuenta += ch == delimitador;
+        if (cuenta != n) {
+            fatal(QStringLiteral("No se ha encontrado la cantidad necesaria de Delimitadores,\n"
+                                 "Verifique el archivo de entrada!"),
+                  QStringLiteral("Error en Registro ") + QString::number(m_avance.registros + 1) +
+                      QStringLiteral(": delimitadores encontrados ") + QString::number(cuenta) +
+                      QStringLiteral(", esperados ") + QString::number(n) + QLatin1Char('.'));
+            fin = Fin::Fatal;
+            return false;
+        }
+    }
+    m_avance.bytesLeidos += static_cast<qint64>(linea.size());
+    ++m_avance.registros;
+    if (m_staging && (m_avance.registros & 0xFFFF) == 0) SqliteDirecto::adelantoEscritura(m_own);
+    // 20 ms, not 30: writing the changed pages comes on top before the screen's turn.
+    if (ceder && m_reloj.elapsed() >= 20) {
+        if (m_staging) SqliteDirecto::escriboCambios(m_own);
+        const bool cancelado = ceder(m_avance);
+        m_reloj.restart();
+        if (cancelado) {
+            fin = Fin::Cancelado;
+            return false;
+        }
+    }
+    leoLinea(linea);
+    return true;
+}
+
+LectorImportacion::Fin LectorImportacion::verificoBytes(std::string_view datos) {
+    if (!preparo()) return Fin::SinDisenio;
+    m_staging = nullptr;
+    m_reloj.start();
+    Fin fin = Fin::Correcto;
+    const LectorLineas::Receptor receptor = [&](std::string_view l) { return procesoLinea(l, fin); };
+    LectorLineas cortador(limiteLinea());
+    LectorLineas::Estado e = cortador.agrego(datos, receptor);
+    if (e == LectorLineas::Estado::Sigue) e = cortador.termino(receptor);
+    if (e == LectorLineas::Estado::Larga) {
+        lineaLarga(cortador);
+        fin = Fin::Fatal;
+    }
+    if (fin == Fin::Correcto && !m_correcto) fin = Fin::ConErrores;
+    return fin;
+}
+
+LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
+    if (!preparo()) return Fin::SinDisenio;
 
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        anoto(QStringLiteral("No se pudo leer el archivo ") + path + QStringLiteral(": ") + f.errorString() +
-              QStringLiteral("\r\n"));
         // Stops like a fatal line: the lines staged by an earlier reading are not checked again.
+        errorArchivo = QStringLiteral("No se pudo leer el archivo ") + path + QStringLiteral(": ") + motivoArchivo(f) +
+                       QLatin1Char('.');
+        anoto(errorArchivo + QStringLiteral("\r\n"));
         return Fin::Fatal;
     }
     m_avance.tamanio = f.size();
-    QElapsedTimer reloj;
-    reloj.start();
+    m_reloj.start();
     // A turn for the screen where the work cannot be cancelled.
     const std::function<void()> cedo = [&] {
-        if (ceder && reloj.elapsed() >= 30) {
+        if (ceder && m_reloj.elapsed() >= 30) {
             ceder(m_avance);
-            reloj.restart();
+            m_reloj.restart();
         }
     };
 
@@ -517,91 +683,38 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
     const qint64 kBloque = 1 << 20;
     // One buffer for every block: a new one each time is fresh memory the system hands over page by page.
     QByteArray bloque(kBloque, Qt::Uninitialized);
-    std::string resto;
-    bool crPendiente = false; // the last block ended in CR: a LF opening the next one belongs to it
     Fin fin = Fin::Correcto;
-    auto procesoLinea = [&](std::string_view linea) -> bool {
-        if (!delimitado && static_cast<int>(linea.size()) > longitudRegistro) {
-            if (aviso)
-                aviso(QStringLiteral("La Longitud de Registro de este Archivo No se Corresponde con la indicada,\n"
-                                     "Verifique el archivo de entrada!"));
-            m_correcto = false;
-            fin = Fin::Fatal;
-            return false;
-        }
-        if (delimitado) {
-            int cuenta = 0;
-            for (char ch : linea)
-                cuenta += ch == delimitador;
-            if (cuenta != n) {
-                if (aviso)
-                    aviso(QStringLiteral("No se ha encontrado la cantidad necesaria de Delimitadores,\n"
-                                         "Verifique el archivo de entrada!"));
-                m_correcto = false;
-                fin = Fin::Fatal;
-                return false;
-            }
-        }
-        m_avance.bytesLeidos += static_cast<qint64>(linea.size());
-        ++m_avance.registros;
-        if ((m_avance.registros & 0xFFFF) == 0) SqliteDirecto::adelantoEscritura(m_own);
-        // 20 ms, not 30: writing the changed pages comes on top before the screen's turn.
-        if (ceder && reloj.elapsed() >= 20) {
-            SqliteDirecto::escriboCambios(m_own);
-            const bool cancelado = ceder(m_avance);
-            reloj.restart();
-            if (cancelado) {
-                fin = Fin::Cancelado;
-                return false;
-            }
-        }
-        leoLinea(linea);
-        return true;
-    };
-
-    bool sigo = true;
-    while (sigo) {
+    const LectorLineas::Receptor receptor = [&](std::string_view l) { return procesoLinea(l, fin); };
+    LectorLineas cortador(limiteLinea());
+    LectorLineas::Estado e = LectorLineas::Estado::Sigue;
+    while (e == LectorLineas::Estado::Sigue) {
         const qint64 leidos = f.read(bloque.data(), kBloque);
-        if (leidos <= 0) break;
-        std::string_view b(bloque.constData(), static_cast<size_t>(leidos));
-        size_t i = 0;
-        if (crPendiente && !b.empty() && b[0] == '\n') i = 1;
-        crPendiente = false;
-        while (sigo) {
-            // The line ends at the first CR or LF.
-            const auto* nl = static_cast<const char*>(std::memchr(b.data() + i, '\n', b.size() - i));
-            size_t j = nl ? static_cast<size_t>(nl - b.data()) : b.size();
-            if (const auto* cr = static_cast<const char*>(std::memchr(b.data() + i, '\r', j - i)))
-                j = static_cast<size_t>(cr - b.data());
-            if (j == b.size()) {
-                resto.append(b.substr(i));
-                break;
-            }
-            std::string_view linea = b.substr(i, j - i);
-            if (!resto.empty()) {
-                resto.append(linea);
-                linea = resto;
-            }
-            sigo = procesoLinea(linea);
-            resto.clear();
-            if (b[j] == '\r') {
-                if (j + 1 < b.size()) {
-                    if (b[j + 1] == '\n') ++j;
-                } else {
-                    crPendiente = true;
-                }
-            }
-            i = j + 1;
+        if (leidos < 0) {
+            // A file that cannot be read to its end is not taken for a shorter one.
+            errorArchivo = QStringLiteral("No se pudo leer el archivo ") + path + QStringLiteral(" hasta el final: ") +
+                           motivoArchivo(f) + QStringLiteral(". Registros leídos: ") +
+                           QString::number(m_avance.registros) + QLatin1Char('.');
+            anoto(errorArchivo + QStringLiteral("\r\n"));
+            fin = Fin::Fatal;
+            break;
         }
+        if (leidos == 0) {
+            e = cortador.termino(receptor);
+            break;
+        }
+        e = cortador.agrego(std::string_view(bloque.constData(), static_cast<size_t>(leidos)), receptor);
     }
-    if (sigo && !resto.empty()) sigo = procesoLinea(resto);
+    if (e == LectorLineas::Estado::Larga) {
+        lineaLarga(cortador);
+        fin = Fin::Fatal;
+    }
     f.close();
     if (fin == Fin::Correcto) ReglasImportacion::indexoImportacionT(m_own, declaracion.tipoServ);
     // The commit cannot yield: the pages go to disk first while the screen keeps its turns, and the
     // screen gets one more just before it.
     SqliteDirecto::esperoEscritura(m_own, cedo);
     if (ceder) ceder(m_avance);
-    reloj.restart();
+    m_reloj.restart();
     tx.commit();
     m_posiblesDuplicados = staging.posiblesDuplicados(cedo);
     if (fin == Fin::Correcto && !m_correcto) fin = Fin::ConErrores;
@@ -646,6 +759,13 @@ void LectorImportacion::leoLinea(std::string_view linea) {
         if (c.formato == Formato::Ninguno) continue;
         // 5. Required concepts.
         const bool blanco = a.r.empty();
+        auto maximo = [&](int largo) {
+            anotoValor(c,
+                       QStringLiteral("'' deben tener como máximo una longitud de ") + QString::number(largo) +
+                           QStringLiteral(" caracteres."),
+                       crudo, true);
+        };
+        bool largoAnotado = false;
         if (c.requerido) {
             if (blanco) anotoValor(c, QStringLiteral("'' no pueden faltar!"), crudo);
             if (!delimitado && static_cast<int>(crudo.size()) != c.longitud && !c.ultimo)
@@ -653,11 +773,22 @@ void LectorImportacion::leoLinea(std::string_view linea) {
                            QStringLiteral("'' deben tener una longitud de ") + QString::number(c.longitud) +
                                QStringLiteral(" caracteres."),
                            crudo, true);
-            if (static_cast<int>(crudo.size()) > c.longitud && !c.ultimo)
-                anotoValor(c,
-                           QStringLiteral("'' deben tener como máximo una longitud de ") + QString::number(c.longitud) +
-                               QStringLiteral(" caracteres."),
-                           crudo, true);
+            if (static_cast<int>(crudo.size()) > c.longitud && !c.ultimo) {
+                maximo(c.longitud);
+                largoAnotado = true;
+            }
+        }
+        // Any concept, required or not, the last one too: a value longer than its width or than its
+        // column holds would be stored altered, so the file is not taken.
+        if (!largoAnotado) {
+            int capacidad = c.longitud;
+            // A CUIT written with its separators is stored as its 11 digits.
+            const size_t largo =
+                c.formato == Formato::Cuit && !cuitConGuiones(recorto(crudo)).empty() ? 11 : crudo.size();
+            if (c.longitud >= 0 && largo > static_cast<size_t>(c.longitud))
+                maximo(c.longitud);
+            else if (!cabeEnColumna(c.pos, v, numero, capacidad))
+                maximo(capacidad);
         }
         // 6. Type, legend and accepted values.
         if (!blanco) {
@@ -704,6 +835,7 @@ void LectorImportacion::leoLinea(std::string_view linea) {
     if (!e.isEmpty())
         anoto(QStringLiteral("Error en Registro ") + QString::number(m_avance.registros) + QStringLiteral(": ") + e +
               QStringLiteral("\r\n"));
+    if (!m_staging) return;
     m_staging->inserto(m_valores, m_numeros, static_cast<int>(m_campos.size()), m_avance.registros);
     // The staged postal code of each address must be one of its province's (the supply address only
     // where the service has one).

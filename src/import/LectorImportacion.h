@@ -1,8 +1,10 @@
 #pragma once
 
 #include "import/DisenioImportacion.h"
+#include "import/LectorLineas.h"
 #include "import/ReglasImportacion.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -38,11 +40,19 @@ public:
     std::function<void(const QString&)> log;
     // A notice the screen shows as a message (fatal line, unknown data type).
     std::function<void(const QString&)> aviso;
+    // Why the file could not be read (open or read failure), when that ended the reading.
+    QString errorArchivo;
     // Called about every 30 ms while reading; true stops the reading (it was cancelled).
     std::function<bool(const Avance&)> ceder;
 
     // Reads and stages the file; the batch checks are separate (verificoLote).
     Fin LeerArchivo(const QString& path);
+    // Reads the bytes of a whole file with every check of LeerArchivo, staging nothing and touching no
+    // database (the checks alone, as a test or a fuzzer drives them).
+    Fin verificoBytes(std::string_view datos);
+    // The longest line the reading takes: the record length, or for a delimited file the design's
+    // widths and delimiters with a wide margin.
+    size_t limiteLinea() const;
     qint64 registros() const { return m_avance.registros; }
     bool todoCorrecto() const { return m_correcto; }
     // What the reading found for the batch checks.
@@ -56,6 +66,10 @@ public:
 
 private:
     struct Campo;
+    bool preparo();
+    bool procesoLinea(std::string_view linea, Fin& fin);
+    void lineaLarga(const LectorLineas& cortador);
+    void fatal(const QString& aviso, const QString& detalle);
     void leoLinea(std::string_view linea);
     void anoto(const QString& texto);
     void anotoValor(const Campo& c, const QString& parte, std::string_view crudo, bool conLongitud = false);
@@ -74,6 +88,7 @@ private:
     std::unordered_set<qint64> m_postales;
     std::vector<qint64> m_postalAjeno[2];
     Avance m_avance;
+    QElapsedTimer m_reloj;
     bool m_correcto = true;
     bool m_posiblesDuplicados = true;
     class Staging;

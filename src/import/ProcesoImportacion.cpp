@@ -69,6 +69,7 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
     verificado = false;
     importado = false; // a new reading after a load gets its own date header
     archivo = path;
+    errorInterno.clear();
     leyendo = true;
     struct Fin {
         bool& b;
@@ -105,6 +106,7 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
         if (estado) estado(QStringLiteral("Leyendo Registros ..."));
         const LectorImportacion::Fin r = lector.LeerArchivo(path);
         longitudRegistro = lector.longitudRegistro;
+        errorInterno = lector.errorArchivo;
         switch (r) {
         case LectorImportacion::Fin::SinDisenio:
         case LectorImportacion::Fin::Cancelado:
@@ -131,7 +133,11 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
         terminoProceso(correcto);
     } catch (const DbError& e) {
         if (cancelado) return;
-        m_log.agrego(QStringLiteral("Error interno en funcion ImportarF: ") + e.description + QStringLiteral("\r\n"));
+        errorInterno = e.description;
+        QString texto = e.description;
+        texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        texto.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        m_log.agrego(QStringLiteral("Error interno en funcion ImportarF: ") + texto + QStringLiteral("\r\n"));
         escriboResultado(false);
     }
 }

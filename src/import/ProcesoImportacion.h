@@ -38,6 +38,8 @@ public:
     // A line of the front end's own (the batch command logs there what the screen shows in a box).
     void agregoLog(const QString& texto) { m_log.agrego(texto); }
     QString errorCarga;
+    // A failure of the reading itself (the database, the disk), as the log states it.
+    QString errorInterno;
 
     bool verificado = false;
     bool lecturaHecha = false;

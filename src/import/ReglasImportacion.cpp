@@ -160,7 +160,10 @@ QString Lote_Correcto(const Registro& r, const Maximos& m, const Declaracion& d,
     if (clave != 0 && tClave == 0) return QStringLiteral("Falta ingresar el Tipo de Clave Fiscal.");
     const std::string& nroDoc = r[NroDoc];
     if (!esNumericoN(nroDoc, recorto(nroDoc).size()))
-        return QStringLiteral("El archivo tiene caracteres no válidos en el campo Documento: ") + aTexto(nroDoc) +
+        // The value is cut like every value echoed into the log.
+        return QStringLiteral("El archivo tiene caracteres no válidos en el campo Documento: ") +
+               (nroDoc.size() > 200 ? aTexto(std::string_view(nroDoc).substr(0, 200)) + QStringLiteral("…")
+                                    : aTexto(nroDoc)) +
                QStringLiteral(".");
     if (tDoc > m.tipoDoc) return QStringLiteral("El Tipo de Documento es incorrecto.");
     if (doc == 0 && tDoc != 0) return QStringLiteral("Falta ingresar el Número de Documento.");

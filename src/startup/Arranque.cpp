@@ -56,7 +56,8 @@ bool leoContribuyente() {
             general::TipoPersona = q.value(QStringLiteral("tipoPersona")).toInt();
         }
     } catch (const DbError& e) {
-        error = e.description;
+        error = QStringLiteral("No se pudo leer el archivo de contribuyentes.\nArchivo: ") +
+                ProgramPaths::hostDatabase() + QLatin1Char('\n') + e.description;
     }
     if (encontrado) return true;
     msg().ShowError(error.isEmpty()

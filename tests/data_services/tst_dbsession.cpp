@@ -104,8 +104,8 @@ private slots:
                      lleno.Execute(QStringLiteral("PRAGMA max_page_count = 3"));
                      lleno.Execute(QStringLiteral("INSERT INTO t VALUES (zeroblob(100000))"));
                  }),
-                 QStringLiteral("No se puede escribir en la base de datos: el disco está lleno.\n"
-                                "database or disk is full"));
+                 QStringLiteral("No hay espacio suficiente en el disco para guardar la base de datos: libere "
+                                "espacio y repita la operación.\ndatabase or disk is full"));
         lleno.Close();
 
         DbSession lectura(QStringLiteral("t8"));

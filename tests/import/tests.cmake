@@ -9,3 +9,11 @@ target_link_libraries(bench_importacion PRIVATE tolv_core)
 tolv_test_support(bench_importacion)
 tolv_test(tst_frmimportacion UI SOURCES import/tst_frmimportacion.cpp import/GeneradorImportacion.h
           import/GeneradorImportacion.cpp generation/DatosPrueba.h)
+# Hostile import files, a disk that fills up (DiscoLleno, loaded into the batch command), other failures.
+add_library(disco_lleno MODULE import/DiscoLleno.cpp)
+target_link_libraries(disco_lleno PRIVATE ${CMAKE_DL_LIBS})
+set_target_properties(disco_lleno PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${TEST_OUTPUT_DIR})
+tolv_test(tst_importacion_hostil SOURCES import/tst_importacion_hostil.cpp import/GeneradorImportacion.h
+          import/GeneradorImportacion.cpp generation/DatosPrueba.h)
+add_dependencies(tst_importacion_hostil disco_lleno)
+target_compile_definitions(tst_importacion_hostil PRIVATE DISCO_LLENO_SO="$<TARGET_FILE:disco_lleno>")

@@ -405,7 +405,8 @@ private slots:
         QVERIFY(!p->verificado);
         QCOMPARE(m_msg->service().last(),
                  QStringLiteral("La Longitud de Registro de este Archivo No se Corresponde con la indicada,\n"
-                                "Verifique el archivo de entrada!"));
+                                "Verifique el archivo de entrada!\n"
+                                "Error en Registro 2: longitud leída 569, longitud de registro 568."));
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ImportacionT")).toInt(), 1);
         QVERIFY(p->log().endsWith(QStringLiteral(" ha fracasado, ningún Registro se Importará.\r\n") +
                                   ProcesoImportacion::kFin));
@@ -417,7 +418,9 @@ private slots:
         p = leo(archivo({d.linea(), falta}, "delim.txt"), true);
         QVERIFY(!p->verificado);
         QCOMPARE(m_msg->service().last(), QStringLiteral("No se ha encontrado la cantidad necesaria de Delimitadores,\n"
-                                                         "Verifique el archivo de entrada!"));
+                                                         "Verifique el archivo de entrada!\n"
+                                                         "Error en Registro 2: delimitadores encontrados 53, "
+                                                         "esperados 54."));
 
         // Cancelled while the notice of a fatal line is up: the cancellation is the only result block.
         ProcesoImportacion c(general::OwnSession(), general::ReferenceSession());

@@ -382,6 +382,14 @@ private slots:
         const auto justo = DisenioImportacion::VerificoDisenio({{"A", "10", "1", "10"}, {"B", "32757", "11", "32767"}});
         QVERIFY(justo.ok);
         QCOMPARE(justo.longitudRegistro, 32767);
+        // A position far past any integer in another row overflows too, instead of wrapping around.
+        const auto lejos =
+            DisenioImportacion::VerificoDisenio({{"A", "10", "5555555555555", "10"}, {"B", "10", "11", "20"}});
+        QVERIFY(lejos.errorInesperado);
+        QCOMPARE(lejos.mensaje, QStringLiteral("Desbordamiento"));
+        const auto extremos =
+            DisenioImportacion::VerificoDisenio({{"A", "1", "-2147483647", "2147483647"}, {"B", "10", "11", "20"}});
+        QCOMPARE(extremos.mensaje, QStringLiteral("[Error: 3] Debe Delimitar correctamente el campo del Concepto: A"));
     }
 };
 
