@@ -28,7 +28,7 @@ void setProgramDir(const QString& dir) {
 
 QString userDataDir() {
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    // The base directory specification says a relative value is to be ignored.
+    // A relative XDG_DATA_HOME is to be ignored, as the desktop conventions say.
     if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + QStringLiteral("/.local/share");
     return QDir::cleanPath(base + QStringLiteral("/tolv2"));
 }
