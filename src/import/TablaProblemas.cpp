@@ -16,11 +16,27 @@ namespace {
 constexpr qsizetype kBloque = 1 << 20;
 
 void agregoNumero(QByteArray& fila, qint64 n) {
-    if (n > 0) fila += QByteArray::number(n);
+    if (n <= 0) return;
+    char cifras[24];
+    int i = sizeof cifras;
+    for (; n > 0; n /= 10)
+        cifras[--i] = static_cast<char>('0' + n % 10);
+    fila.append(cifras + i, static_cast<qsizetype>(sizeof cifras) - i);
 }
 
-void agregoTexto(QByteArray& fila, const QString& t) {
-    const QByteArray u = t.toUtf8();
+bool especial(char c) {
+    return c == ';' || c == '"' || c == '\r' || c == '\n';
+}
+
+// A text in UTF-8 straight onto the row (millions of rows: no string of its own on the way).
+void agregoTexto(QByteArray& fila, QStringView t, QStringEncoder& utf8) {
+    const qsizetype antes = fila.size();
+    fila.resize(antes + 3 * t.size());
+    char* fin = utf8.appendToBuffer(fila.data() + antes, t);
+    fila.truncate(fin - fila.constData());
+    if (std::none_of(fila.constData() + antes, fila.constData() + fila.size(), especial)) return;
+    const QByteArray u = fila.mid(antes);
+    fila.truncate(antes);
     TablaProblemas::agregoCampo(fila, u.constData(), u.size());
 }
 
@@ -35,12 +51,7 @@ QByteArray TablaProblemas::cabecera() {
 }
 
 void TablaProblemas::agregoCampo(QByteArray& fila, const char* utf8, qsizetype largo) {
-    bool comillas = false;
-    for (qsizetype i = 0; i < largo && !comillas; ++i) {
-        const char c = utf8[i];
-        comillas = c == ';' || c == '"' || c == '\r' || c == '\n';
-    }
-    if (!comillas) {
+    if (std::none_of(utf8, utf8 + largo, especial)) {
         fila.append(utf8, largo);
         return;
     }
@@ -66,10 +77,19 @@ void TablaProblemas::agrego(const Problema& p) {
         TextoImportacion::aUtf8(TextoImportacion::recorto(p.clave), m_aux);
         agregoCampo(f, m_aux.data(), static_cast<qsizetype>(m_aux.size()));
     } else {
-        agregoTexto(f, p.claveTexto);
+        agregoTexto(f, p.claveTexto, m_utf8);
     }
     f += ';';
-    if (p.campo) agregoTexto(f, *p.campo);
+    if (p.campo) {
+        // The few concepts of the design come again and again: each is converted once.
+        auto it = m_campos.find(p.campo);
+        if (it == m_campos.end() || it->texto != *p.campo) {
+            QByteArray c;
+            agregoTexto(c, *p.campo, m_utf8);
+            it = m_campos.insert(p.campo, {*p.campo, c});
+        }
+        f += it->csv;
+    }
     f += ';';
     agregoNumero(f, p.desde);
     f += ';';
@@ -82,13 +102,16 @@ void TablaProblemas::agrego(const Problema& p) {
     }
     f += ';';
     // The log's line ends inside a message are not wanted in a cell.
-    QString m = p.mensaje.trimmed();
+    const QStringView m = QStringView(p.mensaje).trimmed();
     if (m.contains(QLatin1Char('\n')) || m.contains(QLatin1Char('\r'))) {
-        m.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        m.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        m.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        QString una = m.toString();
+        una.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        una.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        una.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        agregoTexto(f, una, m_utf8);
+    } else {
+        agregoTexto(f, m, m_utf8);
     }
-    agregoTexto(f, m);
     f += ';';
     switch (p.etapa) {
     case Etapa::Lectura:
@@ -123,7 +146,7 @@ void TablaProblemas::vuelco(bool todo) {
         d = m_archivo.get();
     }
     if (d->write(m_filasPendientes) != m_filasPendientes.size()) m_fallo = true;
-    m_filasPendientes.clear();
+    m_filasPendientes.truncate(0); // keeps its room for the next block
 }
 
 bool TablaProblemas::termino() {
@@ -133,6 +156,7 @@ bool TablaProblemas::termino() {
 
 void TablaProblemas::limpio() {
     m_filasPendientes.clear();
+    m_campos.clear();
     m_archivo.reset();
     m_filas = 0;
     m_fallo = false;

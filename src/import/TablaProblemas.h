@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringEncoder>
 
 #include <memory>
 #include <string_view>
@@ -55,6 +57,12 @@ private:
     qsizetype m_limite;
     QByteArray m_filasPendientes;
     std::string m_aux;
+    QStringEncoder m_utf8{QStringEncoder::Utf8};
+    struct Campo {
+        QString texto;
+        QByteArray csv;
+    };
+    QHash<const QString*, Campo> m_campos; // each concept's name as written, by its place in the reader
     QIODevice* m_destino = nullptr;
     std::unique_ptr<QTemporaryFile> m_archivo;
     qint64 m_filas = 0;
