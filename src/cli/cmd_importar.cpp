@@ -3,6 +3,7 @@
 #include "data/UiHelper.h"
 #include "data/general.h"
 #include "import/ProcesoImportacion.h"
+#include "import/TablaProblemas.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,13 +21,19 @@ constexpr Cli::Opcion kDelimitador{"delimitador", Cli::Toma::Valor, "C",
 constexpr Cli::Opcion kVerificar{"verificar", Cli::Toma::Nada, "", "solo lee y verifica; no carga nada"};
 constexpr Cli::Opcion kLog{"log", Cli::Toma::Valor, "ARCHIVO",
                            "guarda también el resultado en ARCHIVO (UTF-8, fin de línea CR LF)"};
-const Cli::Tabla kPropias = {kArchivo, kDelimitador, kVerificar, kLog};
+constexpr Cli::Opcion kProblemas{"problemas", Cli::Toma::Valor, "ARCHIVO",
+                                 "guarda los problemas como tabla en ARCHIVO (CSV: UTF-8 con BOM, \";\",\n"
+                                 "CR LF; registro;clave;campo;desde;hasta;valor;mensaje;etapa),\n"
+                                 "una fila por problema del resultado, en su orden; sin problemas,\n"
+                                 "solo el encabezado"};
+const Cli::Tabla kPropias = {kArchivo, kDelimitador, kVerificar, kLog, kProblemas};
 const Cli::Tabla kOpciones = Cli::opcionesDeclaracion() + kPropias;
 
 const QString kAyuda =
     QStringLiteral(
         "Uso: tolv2-cli <CUIT> importar --servicio S --presentacion P --anio A --periodo N --tipo T [--rectif R]\n"
-        "                --archivo ARCHIVO [--delimitador C] [--verificar] [--log ARCHIVO]\n\n"
+        "                --archivo ARCHIVO [--delimitador C] [--verificar] [--log ARCHIVO]\n"
+        "                [--problemas ARCHIVO]\n\n"
         "Importa un archivo de texto de clientes, domicilios y consumos en una declaración jurada, como la\n"
         "pantalla \"Importación de Datos\": lee cada línea según el diseño de registro, verifica cada campo y\n"
         "las reglas del registro y del lote, y, si la verificación fue exitosa, carga los datos en la\n"
@@ -96,6 +103,23 @@ int importar(const Cli::Options& o) {
         return Cli::kOpcionesIncorrectas;
     }
 
+    if (o.has(kProblemas) && o.value(kProblemas).isEmpty()) {
+        Cli::err(QStringLiteral("Falta el nombre del archivo de --problemas."));
+        return Cli::kOpcionesIncorrectas;
+    }
+    // The table's file is opened before the reading: a path that cannot be written is said at once, not
+    // after an hour of reading.
+    QFile tabla;
+    if (o.has(kProblemas)) {
+        tabla.setFileName(o.path(kProblemas));
+        const QByteArray cabecera = TablaProblemas::cabecera();
+        if (!tabla.open(QIODevice::WriteOnly | QIODevice::Truncate) || tabla.write(cabecera) != cabecera.size()) {
+            Cli::err(QStringLiteral("No se puede escribir el archivo de problemas ") + tabla.fileName() +
+                     QStringLiteral(": ") + tabla.errorString());
+            return Cli::kOpcionesIncorrectas;
+        }
+    }
+
     general::setDeclaracionActual(k);
     try {
         if (!UiHelper::RecordExists(general::OwnSession(), QStringLiteral("ddjj"), general::FiltroDeclaracion)) {
@@ -118,6 +142,8 @@ int importar(const Cli::Options& o) {
     ProcesoImportacion p(general::OwnSession(), general::ReferenceSession());
     p.delimitado = delimitado;
     if (delimitado) p.delimitador = delim.at(0);
+    p.anotoProblemas = tabla.isOpen();
+    if (p.anotoProblemas) p.problemas().envioA(&tabla);
     LineaAvance avance;
     p.aviso = [&p](const QString& t) {
         Cli::err(t);
@@ -145,6 +171,11 @@ int importar(const Cli::Options& o) {
             p.limpioLog();
             p.agregoLog(e + QStringLiteral("\r\n") + ProcesoImportacion::kErrorCarga);
         }
+    }
+    if (tabla.isOpen() && (!p.problemas().termino() || !tabla.flush())) {
+        Cli::err(QStringLiteral("No se pudo escribir el archivo de problemas ") + tabla.fileName() +
+                 QStringLiteral(": ") + tabla.errorString());
+        ok = false;
     }
     if (o.has(kLog)) {
         QFile f(o.path(kLog));

@@ -36,6 +36,7 @@ struct LectorImportacion::Campo {
     double vMi = 0, vMa = 0;
     bool leyCuit = false, leyMail = false;
     bool ultimo = false;
+    int campo = 0; // field number in a delimited line
     QString formatoTexto;
 };
 
@@ -468,16 +469,70 @@ void LectorImportacion::anoto(const QString& texto) {
 
 void LectorImportacion::anotoValor(const Campo& c, const QString& parte, std::string_view crudo, bool conLongitud) {
     // Without anyone to read it, the entry is not written out.
-    if (!log) {
+    if (!log && !problema) {
         m_correcto = false;
         return;
     }
-    QString t = QStringLiteral("Error en Registro ") + QString::number(m_avance.registros) +
-                QStringLiteral(": los datos del campo ''") + c.nombre + parte + QStringLiteral("\r\nValor leído = ") +
-                (crudo.size() > static_cast<size_t>(kEco) ? aTexto(crudo.substr(0, kEco)) + QStringLiteral("…")
-                                                          : aTexto(crudo));
-    if (conLongitud) t += QStringLiteral("; Longitud leída = ") + QString::number(crudo.size());
-    anoto(t + QStringLiteral("\r\n"));
+    const QString mensaje = QStringLiteral("los datos del campo ''") + c.nombre + parte;
+    if (log) {
+        QString t = QStringLiteral("Error en Registro ") + QString::number(m_avance.registros) + QStringLiteral(": ") +
+                    mensaje + QStringLiteral("\r\nValor leído = ") +
+                    (crudo.size() > static_cast<size_t>(kEco) ? aTexto(crudo.substr(0, kEco)) + QStringLiteral("…")
+                                                              : aTexto(crudo));
+        if (conLongitud) t += QStringLiteral("; Longitud leída = ") + QString::number(crudo.size());
+        anoto(t + QStringLiteral("\r\n"));
+    } else {
+        m_correcto = false;
+    }
+    if (!problema) return;
+    TablaProblemas::Problema p;
+    p.registro = m_avance.registros;
+    p.campo = &c.nombre;
+    if (delimitado) {
+        p.desde = p.hasta = c.campo;
+    } else {
+        p.desde = c.desde0 + 1;
+        p.hasta = c.desde0 + c.longitud;
+    }
+    p.valor = crudo;
+    p.conValor = true;
+    p.mensaje = mensaje;
+    anotoFila(p);
+}
+
+void LectorImportacion::anotoFila(TablaProblemas::Problema& p) {
+    if (!problema) return;
+    if (p.registro > 0 && p.registro == m_avance.registros && !m_linea.empty()) {
+        // The customer key: the fiscal key, or the document where there is none.
+        using namespace ReglasImportacion;
+        std::string_view clave;
+        for (int k : {static_cast<int>(NroClave), static_cast<int>(NroDoc)}) {
+            if (k >= static_cast<int>(m_campos.size())) break;
+            const Campo& c = m_campos[static_cast<size_t>(k)];
+            std::string_view v;
+            if (c.formato == Formato::Ninguno) {
+            } else if (delimitado) {
+                size_t inicio = 0;
+                for (int i = 1; i < c.campo && inicio != std::string_view::npos; ++i) {
+                    inicio = m_linea.find(delimitador, inicio);
+                    if (inicio != std::string_view::npos) ++inicio;
+                }
+                if (inicio != std::string_view::npos && inicio <= m_linea.size()) {
+                    const size_t fin = m_linea.find(delimitador, inicio);
+                    v = m_linea.substr(inicio, fin == std::string_view::npos ? fin : fin - inicio);
+                }
+            } else if (c.desde0 >= 0 && static_cast<size_t>(c.desde0) < m_linea.size() && c.longitud > 0) {
+                v = m_linea.substr(static_cast<size_t>(c.desde0), static_cast<size_t>(c.longitud));
+            }
+            v = recorto(v);
+            if (!v.empty() && valorNumerico(v) != 0) {
+                clave = v;
+                break;
+            }
+        }
+        p.clave = clave;
+    }
+    problema(p);
 }
 
 bool LectorImportacion::preparo() {
@@ -489,6 +544,9 @@ bool LectorImportacion::preparo() {
     m_postalAjeno[1].clear();
     if (m_disenio.isEmpty()) {
         if (log) log(QStringLiteral("Error: No hay Registros Cargados en el diseño del Archivo de Entrada.\r\n"));
+        TablaProblemas::Problema p;
+        p.mensaje = QStringLiteral("No hay Registros Cargados en el diseño del Archivo de Entrada.");
+        anotoFila(p);
         m_correcto = false;
         return false;
     }
@@ -497,6 +555,7 @@ bool LectorImportacion::preparo() {
     // The design does not change while the reader lives: its concepts are worked out once.
     if (static_cast<int>(m_campos.size()) == n) return true;
     m_campos.clear();
+    int numeroCampo = 0;
     for (int p = 0; p < n; ++p) {
         const DisenioImportacion::Concepto& d = m_disenio[p];
         Campo c;
@@ -520,6 +579,7 @@ bool LectorImportacion::preparo() {
         c.leyCuit = d.leyTipo == QLatin1String("CUIT");
         c.leyMail = d.leyTipo == QLatin1String("MAIL");
         c.ultimo = p == n - 1;
+        if (c.formato != Formato::Ninguno) c.campo = ++numeroCampo;
         m_campos.push_back(c);
     }
     return true;
@@ -534,24 +594,34 @@ size_t LectorImportacion::limiteLinea() const {
     return 4 * suma + 1024;
 }
 
-void LectorImportacion::fatal(const QString& texto, const QString& detalle) {
+void LectorImportacion::fatal(const QString& texto, qint64 registro, const QString& detalle) {
     m_correcto = false;
-    if (aviso) aviso(detalle.isEmpty() ? texto : texto + QLatin1Char('\n') + detalle);
+    if (aviso)
+        aviso(texto + QLatin1Char('\n') + QStringLiteral("Error en Registro ") + QString::number(registro) +
+              QStringLiteral(": ") + detalle);
+    if (problema) {
+        TablaProblemas::Problema p;
+        p.registro = registro;
+        p.mensaje = texto + QLatin1Char(' ') + detalle;
+        problema(p);
+    }
 }
 
 void LectorImportacion::lineaLarga(const LectorLineas& cortador) {
-    const QString registro = QStringLiteral("Error en Registro ") + QString::number(cortador.lineas() + 1) +
-                             QStringLiteral(": longitud leída ") +
+    const qint64 n = cortador.lineas() + 1;
+    const QString registro = QStringLiteral("longitud leída ") +
                              (cortador.largoCompleto() ? QString() : QStringLiteral("más de ")) +
                              QString::number(static_cast<qulonglong>(cortador.largoVisto()));
     if (delimitado)
         fatal(QStringLiteral("La línea es más larga de lo que admite el diseño del archivo,\n"
                              "Verifique el archivo de entrada!"),
+              n,
               registro + QStringLiteral(", máximo ") + QString::number(static_cast<qulonglong>(limiteLinea())) +
                   QLatin1Char('.'));
     else
         fatal(QStringLiteral("La Longitud de Registro de este Archivo No se Corresponde con la indicada,\n"
                              "Verifique el archivo de entrada!"),
+              n,
               registro + QStringLiteral(", longitud de registro ") + QString::number(longitudRegistro) +
                   QLatin1Char('.'));
 }
@@ -565,8 +635,8 @@ bool LectorImportacion::procesoLinea(std::string_view linea, Fin& fin) {
         if (cuenta != n) {
             fatal(QStringLiteral("No se ha encontrado la cantidad necesaria de Delimitadores,\n"
                                  "Verifique el archivo de entrada!"),
-                  QStringLiteral("Error en Registro ") + QString::number(m_avance.registros + 1) +
-                      QStringLiteral(": delimitadores encontrados ") + QString::number(cuenta) +
+                  m_avance.registros + 1,
+                  QStringLiteral("delimitadores encontrados ") + QString::number(cuenta) +
                       QStringLiteral(", esperados ") + QString::number(n) + QLatin1Char('.'));
             fin = Fin::Fatal;
             return false;
@@ -615,6 +685,9 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
         errorArchivo = QStringLiteral("No se pudo leer el archivo ") + path + QStringLiteral(": ") + motivoArchivo(f) +
                        QLatin1Char('.');
         anoto(errorArchivo + QStringLiteral("\r\n"));
+        TablaProblemas::Problema p;
+        p.mensaje = errorArchivo;
+        anotoFila(p);
         return Fin::Fatal;
     }
     m_avance.tamanio = f.size();
@@ -695,6 +768,9 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
                            motivoArchivo(f) + QStringLiteral(". Registros leídos: ") +
                            QString::number(m_avance.registros) + QLatin1Char('.');
             anoto(errorArchivo + QStringLiteral("\r\n"));
+            TablaProblemas::Problema p;
+            p.mensaje = errorArchivo;
+            anotoFila(p);
             fin = Fin::Fatal;
             break;
         }
@@ -722,6 +798,7 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
 }
 
 void LectorImportacion::leoLinea(std::string_view linea) {
+    m_linea = linea;
     size_t inicio = 0;
     for (Campo& c : m_campos) {
         // 1. The raw value.
@@ -832,9 +909,15 @@ void LectorImportacion::leoLinea(std::string_view linea) {
         }
     }
     const QString e = ReglasImportacion::Lote_Correcto(m_valores, maximos, declaracion, &m_numeros);
-    if (!e.isEmpty())
+    if (!e.isEmpty()) {
         anoto(QStringLiteral("Error en Registro ") + QString::number(m_avance.registros) + QStringLiteral(": ") + e +
               QStringLiteral("\r\n"));
+        TablaProblemas::Problema p;
+        p.registro = m_avance.registros;
+        p.mensaje = e;
+        p.etapa = TablaProblemas::Etapa::Regla;
+        anotoFila(p);
+    }
     if (!m_staging) return;
     m_staging->inserto(m_valores, m_numeros, static_cast<int>(m_campos.size()), m_avance.registros);
     // The staged postal code of each address must be one of its province's (the supply address only

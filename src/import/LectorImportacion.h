@@ -3,6 +3,7 @@
 #include "import/DisenioImportacion.h"
 #include "import/LectorLineas.h"
 #include "import/ReglasImportacion.h"
+#include "import/TablaProblemas.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -38,6 +39,8 @@ public:
 
     // Each problem's log text (ended with CR LF).
     std::function<void(const QString&)> log;
+    // Each problem as a row of the problems table, right after its log text.
+    std::function<void(const TablaProblemas::Problema&)> problema;
     // A notice the screen shows as a message (fatal line, unknown data type).
     std::function<void(const QString&)> aviso;
     // Why the file could not be read (open or read failure), when that ended the reading.
@@ -69,9 +72,10 @@ private:
     bool preparo();
     bool procesoLinea(std::string_view linea, Fin& fin);
     void lineaLarga(const LectorLineas& cortador);
-    void fatal(const QString& aviso, const QString& detalle);
+    void fatal(const QString& aviso, qint64 registro, const QString& detalle);
     void leoLinea(std::string_view linea);
     void anoto(const QString& texto);
+    void anotoFila(TablaProblemas::Problema& p);
     void anotoValor(const Campo& c, const QString& parte, std::string_view crudo, bool conLongitud = false);
     void stageo();
 
@@ -81,6 +85,7 @@ private:
     ReglasImportacion::Registro m_valores;
     ReglasImportacion::Numeros m_numeros; // each value's number as staged, where known
     std::string m_crudo, m_aux;
+    std::string_view m_linea; // the line being read, for the key of its problems
     std::unordered_set<std::string> m_cuits;
     // Postal code and province pairs that exist, and the lines whose supply (0) or billing (1) address
     // has a pair that does not, in file order.

@@ -70,6 +70,7 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
     importado = false; // a new reading after a load gets its own date header
     archivo = path;
     errorInterno.clear();
+    m_problemas.limpio();
     leyendo = true;
     struct Fin {
         bool& b;
@@ -96,6 +97,9 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
         lector.maximos = ReglasImportacion::obtenerMaximos(m_own, k.tipoServ);
         lector.declaracion = {k.anio, k.periodo, k.tipoServ};
         lector.log = [this](const QString& t) { m_log.agrego(t); };
+        const std::function<void(const TablaProblemas::Problema&)> problema =
+            [this](const TablaProblemas::Problema& p) { m_problemas.agrego(p); };
+        if (anotoProblemas) lector.problema = problema;
         lector.aviso = aviso;
         lector.ceder = [this](const LectorImportacion::Avance& a) {
             if (estado) estado(QStringLiteral("Leyendo Registro ... ") + QString::number(a.registros));
@@ -123,7 +127,7 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
         if (estado) estado(QStringLiteral("Verificando el lote ..."));
         if (ReglasImportacion::verificoLote(
                 m_own, k.tipoServ, general::FiltroDeclaracion, [this](const QString& t) { m_log.agrego(t); },
-                lector.hallazgos()) > 0)
+                lector.hallazgos(), anotoProblemas ? problema : nullptr) > 0)
             correcto = false;
         if (cancelado) return;
         lineas = lector.registros();
@@ -138,6 +142,11 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
         texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         texto.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         m_log.agrego(QStringLiteral("Error interno en funcion ImportarF: ") + texto + QStringLiteral("\r\n"));
+        if (anotoProblemas) {
+            TablaProblemas::Problema p;
+            p.mensaje = QStringLiteral("Error interno en funcion ImportarF: ") + e.description;
+            m_problemas.agrego(p);
+        }
         escriboResultado(false);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/LogImportacion.h"
+#include "import/TablaProblemas.h"
 
 #include <QString>
 
@@ -33,6 +34,10 @@ public:
     bool ImportarLote();
 
     const LogImportacion& registro() const { return m_log; }
+    // The problems of the last reading as a table, row by row beside the log. Off, nothing is kept.
+    bool anotoProblemas = true;
+    TablaProblemas& problemas() { return m_problemas; }
+    const TablaProblemas& problemas() const { return m_problemas; }
     QString log() const { return m_log.texto(); }
     void limpioLog() { m_log.limpio(); }
     // A line of the front end's own (the batch command logs there what the screen shows in a box).
@@ -61,4 +66,5 @@ private:
     DbSession& m_own;
     DbSession& m_ref;
     LogImportacion m_log;
+    TablaProblemas m_problemas;
 };

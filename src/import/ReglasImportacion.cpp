@@ -258,36 +258,70 @@ namespace {
 QString linea(const QVariant& v) {
     return general::plainNumber(v.toDouble());
 }
+// A staged line's customer key: its fiscal key, or its document where it has none.
+QString clave(const QVariant& nroClave, const QVariant& nroDoc) {
+    const double k = nroClave.toDouble(), d = nroDoc.toDouble();
+    return k != 0 ? general::plainNumber(k) : d != 0 ? general::plainNumber(d) : QString();
+}
 } // namespace
 
 int verificoLote(const DbSession& s, qint64 tipoServ, const QString& filtro,
-                 const std::function<void(const QString&)>& log, const Hallazgos& hallazgos) {
+                 const std::function<void(const QString&)>& log, const Hallazgos& hallazgos,
+                 const std::function<void(const TablaProblemas::Problema&)>& problema) {
     int problemas = 0;
-    auto anoto = [&](const QString& texto) {
+    const QString prefijo = QStringLiteral("Error en Registro ");
+    // `registro` 0: a problem of no single line.
+    auto anoto = [&](qint64 registro, const QString& mensaje, const QString& claveLinea = QString()) {
         ++problemas;
-        log(texto + QStringLiteral("\r\n"));
+        log(registro > 0 ? prefijo + QString::number(registro) + QStringLiteral(": ") + mensaje + QStringLiteral("\r\n")
+                         : mensaje + QStringLiteral("\r\n"));
+        if (!problema) return;
+        TablaProblemas::Problema p;
+        p.registro = registro;
+        p.claveTexto = claveLinea;
+        p.mensaje = mensaje;
+        p.etapa = TablaProblemas::Etapa::Lote;
+        problema(p);
+    };
+    // The lines found while reading, with their keys read back in one pass over the staged lines (in
+    // file order) only when the table wants them.
+    auto anotoLineas = [&](const std::vector<qint64>& lineas, const QString& mensaje) {
+        if (lineas.empty()) return;
+        if (!problema) {
+            for (qint64 n : lineas)
+                anoto(n, mensaje);
+            return;
+        }
+        QSqlQuery q = s.query(QStringLiteral("SELECT NroLineas, NroClave, NroDoc FROM ImportacionT ORDER BY rowid"));
+        bool hay = q.next();
+        for (qint64 n : lineas) {
+            while (hay && q.value(0).toLongLong() < n)
+                hay = q.next();
+            anoto(n, mensaje, hay && q.value(0).toLongLong() == n ? clave(q.value(1), q.value(2)) : QString());
+        }
     };
     if (tipoServ != 6 && hallazgos.posiblesDuplicados) {
         // One sort of the staged table groups the duplicates.
         QSqlQuery q = s.query(QStringLiteral(
-            "SELECT Max(IT.NroLineas) FROM ImportacionT AS IT GROUP BY IT.periodo, IT.tipoClave, IT.NroClave, "
+            "SELECT Max(IT.NroLineas), IT.NroClave, IT.NroDoc FROM ImportacionT AS IT GROUP BY IT.periodo, "
+            "IT.tipoClave, IT.NroClave, "
             "IT.TipoDoc, IT.NroDoc, IT.ApellidoyNombre, IT.CategIva, IT.TipoPrestacion, IT.Monto, IT.Facturacion, "
             "IT.Consumo, IT.Medida, IT.Conexion, IT.PartidoPartida, IT.Metros, IT.calles, IT.nros, IT.dptos "
             "HAVING Count(IT.periodo) > 1 ORDER BY 1"));
         while (q.next())
-            anoto(QStringLiteral("Error en Registro ") + linea(q.value(0)) + QStringLiteral(": Registro duplicado."));
+            anoto(q.value(0).toLongLong(), QStringLiteral("Registro duplicado."), clave(q.value(1), q.value(2)));
     }
     {
         // The declaration's customers are few against the staged lines: each one is looked up in the
         // staged lines by index (key or document on either side).
-        QSqlQuery q =
-            s.query(QStringLiteral("SELECT IT.NroLineas FROM Cliente CROSS JOIN ImportacionT AS IT ON "
-                                   "(IT.NroClave = Cliente.Djc_claveDoc) OR (IT.NroDoc = Cliente.Djc_claveDoc) OR "
-                                   "(IT.NroDoc = Cliente.Djc_Doc) OR (IT.NroClave = Cliente.Djc_Doc) WHERE ") +
-                    filtro + QStringLiteral(" ORDER BY IT.NroLineas"));
+        QSqlQuery q = s.query(
+            QStringLiteral("SELECT IT.NroLineas, IT.NroClave, IT.NroDoc FROM Cliente CROSS JOIN ImportacionT AS IT ON "
+                           "(IT.NroClave = Cliente.Djc_claveDoc) OR (IT.NroDoc = Cliente.Djc_claveDoc) OR "
+                           "(IT.NroDoc = Cliente.Djc_Doc) OR (IT.NroClave = Cliente.Djc_Doc) WHERE ") +
+            filtro + QStringLiteral(" ORDER BY IT.NroLineas"));
         while (q.next())
-            anoto(QStringLiteral("Error en Registro ") + linea(q.value(0)) +
-                  QStringLiteral(": El Número de cuit y/o Dni ya fue ingresado anteriormente."));
+            anoto(q.value(0).toLongLong(), QStringLiteral("El Número de cuit y/o Dni ya fue ingresado anteriormente."),
+                  clave(q.value(1), q.value(2)));
     }
     {
         // The distinct documents of each key, counted while walking the key index in order: no sort of
@@ -297,26 +331,30 @@ int verificoLote(const DbSession& s, qint64 tipoServ, const QString& filtro,
                                              "WHERE NroClave <> 0 AND NroDoc <> 0 GROUP BY NroClave "
                                              "HAVING count(DISTINCT NroDoc) > 1 ORDER BY NroClave"));
         while (q.next())
-            anoto(QStringLiteral("Error: El Número de cuit ") + linea(q.value(0)) +
-                  QStringLiteral(" tiene asociado diferentes Números de documento. Verifique el lote de Importacion."));
+            anoto(0,
+                  QStringLiteral("Error: El Número de cuit ") + linea(q.value(0)) +
+                      QStringLiteral(
+                          " tiene asociado diferentes Números de documento. Verifique el lote de Importacion."),
+                  linea(q.value(0)));
     }
     if (tipoServ == 6) {
-        QSqlQuery q = s.query(QStringLiteral("SELECT IT.NroLineas, IT.NroCelular FROM Consumo CROSS JOIN ImportacionT "
+        QSqlQuery q = s.query(QStringLiteral("SELECT IT.NroLineas, IT.NroCelular, IT.NroClave, IT.NroDoc FROM Consumo "
+                                             "CROSS JOIN ImportacionT "
                                              "AS IT ON IT.NroCelular = Consumo.Djs_NroCelular WHERE ") +
                               filtro + QStringLiteral(" ORDER BY IT.NroLineas"));
         while (q.next())
-            anoto(QStringLiteral("Error en Registro ") + linea(q.value(0)) + QStringLiteral(": El Número de Celular ") +
-                  q.value(1).toString() + QStringLiteral("  ya fue ingresado anteriormente."));
+            anoto(q.value(0).toLongLong(),
+                  QStringLiteral("El Número de Celular ") + q.value(1).toString() +
+                      QStringLiteral("  ya fue ingresado anteriormente."),
+                  clave(q.value(2), q.value(3)));
     } else {
-        for (qint64 n : hallazgos.postalSuministro)
-            anoto(QStringLiteral("Error en Registro ") + QString::number(n) +
-                  QStringLiteral(": El Número de Codigo Postal del domicilio del Suministro No pertenece a la "
-                                 "Provincia que ingresa."));
+        anotoLineas(hallazgos.postalSuministro,
+                    QStringLiteral("El Número de Codigo Postal del domicilio del Suministro No pertenece a la "
+                                   "Provincia que ingresa."));
     }
-    for (qint64 n : hallazgos.postalFacturacion)
-        anoto(QStringLiteral("Error en Registro ") + QString::number(n) +
-              QStringLiteral(": El Número de Codigo Postal del domicilio de Facturación No pertenece a la "
-                             "Provincia que ingresa."));
+    anotoLineas(hallazgos.postalFacturacion,
+                QStringLiteral("El Número de Codigo Postal del domicilio de Facturación No pertenece a la "
+                               "Provincia que ingresa."));
     return problemas;
 }
 

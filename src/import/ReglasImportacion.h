@@ -1,5 +1,7 @@
 #pragma once
 
+#include "import/TablaProblemas.h"
+
 #include <QString>
 
 #include <array>
@@ -114,9 +116,11 @@ struct Hallazgos {
 };
 
 // Runs the checks between the staged lines and against the declaration's stored customers; every
-// problem is one log entry (ended with CR LF). Returns the number of problems.
+// problem is one log entry (ended with CR LF) and, when `problema` is given, one row of the problems table
+// right after it. Returns the number of problems.
 int verificoLote(const DbSession& s, qint64 tipoServ, const QString& filtro,
-                 const std::function<void(const QString&)>& log, const Hallazgos& hallazgos);
+                 const std::function<void(const QString&)>& log, const Hallazgos& hallazgos,
+                 const std::function<void(const TablaProblemas::Problema&)>& problema = {});
 
 // Positions of the staged columns that make two lines duplicates.
 inline constexpr int kColumnasDuplicado[] = {periodo,  tipoClave,      NroClave, TipoDoc,     NroDoc,  ApellidoyNombre,

@@ -18,9 +18,12 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTextBlock>
 
 #include <algorithm>
 
@@ -148,6 +151,12 @@ frmImportacion::frmImportacion(QWidget* parent)
     connect(ui->cmdSalir, &QPushButton::clicked, this, &frmImportacion::salir);
     connect(ui->CmdVerRegistros, &QPushButton::clicked, this, &frmImportacion::verRegistros);
     connect(ui->cmdResulGra, &QPushButton::clicked, this, &frmImportacion::guardarResultados);
+    connect(ui->cmdResulProblemas, &QPushButton::clicked, this, &frmImportacion::guardarProblemas);
+    // From a problem of the log to its line in the record viewer: a double click, or the context menu
+    // (also from the keyboard, with the menu key or Shift+F10).
+    ui->rchTB->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->rchTB, &QWidget::customContextMenuRequested, this, &frmImportacion::menuLog);
+    ui->rchTB->viewport()->installEventFilter(this);
     connect(ui->Cmd_Sgte, &QPushButton::clicked, this, [this] { muestroRegistro(1); });
     connect(ui->Cmd_Atras, &QPushButton::clicked, this, [this] { muestroRegistro(-1); });
 
@@ -236,6 +245,15 @@ bool frmImportacion::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (event->type() == QEvent::MouseMove && ui->Fme_Ayuda->isVisible()) ui->Fme_Ayuda->hide();
+    if (watched == ui->rchTB->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        m_estado == Estado::Resultado) {
+        const qint64 n = registroEnLog(
+            ui->rchTB->cursorForPosition(static_cast<QMouseEvent*>(event)->position().toPoint()).position());
+        if (n > 0) {
+            irAlRegistro(n);
+            return true;
+        }
+    }
     if (watched == ui->grdDatos && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (m_estado == Estado::Configuracion && (ui->grdDatos->currentColumn() == DisenioImportacion::ColDesde ||
@@ -436,6 +454,7 @@ void frmImportacion::leoArchivo(const QString& path) {
     ui->fmeResultados->show();
     ui->fmeFormato->hide();
     ui->cmdResulGra->hide();
+    ui->cmdResulProblemas->hide();
     ui->CmdVerRegistros->hide();
     ui->cmdResulAcep->hide();
     ui->lblEstado->setText(QStringLiteral("Importando:"));
@@ -461,6 +480,7 @@ void frmImportacion::leoArchivo(const QString& path) {
     ui->Lbl_Requerido->hide();
     ui->cmdResulAcep->show();
     ui->cmdResulGra->show();
+    ui->cmdResulProblemas->show();
     ui->CmdVerRegistros->setVisible(m_proceso->verificado);
     ui->lblEstado->hide();
     ui->barraProg->hide();
@@ -647,6 +667,91 @@ void frmImportacion::guardarResultados() {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !m_proceso->registro().escriboUtf8(f) || !f.flush())
         msg().ShowError(QStringLiteral("No se pudo guardar el resultado en ") + QDir::toNativeSeparators(path) +
                         QStringLiteral(":\n") + f.errorString());
+}
+
+void frmImportacion::guardarProblemas() {
+    DialogoArchivo::Pedido pedido;
+    pedido.modo = DialogoArchivo::Modo::Guardar;
+    pedido.clave = kDialogoProblemas;
+    pedido.titulo = QStringLiteral("Guardar problemas");
+    pedido.filtros = {QStringLiteral("Tablas CSV (*.csv)")};
+    pedido.nombreSugerido = nombreProblemas(m_proceso->archivo);
+    const QString path = DialogoArchivo::pido(this, pedido);
+    if (path.isEmpty()) return;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !m_proceso->problemas().escribo(f) || !f.flush())
+        msg().ShowError(QStringLiteral("No se pudieron guardar los problemas en ") + QDir::toNativeSeparators(path) +
+                        QStringLiteral(":\n") + f.errorString());
+}
+
+QString frmImportacion::nombreProblemas(const QString& archivoLeido) {
+    const QString base = QFileInfo(archivoLeido).completeBaseName();
+    return (base.isEmpty() ? QStringLiteral("problemas") : base + QStringLiteral("_problemas")) +
+           QStringLiteral(".csv");
+}
+
+qint64 frmImportacion::registroNombrado(const QString& lineaLog) {
+    static const QString prefijo = QStringLiteral("Error en Registro ");
+    const QString t = lineaLog.trimmed();
+    if (!t.startsWith(prefijo)) return 0;
+    qsizetype fin = prefijo.size();
+    while (fin < t.size() && t.at(fin).isDigit())
+        ++fin;
+    return t.mid(prefijo.size(), fin - prefijo.size()).toLongLong();
+}
+
+qint64 frmImportacion::registroEnLog(int posicion) const {
+    // A problem takes one to three lines ("Valor leído = ..." under its first one).
+    QTextBlock b = ui->rchTB->document()->findBlock(posicion);
+    for (int i = 0; i < 3 && b.isValid(); ++i, b = b.previous()) {
+        if (const qint64 n = registroNombrado(b.text())) return n;
+        if (i > 0 && b.text().trimmed().isEmpty()) break;
+    }
+    return 0;
+}
+
+void frmImportacion::menuLog(const QPoint& punto) {
+    std::unique_ptr<QMenu> menu(ui->rchTB->createStandardContextMenu(punto));
+    // From the keyboard the menu comes up where the text cursor is.
+    const bool teclado = !ui->rchTB->viewport()->rect().contains(ui->rchTB->viewport()->mapFromGlobal(QCursor::pos()));
+    const int posicion = teclado ? ui->rchTB->textCursor().position() : ui->rchTB->cursorForPosition(punto).position();
+    const qint64 n = m_estado == Estado::Resultado ? registroEnLog(posicion) : 0;
+    if (n > 0) {
+        QAction* ir = new QAction(QStringLiteral("&Ver el registro ") + QString::number(n), menu.get());
+        connect(ir, &QAction::triggered, this, [this, n] { irAlRegistro(n); });
+        menu->insertAction(menu->actions().value(0), ir);
+        menu->insertSeparator(menu->actions().value(1));
+    }
+    menu->exec(ui->rchTB->viewport()->mapToGlobal(punto));
+}
+
+bool frmImportacion::irAlRegistro(qint64 registro) {
+    qint64 rowid = 0, posicion = 0;
+    try {
+        // The staged lines keep their file line; a line that stopped the reading was never staged.
+        QSqlQuery q = general::OwnSession().query(
+            QStringLiteral("SELECT rowid FROM ImportacionT WHERE NroLineas = ? ORDER BY rowid LIMIT 1"), {registro});
+        if (!q.next()) {
+            msg().ShowInfo(QStringLiteral("El registro ") + QString::number(registro) +
+                           QStringLiteral(" no está entre los datos leídos."));
+            return false;
+        }
+        rowid = q.value(0).toLongLong();
+        QSqlQuery c =
+            general::OwnSession().query(QStringLiteral("SELECT count(*) FROM ImportacionT WHERE rowid < ?"), {rowid});
+        posicion = c.next() ? c.value(0).toLongLong() : 0;
+    } catch (const DbError& e) {
+        msg().ShowError(e.description);
+        return false;
+    }
+    verRegistros();
+    // One step forward from just before it.
+    m_rowid = rowid - 1;
+    m_posicion = posicion - 1;
+    muestroRegistro(1);
+    ui->Cmd_Atras->setEnabled(m_posicion > 0);
+    UiHelper::FocusControl(ui->Cmd_Sgte->isEnabled() ? ui->Cmd_Sgte : ui->cmdSalir);
+    return true;
 }
 
 QString frmImportacion::nombreResultado(const QString& archivoLeido) {

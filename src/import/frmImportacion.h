@@ -28,8 +28,13 @@ public:
     // The keys under which the two file dialogs remember their folders (DialogoArchivo).
     static inline const QString kDialogoOrigen = QStringLiteral("importacion_origen");
     static inline const QString kDialogoResultado = QStringLiteral("importacion_resultado");
+    static inline const QString kDialogoProblemas = QStringLiteral("importacion_problemas");
     // The name the save dialog offers for the log of the file read: "<file>_resultado.txt".
     static QString nombreResultado(const QString& archivoLeido);
+    // The name offered for its table of problems: "<file>_problemas.csv".
+    static QString nombreProblemas(const QString& archivoLeido);
+    // The file line a line of the log names ("Error en Registro N: ..."); 0 when it names none.
+    static qint64 registroNombrado(const QString& lineaLog);
     // Printouts and reference browsers of other parts of the program; their buttons stay disabled
     // while unset.
     static inline std::function<void(QWidget*)> imprimirEstructura;
@@ -50,6 +55,8 @@ public:
     void leoArchivo(const QString& path);
     void cancelarImportacion();
     void muestroRegistro(int direccion);
+    // The record viewer on the staged line read from file line `registro`; false when there is none.
+    bool irAlRegistro(qint64 registro);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -70,6 +77,10 @@ private:
     void salir();
     void verRegistros();
     void guardarResultados();
+    void guardarProblemas();
+    // The file line named by the log around the text position (its problem's first line is looked for).
+    qint64 registroEnLog(int posicion) const;
+    void menuLog(const QPoint& punto);
     void muestroLog();
     void estadoTexto(const QString& texto);
     void llenoGrilla(QTableWidget* g, bool disenio);

@@ -32,6 +32,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 namespace {
@@ -352,6 +353,75 @@ private slots:
         b(&f, "cmdResulAcep")->click();
         QCOMPARE(f.estado(), frmImportacion::Estado::Seleccion);
         QVERIFY(w<QTableWidget>(&f, "grdDatos")->isVisible());
+    }
+
+    // The problems table beside the log: offered only after a reading, saved under the file's name; a
+    // problem of the log leads to its line in the record viewer.
+    void problemasYSaltoAlRegistro() {
+        GeneradorImportacion::Opciones o;
+        GeneradorImportacion::Generador g(m_disenio, o);
+        std::vector<std::string> l;
+        for (int i = 0; i < 5; ++i)
+            l.push_back(
+                g.linea(i == 3 ? GeneradorImportacion::Falla::MontoCero : GeneradorImportacion::Falla::Ninguna));
+        const QString datos = m_tmp.filePath("con_falla.txt");
+        QFile x(datos);
+        QVERIFY(x.open(QIODevice::WriteOnly));
+        for (const std::string& t : l)
+            x.write((t + "\r\n").c_str());
+        x.close();
+        DialogoArchivo::respuesta = [&](const DialogoArchivo::Pedido&, const QString&) { return datos; };
+        frmImportacion f;
+        f.show();
+        QVERIFY(!b(&f, "cmdResulProblemas")->isVisible());
+        b(&f, "cmdImportar")->click();
+        QVERIFY(!f.proceso().verificado);
+        QVERIFY(b(&f, "cmdResulProblemas")->isVisible());
+        const QString guardado = m_tmp.filePath("elegido.csv");
+        DialogoArchivo::Pedido pedido;
+        DialogoArchivo::respuesta = [&](const DialogoArchivo::Pedido& p, const QString&) {
+            pedido = p;
+            return guardado;
+        };
+        b(&f, "cmdResulProblemas")->click();
+        QCOMPARE(pedido.nombreSugerido, QStringLiteral("con_falla_problemas.csv"));
+        QCOMPARE(pedido.clave, frmImportacion::kDialogoProblemas);
+        QVERIFY(pedido.filtros.value(0).contains(QStringLiteral("*.csv")));
+        QFile t(guardado);
+        QVERIFY(t.open(QIODevice::ReadOnly));
+        const QList<QByteArray> filas = t.readAll().split('\n');
+        QVERIFY(filas.value(0).startsWith("\xEF\xBB\xBFregistro;clave;campo;"));
+        QVERIFY2(filas.value(1).startsWith("4;"), filas.value(1).constData());
+        QVERIFY(filas.value(1).endsWith(";regla\r"));
+
+        // The problem's line in the log, then the viewer on file line 4.
+        auto* log = w<QPlainTextEdit>(&f, "rchTB");
+        const int at = log->toPlainText().indexOf(QStringLiteral("Error en Registro 4:"));
+        QVERIFY(at >= 0);
+        QCOMPARE(frmImportacion::registroNombrado(QStringLiteral("Error en Registro 4: El Monto")), 4);
+        QCOMPARE(frmImportacion::registroNombrado(QStringLiteral("Valor leído = 4")), 0);
+        QTextCursor c = log->textCursor();
+        c.setPosition(at + 5);
+        log->setTextCursor(c);
+        const QPoint punto = log->cursorRect().center();
+        QTest::mouseDClick(log->viewport(), Qt::LeftButton, {}, punto);
+        QCOMPARE(f.estado(), frmImportacion::Estado::Visor);
+        QVERIFY(w<QTableWidget>(&f, "GrdResultado")->isVisible());
+        QVERIFY2(w<QGroupBox>(&f, "fmeFormato")->title().endsWith(QStringLiteral(" Registro: 4")),
+                 qPrintable(w<QGroupBox>(&f, "fmeFormato")->title()));
+        QVERIFY(b(&f, "Cmd_Atras")->isEnabled());
+        b(&f, "Cmd_Sgte")->click();
+        QVERIFY(w<QGroupBox>(&f, "fmeFormato")->title().endsWith(QStringLiteral(" Registro: 5")));
+        QVERIFY(!b(&f, "Cmd_Sgte")->isEnabled());
+        // Salir goes back to the result; a line that was never read says so.
+        b(&f, "cmdSalir")->click();
+        QCOMPARE(f.estado(), frmImportacion::Estado::Resultado);
+        m_msg->service().clear();
+        QVERIFY(!f.irAlRegistro(99));
+        QVERIFY(m_msg->service().last().contains(QStringLiteral("99")));
+        QCOMPARE(f.estado(), frmImportacion::Estado::Resultado);
+        b(&f, "cmdResulAcep")->click();
+        QVERIFY(!b(&f, "cmdResulProblemas")->isVisible());
     }
 
     // Aceptar of the position check never loads a reading the user dropped or that failed.
