@@ -17,3 +17,5 @@ tolv_test(tst_importacion_hostil SOURCES import/tst_importacion_hostil.cpp impor
           import/GeneradorImportacion.cpp generation/DatosPrueba.h)
 add_dependencies(tst_importacion_hostil disco_lleno)
 target_compile_definitions(tst_importacion_hostil PRIVATE DISCO_LLENO_SO="$<TARGET_FILE:disco_lleno>")
+tolv_test(tst_plan_importacion SOURCES import/tst_plan_importacion.cpp import/GeneradorImportacion.h
+          import/GeneradorImportacion.cpp generation/DatosPrueba.h)
