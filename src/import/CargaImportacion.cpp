@@ -166,6 +166,8 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
     const int tipoDomCons = movil ? 2 : 1;
     std::unique_ptr<Funciones> funciones;
     try {
+        // The plan outlives the transaction: its database is let go after the commit or the rollback.
+        PlanTemporal plan(s);
         TransactionGuard tx(s);
         qint64 total = 0;
         {
@@ -199,7 +201,7 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
 
         // The plan goes to the engine line by line as it is decided (a whole-file table in memory grew
         // by about 150 MB per million lines); its key is the order the rows are loaded in.
-        PlanTemporal plan(s);
+        plan.creo();
         // The number given last to the key just planned is kept at hand; any other key is looked up in
         // the plan, then in the declaration.
         double ultimaClave = 0;
@@ -291,8 +293,8 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
                                                 lineas / 4, avance);
         const QString kd = QString::fromLatin1(kClaveDecl);
         const QString declaracion = QStringLiteral("?1, ?2, ?3, ?4, ?5, ?6, ?7");
-        const QString desde =
-            QStringLiteral(" FROM temp.tolv_carga AS P CROSS JOIN ImportacionT AS I ON I.rowid = P.fila");
+        const QString desde = QStringLiteral(" FROM ") + plan.tabla() +
+                              QStringLiteral(" AS P CROSS JOIN ImportacionT AS I ON I.rowid = P.fila");
         // A stretch is the plan's lines after the key (?9, ?10, ?11) up to the key (?12, ?13, ?14).
         const QString tramoPlan = QStringLiteral("(P.clave, P.nro, P.linea) > (?9, ?10, ?11) AND "
                                                  "(P.clave, P.nro, P.linea) <= (?12, ?13, ?14)");
@@ -340,7 +342,9 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
                 QStringLiteral(", tolv_partida(CASE T.tipo WHEN 1 THEN I.PartidoPartida END, 0), "
                                "tolv_partida(CASE T.tipo WHEN 1 THEN I.PartidoPartida END, 1), "
                                "tolv_partida(CASE T.tipo WHEN 1 THEN I.PartidoPartida END, 2), "
-                               "tolv_linea(P.linea, ?8) FROM temp.tolv_carga AS P CROSS JOIN ImportacionT AS I "
+                               "tolv_linea(P.linea, ?8) FROM ") +
+                plan.tabla() +
+                QStringLiteral(" AS P CROSS JOIN ImportacionT AS I "
                                "CROSS JOIN ") +
                 tipos + QStringLiteral(" AS T WHERE ") + tramoPlan + QStringLiteral(" AND I.rowid = P.fila"));
         ejecuto(QStringLiteral("INSERT INTO Consumo (") + kd +
@@ -352,8 +356,8 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
                                "I.NroCelular, tolv_linea(P.linea, ?8)") +
                 desde + QStringLiteral(" WHERE ") + tramoPlan + QStringLiteral(" ORDER BY P.clave, P.nro, P.linea"));
         // The stretches' bounds are read from the plan in its order.
-        Sentencia limites(s,
-                          QStringLiteral("SELECT clave, nro, linea FROM temp.tolv_carga ORDER BY clave, nro, linea"));
+        Sentencia limites(s, QStringLiteral("SELECT clave, nro, linea FROM ") + plan.tabla() +
+                                 QStringLiteral(" ORDER BY clave, nro, linea"));
         const double menos = -std::numeric_limits<double>::infinity();
         double desdeClave = menos, desdeLinea = menos;
         qint64 desdeNro = std::numeric_limits<qint64>::min();

@@ -4,25 +4,48 @@
 #include "data/DbSession.h"
 
 PlanTemporal::PlanTemporal(const DbSession& s) : m_s(s) {
-    s.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.tolv_carga"));
+    if (s.transactionDepth() != 0) return;
+    try {
+        s.Execute(QStringLiteral("ATTACH DATABASE '' AS tolv_plan"));
+    } catch (const DbError&) {
+        return;
+    }
+    m_adjunta = true;
+    m_esquema = QStringLiteral("tolv_plan");
+    // Nothing of it outlives the load, so nothing of it is journaled to disk; a few megabytes of cache
+    // are enough for rows written and read nearly in order.
+    s.query(QStringLiteral("PRAGMA tolv_plan.journal_mode = MEMORY"));
+    s.query(QStringLiteral("PRAGMA tolv_plan.synchronous = OFF"));
+    s.query(QStringLiteral("PRAGMA tolv_plan.cache_size = -8192"));
+}
+
+void PlanTemporal::creo() {
+    if (!m_adjunta) m_s.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.tolv_carga"));
     // `orden` is the line's place in the reading of the keys: the last one of a key gives its last number.
-    s.Execute(QStringLiteral("CREATE TEMP TABLE tolv_carga (clave REAL, nro INTEGER, linea REAL, orden INTEGER, "
-                             "fila INTEGER, nuevo INTEGER, tipoCarga INTEGER, tipoClave REAL, tipoDoc REAL, "
-                             "doc REAL, PRIMARY KEY (clave, nro, linea)) WITHOUT ROWID"));
+    m_s.Execute(QStringLiteral("CREATE TABLE ") + tabla() +
+                QStringLiteral(" (clave REAL, nro INTEGER, linea REAL, orden INTEGER, fila INTEGER, nuevo INTEGER, "
+                               "tipoCarga INTEGER, tipoClave REAL, tipoDoc REAL, doc REAL, "
+                               "PRIMARY KEY (clave, nro, linea)) WITHOUT ROWID"));
     m_viva = true;
     m_inserto = std::make_unique<SqliteDirecto::Sentencia>(
-        s, QStringLiteral("INSERT INTO temp.tolv_carga VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
+        m_s,
+        QStringLiteral("INSERT INTO ") + tabla() + QStringLiteral(" VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
     m_ultimo = std::make_unique<SqliteDirecto::Sentencia>(
-        s, QStringLiteral("SELECT nro FROM temp.tolv_carga WHERE clave = ? ORDER BY orden DESC LIMIT 1"));
+        m_s,
+        QStringLiteral("SELECT nro FROM ") + tabla() + QStringLiteral(" WHERE clave = ? ORDER BY orden DESC LIMIT 1"));
 }
 
 PlanTemporal::~PlanTemporal() {
+    m_inserto.reset();
+    m_ultimo.reset();
     try {
-        termino();
+        if (m_adjunta)
+            m_s.Execute(QStringLiteral("DETACH DATABASE tolv_plan"));
+        else if (m_viva)
+            m_s.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.tolv_carga"));
     } catch (const DbError&) {
     }
 }
-
 void PlanTemporal::agrego(const Entrada& e) {
     SqliteDirecto::Sentencia& st = *m_inserto;
     st.real(1, e.clave);
@@ -53,7 +76,4 @@ qint64 PlanTemporal::ultimoNumero(double clave) {
 void PlanTemporal::termino() {
     m_inserto.reset();
     m_ultimo.reset();
-    if (!m_viva) return;
-    m_viva = false;
-    m_s.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.tolv_carga"));
 }

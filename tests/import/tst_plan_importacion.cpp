@@ -132,6 +132,8 @@ private slots:
                      0);
         // Nothing of the plan stays behind.
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE name = 'tolv_carga'")).toInt(), 0);
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = 'tolv_plan'")).toInt(),
+                 0);
     }
 
     // A line with the document of the customer just added but another key joins the customer that has the
