@@ -3,8 +3,7 @@
 #include "data/DbError.h"
 #include "data/DbSession.h"
 #include "data/SqliteDirecto.h"
-#include "import/OrdenoConPausas.h"
-#include "import/PlanCarga.h"
+#include "import/PlanTemporal.h"
 #include "import/TextoImportacion.h"
 
 #include <QDateTime>
@@ -17,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -93,65 +93,11 @@ enum Dom {
 
 const char* kClaveDecl = "cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, Dj_TipoPresentacion";
 
-using Plan = PlanCarga::Entrada;
-
-// The largest address number of each customer key, in one flat table at most half full: a million
-// entries are let go at once (one by one would keep the screen waiting).
-class NumerosPorClave {
-public:
-    // The table comes zeroed from the system page by page as it is used: filling 32 MB up front kept
-    // the screen waiting about 100 ms at a million lines.
-    explicit NumerosPorClave(size_t claves) {
-        size_t n = 16;
-        while (n < 2 * claves)
-            n *= 2;
-        m_mascara = n - 1;
-        m_tabla.reset(static_cast<Entrada*>(std::calloc(n, sizeof(Entrada))));
-        if (!m_tabla) throw std::bad_alloc();
-    }
-    const qint64* busco(double clave) const {
-        for (size_t i = posicion(clave);; i = (i + 1) & m_mascara) {
-            const Entrada& e = m_tabla[i];
-            if (e.numero == 0) return nullptr;
-            if (e.clave == clave) return &e.numero;
-        }
-    }
-    // At most `claves` different keys are put in; numbers start at 1 (0 marks a free place).
-    void pongo(double clave, qint64 numero) {
-        for (size_t i = posicion(clave);; i = (i + 1) & m_mascara) {
-            Entrada& e = m_tabla[i];
-            if (e.numero == 0) e.clave = clave;
-            if (e.clave == clave) {
-                e.numero = numero;
-                return;
-            }
-        }
-    }
-
-private:
-    struct Entrada {
-        double clave;
-        qint64 numero;
-    };
-    struct Libero {
-        void operator()(Entrada* p) const { std::free(p); }
-    };
-    size_t posicion(double clave) const {
-        if (clave == 0) clave = 0; // -0 is the key 0
-        quint64 b;
-        std::memcpy(&b, &clave, sizeof b);
-        b *= 0x9E3779B97F4A7C15ULL;
-        return static_cast<size_t>(b ^ (b >> 32)) & m_mascara;
-    }
-    std::unique_ptr<Entrada[], Libero> m_tabla;
-    size_t m_mascara = 0;
-};
-
 // What the load's statements call per row: the line being written, for the message of a refused row and for the
 // progress, and the parts of the partido/partida text of a supply address.
 struct Funciones {
     double linea = 0;
-    qint64 filas = 0, totalFilas = 0, lineas = 0;
+    qint64 filas = 0, totalFilas = 0, lineas = 0, base = 0; // lines shown as done before the statements
     const std::function<void(qint64, qint64)>* avance = nullptr;
     QElapsedTimer reloj;
 
@@ -159,8 +105,9 @@ struct Funciones {
     // the connection is open); they reach the load under way through `activa`.
     static inline Funciones* activa = nullptr;
 
-    Funciones(sqlite3* db, qint64 totalFilas_, qint64 lineas_, const std::function<void(qint64, qint64)>& a)
-        : totalFilas(totalFilas_), lineas(lineas_), avance(&a) {
+    Funciones(sqlite3* db, qint64 totalFilas_, qint64 lineas_, qint64 base_,
+              const std::function<void(qint64, qint64)>& a)
+        : totalFilas(totalFilas_), lineas(lineas_), base(base_), avance(&a) {
         reloj.start();
         sqlite3_create_function_v2(db, "tolv_linea", 2, SQLITE_UTF8, nullptr, &Funciones::marca, nullptr, nullptr,
                                    nullptr);
@@ -178,7 +125,8 @@ struct Funciones {
             yo->linea = sqlite3_value_double(v[0]);
             // The clock is looked at every 64 rows.
             if ((++yo->filas & 63) == 0 && *yo->avance && yo->reloj.elapsed() >= 30) {
-                (*yo->avance)(yo->totalFilas ? yo->filas * yo->lineas / yo->totalFilas : 0, yo->lineas);
+                (*yo->avance)(yo->base + (yo->totalFilas ? yo->filas * (yo->lineas - yo->base) / yo->totalFilas : 0),
+                              yo->lineas);
                 yo->reloj.restart();
             }
         }
@@ -218,6 +166,8 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
     const int tipoDomCons = movil ? 2 : 1;
     std::unique_ptr<Funciones> funciones;
     try {
+        // The plan outlives the transaction: its database is let go after the commit or the rollback.
+        PlanTemporal plan(s);
         TransactionGuard tx(s);
         qint64 total = 0;
         {
@@ -249,10 +199,17 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
         };
         const std::string_view fecha(hora.constData(), static_cast<size_t>(hora.size()));
 
-        // Largest address number per customer key met in this load; a key not met yet is asked once.
-        NumerosPorClave maximo(0);
+        // The plan goes to the engine line by line as it is decided (a whole-file table in memory grew
+        // by about 150 MB per million lines); its key is the order the rows are loaded in.
+        plan.creo();
+        // The number given last to the key just planned is kept at hand; any other key is looked up in
+        // the plan, then in the declaration.
+        double ultimaClave = 0;
+        qint64 ultimoNro = 0;
+        bool hayUltima = false;
         auto numeroSiguiente = [&](double clave) -> qint64 {
-            if (const qint64* m = maximo.busco(clave)) return *m + 1;
+            if (hayUltima && clave == ultimaClave) return ultimoNro + 1;
+            if (const qint64 m = plan.ultimoNumero(clave)) return m + 1;
             maxDom.real(1, clave);
             maxDom.entero(2, tipoDomCons);
             atoDeclaracion(maxDom, 3);
@@ -272,29 +229,17 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
                 reloj.restart();
             }
         };
-        std::vector<Plan> plan;
-        plan.reserve(static_cast<size_t>(total));
-        while (claves.paso()) {
-            if ((plan.size() & 63) == 0) cedo();
-            plan.push_back({claves.columnaReal(2), claves.columnaReal(4), claves.columnaReal(5), claves.columnaReal(1),
-                            claves.columnaReal(3), claves.columnaEntero(0)});
-        }
-        claves.reinicio();
-        maximo = NumerosPorClave(plan.size());
-        ordenoConPausas(
-            plan,
-            [](const Plan& a, const Plan& b) {
-                if (a.clave != b.clave) return a.clave > b.clave;
-                if (a.doc != b.doc) return a.doc > b.doc;
-                return a.linea < b.linea;
-            },
-            cedo);
+        // The key index gives the lines already in the order that decides customers and numbers.
         double claveAnterior = 0, docAnterior = -1;
-        qint64 nroDomicilio = 0;
-        for (Plan& f : plan) {
-            cedo();
+        qint64 nroDomicilio = 0, nuevos = 0;
+        while (claves.paso()) {
+            if ((plan.entradas() & 63) == 0) cedo();
+            PlanTemporal::Entrada f;
+            f.fila = claves.columnaEntero(0);
+            f.linea = claves.columnaReal(5);
             lineaActual = f.linea;
-            double t = f.t, clave = f.clave, dt = f.dt, d = f.doc;
+            double t = claves.columnaReal(1), clave = claves.columnaReal(2), dt = claves.columnaReal(3),
+                   d = claves.columnaReal(4);
             const double docFila = d;
             int tipoCarga = 0;
             asignoTipoCarga(t, clave, dt, d, tipoCarga);
@@ -326,41 +271,33 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
                 docAnterior = d;
                 claveAnterior = clave;
             }
-            maximo.pongo(clave, nroDomicilio);
             f.clave = clave;
             f.doc = d;
-            f.t = t;
-            f.dt = dt;
-            f.nroDomicilio = nroDomicilio;
-            f.tipoCarga = static_cast<qint8>(tipoCarga);
+            f.tipoClave = t;
+            f.tipoDoc = dt;
+            f.nro = nroDomicilio;
+            f.tipoCarga = tipoCarga;
             f.nuevo = nuevo;
+            plan.agrego(f);
+            ultimaClave = clave;
+            ultimoNro = nroDomicilio;
+            hayUltima = true;
+            nuevos += nuevo ? 1 : 0;
+            hechas = plan.entradas() / 4; // deciding the plan is about a quarter of the load
         }
-        maximo = NumerosPorClave(0);
+        claves.reinicio();
         lineaActual = 0;
+        const qint64 lineas = plan.entradas();
 
-        // 2. The plan in the order of the tables' keys: the rows then go in with one statement per table
-        //    reading the plan from memory, in ascending key order (the engine fills its pages instead of
-        //    splitting them, and no statement runs per row).
-        ordenoConPausas(
-            plan,
-            [](const Plan& a, const Plan& b) {
-                if (a.clave != b.clave) return a.clave < b.clave;
-                if (a.nroDomicilio != b.nroDomicilio) return a.nroDomicilio < b.nroDomicilio;
-                return a.linea < b.linea;
-            },
-            cedo);
-        const qint64 lineas = static_cast<qint64>(plan.size());
-        qint64 nuevos = 0;
-        for (const Plan& f : plan)
-            nuevos += f.nuevo ? 1 : 0;
-        PlanCarga::registro(SqliteDirecto::conexion(s));
-        const PlanCarga::Publicado publicado(plan);
-
-        funciones =
-            std::make_unique<Funciones>(SqliteDirecto::conexion(s), nuevos + lineas * (movil ? 2 : 3), lineas, avance);
+        funciones = std::make_unique<Funciones>(SqliteDirecto::conexion(s), nuevos + lineas * (movil ? 2 : 3), lineas,
+                                                lineas / 4, avance);
         const QString kd = QString::fromLatin1(kClaveDecl);
         const QString declaracion = QStringLiteral("?1, ?2, ?3, ?4, ?5, ?6, ?7");
-        const QString desde = QStringLiteral(" FROM tolv_plan AS P CROSS JOIN ImportacionT AS I ON I.rowid = P.fila");
+        const QString desde = QStringLiteral(" FROM ") + plan.tabla() +
+                              QStringLiteral(" AS P CROSS JOIN ImportacionT AS I ON I.rowid = P.fila");
+        // A stretch is the plan's lines after the key (?9, ?10, ?11) up to the key (?12, ?13, ?14).
+        const QString tramoPlan = QStringLiteral("(P.clave, P.nro, P.linea) > (?9, ?10, ?11) AND "
+                                                 "(P.clave, P.nro, P.linea) <= (?12, ?13, ?14)");
         // The three statements run over the plan a stretch of lines at a time, so each staged line is read
         // from disk once while its pages are still in the cache for the other two tables.
         std::vector<std::unique_ptr<Sentencia>> sentencias;
@@ -375,7 +312,8 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
                 declaracion +
                 QStringLiteral(", P.clave, P.tipoCarga, P.tipoClave, P.tipoDoc, P.doc, I.ApellidoyNombre, I.CategIva, "
                                "tolv_linea(P.linea, ?8)") +
-                desde + QStringLiteral(" WHERE P.orden BETWEEN ?9 AND ?10 AND P.nuevo ORDER BY P.orden"));
+                desde + QStringLiteral(" WHERE ") + tramoPlan +
+                QStringLiteral(" AND P.nuevo ORDER BY P.clave, P.nro, P.linea"));
         // Both addresses of a line, one after the other (the supply's, then the billing one), keep the
         // key order; the service without supply address writes only the billing one.
         const QString tipos =
@@ -404,9 +342,11 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
                 QStringLiteral(", tolv_partida(CASE T.tipo WHEN 1 THEN I.PartidoPartida END, 0), "
                                "tolv_partida(CASE T.tipo WHEN 1 THEN I.PartidoPartida END, 1), "
                                "tolv_partida(CASE T.tipo WHEN 1 THEN I.PartidoPartida END, 2), "
-                               "tolv_linea(P.linea, ?8) FROM tolv_plan AS P CROSS JOIN ImportacionT AS I "
+                               "tolv_linea(P.linea, ?8) FROM ") +
+                plan.tabla() +
+                QStringLiteral(" AS P CROSS JOIN ImportacionT AS I "
                                "CROSS JOIN ") +
-                tipos + QStringLiteral(" AS T WHERE P.orden BETWEEN ?9 AND ?10 AND I.rowid = P.fila"));
+                tipos + QStringLiteral(" AS T WHERE ") + tramoPlan + QStringLiteral(" AND I.rowid = P.fila"));
         ejecuto(QStringLiteral("INSERT INTO Consumo (") + kd +
                 QStringLiteral(", Djc_claveDoc, Djd_TipoDomicilio, Djd_NroDomicilio, Djs_TipoPrestacion, Djs_Monto, "
                                "Djs_Facturacion, Djs_Medida, Djs_Consumo, Djs_Metros, Djs_Conexion, Djs_NroCelular, "
@@ -414,21 +354,46 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
                 declaracion + QStringLiteral(", P.clave, %1, P.nro, ").arg(tipoDomCons) +
                 QStringLiteral("I.TipoPrestacion, I.Monto, I.Facturacion, I.Medida, I.Consumo, I.Metros, I.Conexion, "
                                "I.NroCelular, tolv_linea(P.linea, ?8)") +
-                desde + QStringLiteral(" WHERE P.orden BETWEEN ?9 AND ?10 ORDER BY P.orden"));
+                desde + QStringLiteral(" WHERE ") + tramoPlan + QStringLiteral(" ORDER BY P.clave, P.nro, P.linea"));
+        // The stretches' bounds are read from the plan in its order.
+        Sentencia limites(s, QStringLiteral("SELECT clave, nro, linea FROM ") + plan.tabla() +
+                                 QStringLiteral(" ORDER BY clave, nro, linea"));
+        const double menos = -std::numeric_limits<double>::infinity();
+        double desdeClave = menos, desdeLinea = menos;
+        qint64 desdeNro = std::numeric_limits<qint64>::min();
         const qint64 tramo = 4096;
-        for (qint64 desdeOrden = 1; desdeOrden <= lineas; desdeOrden += tramo) {
+        qint64 tramos = 0;
+        bool hayMas = limites.paso();
+        while (hayMas) {
+            double hastaClave = 0, hastaLinea = 0;
+            qint64 hastaNro = 0;
+            for (qint64 n = 0; hayMas && n < tramo; ++n) {
+                hastaClave = limites.columnaReal(0);
+                hastaNro = limites.columnaEntero(1);
+                hastaLinea = limites.columnaReal(2);
+                hayMas = limites.paso();
+            }
             for (auto& st : sentencias) {
-                st->entero(9, desdeOrden);
-                st->entero(10, desdeOrden + tramo - 1);
+                st->real(9, desdeClave);
+                st->entero(10, desdeNro);
+                st->real(11, desdeLinea);
+                st->real(12, hastaClave);
+                st->entero(13, hastaNro);
+                st->real(14, hastaLinea);
                 while (st->paso()) {
                 }
                 st->reinicio();
             }
+            desdeClave = hastaClave;
+            desdeNro = hastaNro;
+            desdeLinea = hastaLinea;
             SqliteDirecto::escriboCambios(s);
-            if ((desdeOrden / tramo) % 16 == 15) SqliteDirecto::adelantoEscritura(s);
+            if (++tramos % 16 == 0) SqliteDirecto::adelantoEscritura(s);
         }
+        limites.reinicio();
         sentencias.clear();
         funciones.reset();
+        plan.termino();
         hechas = lineas;
         SqliteDirecto::esperoEscritura(s, cedo);
         tx.commit();

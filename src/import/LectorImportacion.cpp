@@ -5,7 +5,7 @@
 #include "data/Decimales.h"
 #include "data/SqliteDirecto.h"
 #include "data/Validacion.h"
-#include "import/OrdenoConPausas.h"
+#include "import/HuellasEnTramos.h"
 #include "import/TextoImportacion.h"
 
 #include <QDate>
@@ -244,10 +244,7 @@ public:
     }
 
     // Whether two lines may be equal in the columns that make duplicates (equal fingerprints).
-    bool posiblesDuplicados(const std::function<void()>& cedo) {
-        ordenoConPausas(m_huellas, std::less<quint64>(), cedo);
-        return std::adjacent_find(m_huellas.begin(), m_huellas.end()) != m_huellas.end();
-    }
+    bool posiblesDuplicados(const std::function<void()>& cedo) { return m_huellas.hayRepetidas(cedo); }
 
     // The integer staged in column k for the last line.
     qint64 enteroDe(int k) const { return m_enteros[k]; }
@@ -263,7 +260,7 @@ public:
             else
                 ato(k, std::string_view(), kSinNumero);
         }
-        m_huellas.push_back(m_huella);
+        m_huellas.agrego(m_huella);
         m_insert->real(n, static_cast<double>(linea));
         m_insert->paso();
         m_insert->reinicio();
@@ -371,7 +368,7 @@ private:
     std::vector<std::string> m_textos;
     std::vector<qint64> m_enteros;
     std::vector<bool> m_agrupa;
-    std::vector<quint64> m_huellas;
+    HuellasEnTramos m_huellas;
     quint64 m_huella = 0;
 };
 

@@ -36,6 +36,12 @@ long picoMemoria() {
     return -1;
 }
 
+// Starts a new peak for the next phase (the kernel forgets the previous one).
+void reinicioPico() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
 double cpu() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -121,6 +127,8 @@ int main(int argc, char* argv[]) {
         if (pausas && e > 50) std::printf("  %lld ms sin ceder (%s)\n", static_cast<long long>(e), qPrintable(estado));
     };
     p.cedo = [&](qint64) { anotoEspera(entreCesiones.restart()); };
+    const long picoInicio = picoMemoria();
+    reinicioPico();
     t.restart();
     entreCesiones.start();
     p.LeerArchivo(archivo);
@@ -136,6 +144,7 @@ int main(int argc, char* argv[]) {
     anotoEspera(entreCesiones.elapsed());
     const qint64 esperaLectura = maximaEspera;
     maximaEspera = 0;
+    reinicioPico();
     t.restart();
     entreCesiones.restart();
     if (!p.ImportarLote()) {
@@ -154,7 +163,10 @@ int main(int argc, char* argv[]) {
                 n / carga, cargaCpu, q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong());
     std::printf("Total %.2f s (CPU %.2f s); relación con sqlite3 .import: %.2f (en CPU: %.2f)\n", lectura + carga,
                 lecturaCpu + cargaCpu, (lectura + carga) / sqlite, (lecturaCpu + cargaCpu) / sqliteCpu);
-    std::printf("Memoria residente máxima: %ld kB (%ld kB al terminar la lectura)\n", picoMemoria(), picoLectura);
+    const long picoCarga = picoMemoria();
+    std::printf("Memoria residente máxima: %ld kB (arranque y archivo de prueba %ld kB, lectura con verificación y "
+                "lote %ld kB, carga %ld kB)\n",
+                std::max({picoInicio, picoLectura, picoCarga}), picoInicio, picoLectura, picoCarga);
     std::printf("Mayor intervalo sin ceder al ciclo de eventos: %lld ms en la lectura, %lld ms en la carga\n",
                 static_cast<long long>(esperaLectura), static_cast<long long>(esperaCarga));
     stopProgram();

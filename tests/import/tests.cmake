@@ -19,3 +19,5 @@ add_dependencies(tst_importacion_hostil disco_lleno)
 target_compile_definitions(tst_importacion_hostil PRIVATE DISCO_LLENO_SO="$<TARGET_FILE:disco_lleno>")
 tolv_test(tst_problemas_importacion SOURCES import/tst_problemas_importacion.cpp import/GeneradorImportacion.h
           import/GeneradorImportacion.cpp generation/DatosPrueba.h)
+tolv_test(tst_plan_importacion SOURCES import/tst_plan_importacion.cpp import/GeneradorImportacion.h
+          import/GeneradorImportacion.cpp generation/DatosPrueba.h)

@@ -1,0 +1,164 @@
+// What keeps the import's memory flat: the fingerprints in runs on disk, and the load's plan kept by the
+// engine, over several stretches and with a line that continues an earlier customer than the last one.
+#include "GeneradorImportacion.h"
+#include "generation/DatosPrueba.h"
+
+#include "data/DbSession.h"
+#include "data/ScriptedMessageService.h"
+#include "data/general.h"
+#include "import/DisenioImportacion.h"
+#include "import/HuellasEnTramos.h"
+#include "import/ProcesoImportacion.h"
+#include "testsupport/TestEnv.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace GeneradorImportacion;
+
+namespace {
+QVariant valor(const QString& sql) {
+    QSqlQuery q = general::OwnSession().query(sql);
+    return q.next() ? q.value(0) : QVariant();
+}
+QStringList columna(const QString& sql) {
+    QStringList r;
+    QSqlQuery q = general::OwnSession().query(sql);
+    while (q.next())
+        r.append(q.value(0).toString());
+    return r;
+}
+} // namespace
+
+class TstPlanImportacion : public QObject {
+    Q_OBJECT
+
+    TestProgramDir* m_dir = nullptr;
+    ScopedScriptedMessages* m_msg = nullptr;
+    QTemporaryDir m_tmp;
+    QVector<DisenioImportacion::Concepto> m_disenio;
+
+    std::unique_ptr<ProcesoImportacion> leo(const std::vector<std::string>& lineas) {
+        const QString path = m_tmp.filePath(QStringLiteral("plan.txt"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        for (const std::string& l : lineas) {
+            f.write(l.data(), static_cast<qint64>(l.size()));
+            f.write("\r\n");
+        }
+        f.close();
+        auto p = std::make_unique<ProcesoImportacion>(general::OwnSession(), general::ReferenceSession());
+        p->LeerArchivo(path);
+        return p;
+    }
+
+private slots:
+    void initTestCase() {
+        m_msg = new ScopedScriptedMessages;
+        m_dir = new TestProgramDir;
+        QVERIFY(startProgramIn(*m_dir));
+        m_disenio = DisenioImportacion::cargoDisenio(general::ReferenceSession());
+    }
+    void cleanupTestCase() {
+        stopProgram();
+        delete m_dir;
+        delete m_msg;
+    }
+    void init() {
+        for (const char* t : {"Consumo", "Domicilio", "Cliente", "ddjj"})
+            general::OwnSession().Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        DatosPrueba::agregoDeclaracion(DatosPrueba::clave());
+    }
+
+    // Runs of four values: a repeat inside one run, across runs, in the last partial run, or none.
+    void huellasEnTramos_data() {
+        QTest::addColumn<QList<quint64>>("valores");
+        QTest::addColumn<bool>("repetidas");
+        QTest::newRow("ninguno") << QList<quint64>{} << false;
+        QTest::newRow("en memoria, distintos") << QList<quint64>{3, 1, 2} << false;
+        QTest::newRow("en memoria, repetido") << QList<quint64>{3, 1, 3} << true;
+        QTest::newRow("varios tramos, distintos") << QList<quint64>{9, 1, 8, 2, 7, 3, 6, 4, 5, 0, 10, ~0ULL} << false;
+        QTest::newRow("repetido en un tramo") << QList<quint64>{9, 1, 9, 2, 7, 3, 6, 4, 5} << true;
+        QTest::newRow("repetido entre tramos") << QList<quint64>{9, 1, 8, 2, 7, 3, 6, 1} << true;
+        QTest::newRow("repetido con el último tramo") << QList<quint64>{9, 1, 8, 2, 7, 3, 6, 4, 5, 8} << true;
+        QTest::newRow("el mayor, en dos tramos") << QList<quint64>{~0ULL, 1, 2, 3, 4, 5, 6, ~0ULL} << true;
+    }
+    void huellasEnTramos() {
+        QFETCH(QList<quint64>, valores);
+        QFETCH(bool, repetidas);
+        HuellasEnTramos h(4);
+        for (quint64 v : valores)
+            h.agrego(v);
+        QCOMPARE(h.hayRepetidas([] {}), repetidas);
+        // Emptied: the same set answers again for new values.
+        h.agrego(1);
+        h.agrego(2);
+        QVERIFY(!h.hayRepetidas([] {}));
+    }
+
+    // More lines than one stretch of the load: every line is loaded once, each customer's supplies are
+    // numbered 1, 2, 3 in the file's order, and the rows go in in ascending key order.
+    void cargaEnVariosTramos() {
+        Opciones o;
+        o.cadaVariosSuministros = 3;
+        Generador g(m_disenio, o);
+        std::vector<std::string> l;
+        for (int i = 0; i < 9000; ++i)
+            l.push_back(g.linea());
+        auto p = leo(l);
+        QVERIFY2(p->verificado, qPrintable(p->log().left(2000)));
+        QVERIFY(p->ImportarLote());
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Consumo")).toInt(), 9000);
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Domicilio")).toInt(), 18000);
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Cliente")).toInt(),
+                 valor(QStringLiteral("SELECT count(DISTINCT NroClave) FROM ImportacionT")).toInt());
+        QVERIFY(valor(QStringLiteral("SELECT max(Djd_NroDomicilio) FROM Consumo")).toInt() > 1);
+        // The n-th line of a key in the file is its supply n, with that line's amount.
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM (SELECT NroClave, Monto, row_number() OVER (PARTITION BY "
+                                      "NroClave ORDER BY NroLineas) AS n FROM ImportacionT) AS I JOIN Consumo AS C "
+                                      "ON C.Djc_claveDoc = I.NroClave AND C.Djd_NroDomicilio = I.n AND "
+                                      "C.Djs_Monto = I.Monto"))
+                     .toInt(),
+                 9000);
+        // Written in ascending key order.
+        for (const char* t : {"Consumo", "Cliente"})
+            QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM (SELECT Djc_claveDoc AS k, %1 AS n, lag(Djc_claveDoc) "
+                                          "OVER (ORDER BY rowid) AS pk, lag(%1) OVER (ORDER BY rowid) AS pn FROM %2) "
+                                          "WHERE k < pk OR (k = pk AND n <= pn)")
+                               .arg(QLatin1String(qstrcmp(t, "Cliente") ? "Djd_NroDomicilio" : "0"), QLatin1String(t)))
+                         .toInt(),
+                     0);
+        // Nothing of the plan stays behind.
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE name = 'tolv_carga'")).toInt(), 0);
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = 'tolv_plan'")).toInt(),
+                 0);
+    }
+
+    // A line with the document of the customer just added but another key joins the customer that has the
+    // largest key with that document, which is not the last one planned: its next supply number comes from
+    // the plan.
+    void lineaDeOtroClienteAnterior() {
+        Generador g(m_disenio, Opciones{});
+        std::vector<std::string> l;
+        for (int i = 0; i < 3; ++i)
+            l.push_back(g.linea());
+        auto p = leo(l);
+        // Keys 9, 8, 7 (read in that order), all with document 5; key 9's document type is left out.
+        for (int i = 1; i <= 3; ++i)
+            general::OwnSession().Execute(
+                QStringLiteral("UPDATE ImportacionT SET tipoClave = 1, NroClave = ?, TipoDoc = ?, NroDoc = 5 "
+                               "WHERE NroLineas = ?"),
+                {20000000000.0 + 10 - i, i == 1 ? 0 : 1, i});
+        QVERIFY(p->ImportarLote());
+        QCOMPARE(columna(QStringLiteral("SELECT printf('%.0f/%d', Djc_claveDoc, Djd_NroDomicilio) FROM Consumo "
+                                        "ORDER BY rowid")),
+                 QStringList({"20000000008/1", "20000000009/1", "20000000009/2"}));
+        QCOMPARE(columna(QStringLiteral("SELECT printf('%.0f', Djc_claveDoc) FROM Cliente ORDER BY rowid")),
+                 QStringList({"20000000008", "20000000009"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPlanImportacion)
+#include "tst_plan_importacion.moc"
