@@ -167,6 +167,16 @@ void escriboCambios(const DbSession& s) {
     if (const int rc = sqlite3_db_cacheflush(db); rc != SQLITE_OK) fallo(db, rc);
 }
 
+SinReglasDeColumna::SinReglasDeColumna(const DbSession& s) : m_db(conexion(s)) {
+    if (const int rc = sqlite3_exec(m_db, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr);
+        rc != SQLITE_OK)
+        fallo(m_db, rc);
+}
+
+SinReglasDeColumna::~SinReglasDeColumna() {
+    sqlite3_exec(m_db, "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr);
+}
+
 Progreso::Progreso(const DbSession& s, std::function<bool()> cada) : m_db(conexion(s)), m_cada(std::move(cada)) {
     // Some engine steps cost a page read or a b-tree seek each: a thousand of them stay far below the
     // screen's 50 ms, and the call itself costs next to nothing.

@@ -66,6 +66,20 @@ void esperoEscritura(const DbSession& s, const std::function<void()>& cedo);
 // screen waits less for it. Called now and then during long work. Errors are thrown as DbError.
 void escriboCambios(const DbSession& s);
 
+// While alive, the statements the session prepares do not evaluate the tables' CHECK rules (NOT NULL,
+// keys and types still hold). Only for bulk writes whose every value was checked against the same rules
+// before it was bound. Statements prepared earlier are prepared again on their next run.
+class SinReglasDeColumna {
+public:
+    explicit SinReglasDeColumna(const DbSession& s);
+    ~SinReglasDeColumna();
+    SinReglasDeColumna(const SinReglasDeColumna&) = delete;
+    SinReglasDeColumna& operator=(const SinReglasDeColumna&) = delete;
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
 // While alive, `cada` runs every thousand engine steps of any statement of the session (long
 // queries stay responsive); when it answers true the statement is interrupted.
 class Progreso {

@@ -737,18 +737,11 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
     m_staging = &staging;
     // Every staged value was already fitted to its column (length, range, empty text) on the way in, so
     // the engine need not test the column rules again for each row.
-    m_own.query(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+    const SqliteDirecto::SinReglasDeColumna sinReglas(m_own);
     struct Suelto {
         Staging*& p;
-        const DbSession& s;
-        ~Suelto() {
-            p = nullptr;
-            try {
-                s.query(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
-            } catch (const DbError&) {
-            }
-        }
-    } suelto{m_staging, m_own};
+        ~Suelto() { p = nullptr; }
+    } suelto{m_staging};
 
     const qint64 kBloque = 1 << 20;
     // One buffer for every block: a new one each time is fresh memory the system hands over page by page.

@@ -12,6 +12,7 @@
 #include "testsupport/TestEnv.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,6 +158,82 @@ private slots:
                  QStringList({"20000000008/1", "20000000009/1", "20000000009/2"}));
         QCOMPARE(columna(QStringLiteral("SELECT printf('%.0f', Djc_claveDoc) FROM Cliente ORDER BY rowid")),
                  QStringList({"20000000008", "20000000009"}));
+    }
+
+    // Staged rows at the very limits of the staged table's own rules (read from its schema) load into rows
+    // that keep every rule of the declaration tables; the two rules the staged table does not share (a
+    // route within 32 bits, a mobile number not empty) refuse the load naming their line.
+    void reglasDeColumnaEnLaCarga_data() {
+        QTest::addColumn<QString>("extremo"); // "max" or "min": every staged column at that end of its rule
+        QTest::addColumn<QString>("cambio");  // then this change to the second line
+        QTest::addColumn<bool>("carga");
+        QTest::newRow("todo al máximo") << "max" << QString() << true;
+        QTest::newRow("todo al mínimo") << "min" << QString() << true;
+        QTest::newRow("ruta del suministro fuera de 32 bits") << "max" << "Rutas = 2147483648" << false;
+        QTest::newRow("ruta de facturación fuera de 32 bits") << "min" << "Rutaf = -2147483649" << false;
+        QTest::newRow("ruta con decimales al borde") << "max" << "Rutas = 2147483647.5" << false;
+        QTest::newRow("celular vacío") << "max" << "NroCelular = ''" << false;
+        QTest::newRow("celular de un carácter") << "min" << "NroCelular = 'Ñ'" << true;
+    }
+    void reglasDeColumnaEnLaCarga() {
+        QFETCH(QString, extremo);
+        QFETCH(QString, cambio);
+        QFETCH(bool, carga);
+        Generador g(m_disenio, Opciones{});
+        std::vector<std::string> l;
+        for (int i = 0; i < 3; ++i)
+            l.push_back(g.linea());
+        auto p = leo(l);
+        QVERIFY2(p->verificado, qPrintable(p->log().left(2000)));
+        // Every column but the keys and the line number at the chosen end of its own rule.
+        const QString esquema =
+            valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'ImportacionT'")).toString();
+        const QStringList claves = {"periodo", "tipoClave", "NroClave", "TipoDoc", "NroDoc", "NroLineas"};
+        const QRegularExpression columnaRe(QStringLiteral("^\\s*\"(\\w+)\" (TEXT|INTEGER|REAL)(.*)$"));
+        const QRegularExpression largoRe(QStringLiteral("length\\(\"\\w+\"\\) <= (\\d+)"));
+        const QRegularExpression rangoRe(QStringLiteral("BETWEEN (-?\\d+) AND (-?\\d+)"));
+        const bool max = extremo == QLatin1String("max");
+        QStringList sets;
+        for (const QString& linea : esquema.split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch m = columnaRe.match(linea);
+            if (!m.hasMatch() || claves.contains(m.captured(1))) continue;
+            const QString reglas = m.captured(3);
+            QString v;
+            if (m.captured(2) == QLatin1String("TEXT")) {
+                const QRegularExpressionMatch lm = largoRe.match(reglas);
+                QVERIFY2(lm.hasMatch(), qPrintable(linea));
+                // Two bytes per character: the rules count characters.
+                v = max ? QLatin1Char('\'') + QString(lm.captured(1).toInt(), QChar(0xD1)) + QLatin1Char('\'')
+                        : (reglas.contains(QLatin1String("<> ''")) ? QStringLiteral("NULL") : QStringLiteral("''"));
+            } else if (m.captured(2) == QLatin1String("INTEGER")) {
+                const QRegularExpressionMatch rm = rangoRe.match(reglas);
+                QVERIFY2(rm.hasMatch(), qPrintable(linea));
+                v = rm.captured(max ? 2 : 1);
+            } else {
+                v = max ? QStringLiteral("999999999999999") : QStringLiteral("-999999999999999");
+            }
+            sets.append(QLatin1Char('"') + m.captured(1) + QStringLiteral("\" = ") + v);
+        }
+        QVERIFY(sets.size() > 40);
+        // The two rules of the declaration tables that the staged table does not keep, at their own limits.
+        const QString ruta = max ? QStringLiteral("2147483647") : QStringLiteral("-2147483648");
+        sets << QStringLiteral("Rutas = ") + ruta << QStringLiteral("Rutaf = ") + ruta
+             << (max ? QStringLiteral("NroCelular = 'Ñ'") : QStringLiteral("NroCelular = NULL"));
+        // With the staged table's rules in force: the values themselves are allowed there.
+        general::OwnSession().Execute(QStringLiteral("UPDATE ImportacionT SET ") + sets.join(QStringLiteral(", ")));
+        if (!cambio.isEmpty())
+            general::OwnSession().Execute(QStringLiteral("UPDATE ImportacionT SET ") + cambio +
+                                          QStringLiteral(" WHERE NroLineas = 2"));
+        QCOMPARE(p->ImportarLote(), carga);
+        if (carga) {
+            QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Consumo")).toInt(), 3);
+            QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Domicilio")).toInt(), 6);
+            QCOMPARE(columna(QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+        } else {
+            QCOMPARE(p->errorCarga, QStringLiteral("Existe un campo del registro N°: 2 que esta mal definido."));
+            for (const char* t : {"Consumo", "Domicilio", "Cliente"})
+                QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(t)).toInt(), 0);
+        }
     }
 };
 
