@@ -63,9 +63,12 @@ public:
         if (!m_activa || (m_reloj.isValid() && m_reloj.elapsed() < 200)) return;
         m_reloj.start();
         const double s = m_total.elapsed() / 1000.0;
-        const int pct = m_max > 0 ? static_cast<int>(100 * m_valor / m_max) : 0;
-        std::fprintf(stderr, "\r%s: %lld líneas, %3d %%, %.0f líneas/s   ", m_etapa, static_cast<long long>(registros),
-                     pct, s > 0 ? registros / s : 0.0);
+        if (m_max > 0)
+            std::fprintf(stderr, "\r%s: %lld líneas, %3d %%, %.0f líneas/s   ", m_etapa,
+                         static_cast<long long>(registros), static_cast<int>(100 * m_valor / m_max),
+                         s > 0 ? registros / s : 0.0);
+        else // the staged lines' indexes and the batch checks
+            std::fprintf(stderr, "\rVerificando: %lld líneas, %.0f s                ", static_cast<long long>(registros), s);
         std::fflush(stderr);
         m_escrita = true;
     }

@@ -775,6 +775,8 @@ LectorImportacion::Fin LectorImportacion::LeerArchivo(const QString& path) {
         fin = Fin::Fatal;
     }
     f.close();
+    m_avance.cerrando = true;
+    if (ceder) ceder(m_avance);
     if (fin == Fin::Correcto) ReglasImportacion::indexoImportacionT(m_own, declaracion.tipoServ);
     // The commit cannot yield: the pages go to disk first while the screen keeps its turns, and the
     // screen gets one more just before it.

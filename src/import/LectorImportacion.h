@@ -26,6 +26,9 @@ public:
         qint64 registros = 0;
         qint64 bytesLeidos = 0;
         qint64 tamanio = 0;
+        // The whole file is read: the staged lines are being indexed and written, for a time no count
+        // measures.
+        bool cerrando = false;
     };
 
     LectorImportacion(const DbSession& own, const QVector<DisenioImportacion::Concepto>& disenio);

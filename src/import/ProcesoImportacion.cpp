@@ -103,7 +103,7 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
         lector.aviso = aviso;
         lector.ceder = [this](const LectorImportacion::Avance& a) {
             if (estado) estado(QStringLiteral("Leyendo Registro ... ") + QString::number(a.registros));
-            if (progreso) progreso(a.bytesLeidos, a.tamanio);
+            if (progreso) progreso(a.cerrando ? 0 : a.bytesLeidos, a.cerrando ? 0 : a.tamanio);
             if (cedo) cedo(a.registros);
             return cancelado;
         };
@@ -125,6 +125,7 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
         if (cancelado) return;
         bool correcto = lector.todoCorrecto();
         if (estado) estado(QStringLiteral("Verificando el lote ..."));
+        if (progreso) progreso(0, 0);
         if (ReglasImportacion::verificoLote(
                 m_own, k.tipoServ, general::FiltroDeclaracion, [this](const QString& t) { m_log.agrego(t); },
                 lector.hallazgos(), anotoProblemas ? problema : nullptr) > 0)

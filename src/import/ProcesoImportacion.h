@@ -22,7 +22,9 @@ public:
     // Front-end hooks (all optional).
     std::function<void(const QString&)> aviso;    // a notice the screen shows as a message box
     std::function<void(const QString&)> estado;   // status text
-    std::function<void(qint64, qint64)> progreso; // value and maximum of the progress bar
+    // Value and maximum of the progress bar; a maximum of 0: work under way that no count measures
+    // (the staged lines' indexes, the batch checks), the bar shows it is busy.
+    std::function<void(qint64, qint64)> progreso;
     std::function<void(qint64 registros)> cedo;   // about every 30 ms during long work: let events run
 
     // Reads, checks and stages the file, then writes the result block (unless cancelled).

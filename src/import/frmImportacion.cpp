@@ -163,6 +163,8 @@ frmImportacion::frmImportacion(QWidget* parent)
     m_proceso->aviso = [](const QString& t) { msg().ShowInfo(t); };
     m_proceso->estado = [this](const QString& t) { estadoTexto(t); };
     m_proceso->progreso = [this](qint64 v, qint64 max) {
+        // With no maximum the bar runs back and forth while the work goes on.
+        ui->barraProg->setRange(0, max > 0 ? 1000 : 0);
         ui->barraProg->setValue(max > 0 ? static_cast<int>(1000 * v / max) : 0);
     };
     m_proceso->cedo = [this](qint64 registros) {
@@ -459,6 +461,7 @@ void frmImportacion::leoArchivo(const QString& path) {
     ui->cmdResulAcep->hide();
     ui->lblEstado->setText(QStringLiteral("Importando:"));
     ui->lblEstado->show();
+    ui->barraProg->setRange(0, 1000);
     ui->barraProg->setValue(0);
     ui->barraProg->show();
     ui->Lbl_Requerido->hide();
@@ -523,6 +526,7 @@ void frmImportacion::aceptar() {
     // dropped reading when Aceptar closes the position check.
     if (m_estado == Estado::Confirmacion && m_proceso->lecturaHecha && m_proceso->verificado) {
         ui->lblEstado->show();
+        ui->barraProg->setRange(0, 1000);
         ui->barraProg->setValue(0);
         ui->barraProg->show();
         ui->Lbl_Requerido->hide();

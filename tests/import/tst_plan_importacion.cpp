@@ -12,6 +12,7 @@
 #include "testsupport/TestEnv.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -158,6 +159,51 @@ private slots:
                  QStringList({"20000000008/1", "20000000009/1", "20000000009/2"}));
         QCOMPARE(columna(QStringLiteral("SELECT printf('%.0f', Djc_claveDoc) FROM Cliente ORDER BY rowid")),
                  QStringList({"20000000008", "20000000009"}));
+    }
+
+    // The bar moves through every phase: bytes read, then busy (no maximum) while the staged lines are
+    // indexed and checked as a batch, full at the end of the reading; the load counts its lines to the
+    // last one.
+    void avanceEnCadaEtapa() {
+        Generador g(m_disenio, Opciones{});
+        std::vector<std::string> l;
+        for (int i = 0; i < 2000; ++i)
+            l.push_back(g.linea());
+        const QString path = m_tmp.filePath(QStringLiteral("avance.txt"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            for (const std::string& x : l)
+                f.write((x + "\r\n").c_str());
+        }
+        ProcesoImportacion p(general::OwnSession(), general::ReferenceSession());
+        QList<QPair<qint64, qint64>> avance;
+        p.progreso = [&](qint64 v, qint64 max) { avance.append({v, max}); };
+        p.estado = [&](const QString& t) {
+            if (t == QLatin1String("Verificando el lote ...")) avance.append({-1, -1});
+        };
+        p.LeerArchivo(path);
+        QVERIFY(p.verificado);
+        const qsizetype lote = avance.indexOf(QPair<qint64, qint64>{-1, -1});
+        QVERIFY(lote > 0);
+        // Busy before the batch checks (indexes) and during them, full at the end.
+        QCOMPARE(avance.at(lote - 1), (QPair<qint64, qint64>{0, 0}));
+        QCOMPARE(avance.at(lote + 1), (QPair<qint64, qint64>{0, 0}));
+        QCOMPARE(avance.last(), (QPair<qint64, qint64>{100, 100}));
+        // The bytes before it never go back and reach the file's size at most.
+        const qint64 tamanio = QFileInfo(path).size();
+        for (qsizetype i = 1; i < lote - 1; ++i)
+            if (avance.at(i).second != 0) {
+                QCOMPARE(avance.at(i).second, tamanio);
+                QVERIFY(avance.at(i).first >= avance.at(i - 1).first);
+            }
+        avance.clear();
+        QVERIFY(p.ImportarLote());
+        QVERIFY(!avance.isEmpty());
+        QCOMPARE(avance.first(), (QPair<qint64, qint64>{0, 2000}));
+        QCOMPARE(avance.last(), (QPair<qint64, qint64>{2000, 2000}));
+        for (qsizetype i = 1; i < avance.size(); ++i)
+            QVERIFY(avance.at(i).first >= avance.at(i - 1).first);
     }
 
     // Staged rows at the very limits of the staged table's own rules (read from its schema) load into rows
