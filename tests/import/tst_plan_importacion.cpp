@@ -206,6 +206,37 @@ private slots:
             QVERIFY(avance.at(i).first >= avance.at(i - 1).first);
     }
 
+    // Escape while the staged lines are indexed or checked as a batch stops the work there: one
+    // cancellation block, nothing verified, no transaction left open.
+    void escapeDespuesDeLeer_data() {
+        QTest::addColumn<int>("ocupado"); // which busy moment of the bar Escape comes in
+        QTest::newRow("índices") << 1;
+        QTest::newRow("verificación del lote") << 2;
+    }
+    void escapeDespuesDeLeer() {
+        QFETCH(int, ocupado);
+        Generador g(m_disenio, Opciones{});
+        const QString path = m_tmp.filePath(QStringLiteral("escape.txt"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            for (int i = 0; i < 500; ++i)
+                f.write((g.linea() + "\r\n").c_str());
+        }
+        ProcesoImportacion p(general::OwnSession(), general::ReferenceSession());
+        int vistos = 0;
+        p.progreso = [&](qint64, qint64 max) {
+            if (max == 0 && ++vistos == ocupado) p.cancelarImportacion();
+        };
+        p.LeerArchivo(path);
+        QVERIFY(p.cancelado);
+        QVERIFY(!p.verificado);
+        QVERIFY(!p.lecturaHecha);
+        QCOMPARE(p.log().count(QStringLiteral("ha sido cancelada por el usuario.")), 1);
+        QVERIFY(!p.log().contains(QStringLiteral("ha sido exitosa")));
+        QCOMPARE(general::OwnSession().transactionDepth(), 0);
+    }
+
     // Staged rows at the very limits of the staged table's own rules (read from its schema) load into rows
     // that keep every rule of the declaration tables; the two rules the staged table does not share (a
     // route within 32 bits, a mobile number not empty) refuse the load naming their line.
