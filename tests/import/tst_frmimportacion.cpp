@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSqlQuery>
@@ -527,6 +528,27 @@ private slots:
         QVERIFY(modal && modal != &f);
         QVERIFY(bloqueada);
         QCOMPARE(f.windowTitle(), titulo);
+    }
+
+    // While the staged lines are indexed and checked as a batch no count measures the work: the bar runs
+    // back and forth; at the end it is full and counts again.
+    void barraOcupadaTrasLaLectura() {
+        const QString datos = archivo(2000, "dosmil.txt");
+        frmImportacion f;
+        f.show();
+        auto* barra = w<QProgressBar>(&f, "barraProg");
+        bool ocupada = false;
+        connect(barra, &QProgressBar::valueChanged, this, [&] {
+            if (barra->maximum() == 0 && barra->isVisible() && !ocupada) {
+                ocupada = true;
+                captura(&f, "importacion_verificando");
+            }
+        });
+        f.leoArchivo(datos);
+        QVERIFY(ocupada);
+        QVERIFY(f.proceso().verificado);
+        QCOMPARE(barra->maximum(), 1000);
+        QCOMPARE(barra->value(), 1000);
     }
 
     void escapeCancela() {
