@@ -68,7 +68,8 @@ public:
                          static_cast<long long>(registros), static_cast<int>(100 * m_valor / m_max),
                          s > 0 ? registros / s : 0.0);
         else // the staged lines' indexes and the batch checks
-            std::fprintf(stderr, "\rVerificando: %lld líneas, %.0f s                ", static_cast<long long>(registros), s);
+            std::fprintf(stderr, "\rVerificando: %lld líneas, %.0f s                ",
+                         static_cast<long long>(registros), s);
         std::fflush(stderr);
         m_escrita = true;
     }

@@ -20,12 +20,12 @@ public:
     int longitudRegistro = 0; // fixed width; 0 until the design check or the reading sets it
 
     // Front-end hooks (all optional).
-    std::function<void(const QString&)> aviso;    // a notice the screen shows as a message box
-    std::function<void(const QString&)> estado;   // status text
+    std::function<void(const QString&)> aviso;  // a notice the screen shows as a message box
+    std::function<void(const QString&)> estado; // status text
     // Value and maximum of the progress bar; a maximum of 0: work under way that no count measures
     // (the staged lines' indexes, the batch checks), the bar shows it is busy.
     std::function<void(qint64, qint64)> progreso;
-    std::function<void(qint64 registros)> cedo;   // about every 30 ms during long work: let events run
+    std::function<void(qint64 registros)> cedo; // about every 30 ms during long work: let events run
 
     // Reads, checks and stages the file, then writes the result block (unless cancelled).
     void LeerArchivo(const QString& path);
