@@ -537,14 +537,25 @@ private slots:
         frmImportacion f;
         f.show();
         auto* barra = w<QProgressBar>(&f, "barraProg");
-        bool ocupada = false;
-        connect(barra, &QProgressBar::valueChanged, this, [&] {
-            if (barra->maximum() == 0 && barra->isVisible() && !ocupada) {
-                ocupada = true;
-                captura(&f, "importacion_verificando");
+        // What the clerk sees: the bar as it is painted while the screen gets its turns.
+        struct Pintura : QObject {
+            QProgressBar* barra;
+            QWidget* pantalla;
+            bool ocupada = false;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Paint && barra->maximum() == 0 && !ocupada) {
+                    ocupada = true;
+                    captura(pantalla, "importacion_verificando");
+                }
+                return false;
             }
-        });
+        } pintura;
+        pintura.barra = barra;
+        pintura.pantalla = &f;
+        barra->installEventFilter(&pintura);
         f.leoArchivo(datos);
+        barra->removeEventFilter(&pintura);
+        const bool ocupada = pintura.ocupada;
         QVERIFY(ocupada);
         QVERIFY(f.proceso().verificado);
         QCOMPARE(barra->maximum(), 1000);
