@@ -76,12 +76,7 @@ QString FrmOpPresIntMul::genero() {
         const QString nombre = g.nombreSalida();
 
         FrmRutaXml destino(this);
-        destino.setDevolverNombreXML(nombre);
-        if (mostrarDestino)
-            mostrarDestino(destino);
-        else
-            destino.exec();
-        if (!destino.CerroAceptando()) return QString();
+        if (!destino.pido(nombre, mostrarDestino)) return QString();
 
         QApplication::setOverrideCursor(Qt::WaitCursor);
         // The bar stays up from the first record to the end of the packing; while the archiver runs it

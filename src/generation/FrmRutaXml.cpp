@@ -76,3 +76,12 @@ void FrmRutaXml::acepto() {
     m_aceptado = true;
     accept();
 }
+
+bool FrmRutaXml::pido(const QString& nombre, const std::function<int(FrmRutaXml&)>& mostrar) {
+    setDevolverNombreXML(nombre);
+    if (mostrar)
+        mostrar(*this);
+    else
+        exec();
+    return CerroAceptando();
+}

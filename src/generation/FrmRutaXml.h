@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QFileSystemModel;
@@ -22,6 +23,9 @@ public:
     // The chosen folder, without a trailing separator.
     QString DevolverRuta() const { return m_ruta; }
     bool CerroAceptando() const { return m_aceptado; }
+    // Asks for the destination of the archive `nombre`, through `mostrar` when given (the tests answer
+    // there) or as a modal window; true when the user accepted a folder.
+    bool pido(const QString& nombre, const std::function<int(FrmRutaXml&)>& mostrar);
 
     // Opens the tree on a folder and makes it the chosen one.
     void elijoCarpeta(const QString& carpeta);

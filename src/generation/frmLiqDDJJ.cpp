@@ -200,12 +200,7 @@ QString frmLiqDDJJ::genero() {
         const QString nombre = LiqDDJJ::nombreSalida(m_descripPresentacion);
 
         FrmRutaXml destino(this);
-        destino.setDevolverNombreXML(nombre);
-        if (mostrarDestino)
-            mostrarDestino(destino);
-        else
-            destino.exec();
-        if (!destino.CerroAceptando()) return QString();
+        if (!destino.pido(nombre, mostrarDestino)) return QString();
         const QString ruta = destino.DevolverRuta();
 
         QApplication::setOverrideCursor(Qt::WaitCursor);
