@@ -165,17 +165,8 @@ private slots:
     // indexed and checked as a batch, full at the end of the reading; the load counts its lines to the
     // last one.
     void avanceEnCadaEtapa() {
-        Generador g(m_disenio, Opciones{});
-        std::vector<std::string> l;
-        for (int i = 0; i < 2000; ++i)
-            l.push_back(g.linea());
         const QString path = m_tmp.filePath(QStringLiteral("avance.txt"));
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            for (const std::string& x : l)
-                f.write((x + "\r\n").c_str());
-        }
+        QVERIFY(escriboArchivo(path, m_disenio, Opciones{}, 2000));
         ProcesoImportacion p(general::OwnSession(), general::ReferenceSession());
         QList<QPair<qint64, qint64>> avance;
         p.progreso = [&](qint64 v, qint64 max) { avance.append({v, max}); };
@@ -215,14 +206,8 @@ private slots:
     }
     void escapeDespuesDeLeer() {
         QFETCH(int, ocupado);
-        Generador g(m_disenio, Opciones{});
         const QString path = m_tmp.filePath(QStringLiteral("escape.txt"));
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            for (int i = 0; i < 500; ++i)
-                f.write((g.linea() + "\r\n").c_str());
-        }
+        QVERIFY(escriboArchivo(path, m_disenio, Opciones{}, 500));
         ProcesoImportacion p(general::OwnSession(), general::ReferenceSession());
         int vistos = 0;
         p.progreso = [&](qint64, qint64 max) {
