@@ -5,6 +5,7 @@
 #include "app/frmAcercaDe.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
+#include "data/Settings.h"
 #include "data/UiHelper.h"
 #include "data/general.h"
 #include "fines/frmVerificarArchivo.h"
@@ -17,6 +18,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -91,6 +93,7 @@ bool MDI::iniciar(const QStringList& arguments) {
     startup.arguments = arguments;
     startup.exec();
     if (!startup.inicioCorrecto()) return false;
+    m_contribuyente = startup.contribuyente();
     setWindowTitle(QStringLiteral("Agentes de Información Tolvanor"));
     return true;
 }
@@ -134,8 +137,9 @@ void MDI::abrirCalculadora() {
 
 void MDI::verificarArchivo() {
     // Where the last generation left its archive; before any, where generations go by default.
+    const QString ultima = Settings::remembered(Empaquetado::kUltimaCarpeta);
     const QString carpeta =
-        Empaquetado::ultimaCarpeta.isEmpty() ? LiqDDJJ::carpetaPorDefecto() : Empaquetado::ultimaCarpeta;
+        ultima.isEmpty() || !QFileInfo(ultima).isDir() ? LiqDDJJ::carpetaPorDefecto(m_contribuyente.cuit) : ultima;
     frmVerificarArchivo::Ejecutar(this, carpeta);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Declaracion.h"
+
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
@@ -24,6 +26,8 @@ public:
     // What follows the start-up: welcome screen, menu state, first working screen.
     void continuarInicio();
     QMdiArea* areaTrabajo() const;
+    // The taxpayer of this run (found by the start-up).
+    const Contribuyente& contribuyente() const { return m_contribuyente; }
     // Shows a working window inside the frame.
     void mostrarVentana(QWidget* window);
 
@@ -53,6 +57,7 @@ private:
     void verificarArchivo();
 
     std::unique_ptr<Ui::MDI> ui;
+    Contribuyente m_contribuyente;
     QLabel* m_kana = nullptr;
     QLabel* m_ins = nullptr;
     QLabel* m_hora = nullptr;

@@ -52,7 +52,7 @@ void frmAcercaDe::runSequence() {
     Arranque::Callbacks cb;
     cb.progress = [this](const QString& caption) { setProgress(caption); };
     cb.showUpdating = [this](bool on) { showUpdating(on); };
-    m_ok = Arranque::secuenciaInicio(arguments, cb);
+    m_ok = Arranque::secuenciaInicio(arguments, m_contribuyente, cb);
     m_secuenciaTerminada = true;
     QApplication::restoreOverrideCursor();
     if (!m_ok) {

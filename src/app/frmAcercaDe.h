@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Declaracion.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <memory>
@@ -20,6 +22,8 @@ public:
     QStringList arguments;
     // After the start-up: whether the program can go on.
     bool inicioCorrecto() const { return m_ok; }
+    // The taxpayer the start-up found (valid once it succeeded).
+    const Contribuyente& contribuyente() const { return m_contribuyente; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -37,5 +41,6 @@ private:
     std::unique_ptr<Ui::frmAcercaDe> ui;
     bool m_started = false;
     bool m_ok = false;
+    Contribuyente m_contribuyente;
     bool m_secuenciaTerminada = false;
 };

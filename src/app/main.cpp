@@ -63,13 +63,13 @@ int main(int argc, char* argv[]) {
     });
     MDI::mostrarBienvenida = &frmInicioMensaje::Ejecutar;
     MDI::cerrarSistema = &frmCerrando::Ejecutar;
-    MDI::abrirPantallaInicial = [](MDI* w) { frmDatosFir::Ejecutar(w->areaTrabajo()); };
-    frmListaDDJJ::abrirClientes = [](QWidget* parent, const QString& titulo) {
-        frmConsumo::inicializo(parent, titulo);
+    MDI::abrirPantallaInicial = [](MDI* w) { frmDatosFir::Ejecutar(w->areaTrabajo(), w->contribuyente()); };
+    frmListaDDJJ::abrirClientes = &frmConsumo::inicializo;
+    frmListaDDJJ::abrirPresentacion = [](QWidget* parent, const QString&, const Declaracion& d) {
+        frmLiqDDJJ::Ejecutar(parent, d);
     };
-    frmListaDDJJ::abrirPresentacion = [](QWidget* parent, const QString&) { frmLiqDDJJ::Ejecutar(parent); };
-    frmListaDDJJ::abrirMultas = [](QWidget* parent, const QString& titulo) {
-        frmLiqMulta::inicializo(parent, titulo, true);
+    frmListaDDJJ::abrirMultas = [](QWidget* parent, const QString& titulo, const Declaracion& d) {
+        frmLiqMulta::inicializo(parent, titulo, d, true);
     };
     FrmOpPresIntMul::imprimoFormulario = &frmLiqMulta::cargoFormulas;
     frmConsumo::abrirImportacion = &frmImportacion::Ejecutar;

@@ -79,7 +79,7 @@ const QList<Subcommand>& subcommands() {
     return registry();
 }
 
-int ejecuto(const Subcommand& command, const QStringList& args) {
+int ejecuto(const Subcommand& command, const QStringList& args, const Contribuyente& contribuyente) {
     const Accion* accion = nullptr;
     QStringList resto = args;
     if (command.acciones.size() == 1 && command.acciones.first().nombre.isEmpty()) {
@@ -102,7 +102,8 @@ int ejecuto(const Subcommand& command, const QStringList& args) {
         }
         resto = args.mid(1);
     }
-    const Options o(resto, accion->opciones, command.name, accion->archivos);
+    Options o(resto, accion->opciones, command.name, accion->archivos);
+    o.contribuyente = contribuyente;
     if (!o.error().isEmpty()) {
         err(o.error());
         return kOpcionesIncorrectas;
@@ -226,6 +227,7 @@ QString Options::path(const Opcion& opcion) const {
 
 DeclarationKey Options::declaration(std::optional<qint64> tipoPorOmision) const {
     DeclarationKey k;
+    k.cuit = contribuyente.cuit;
     k.tipoServ = number(kServicio);
     k.tipoPresentacion = number(kPresentacion);
     k.anio = number(kAnio);

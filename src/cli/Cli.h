@@ -97,9 +97,10 @@ struct Subcommand {
 bool registerSubcommand(const Subcommand& command);
 const QList<Subcommand>& subcommands();
 
-// Runs a subcommand with the arguments after its name: picks the action, checks the options against its table
-// and runs it; returns the exit status.
-int ejecuto(const Subcommand& command, const QStringList& args);
+// Runs a subcommand with the arguments after its name for the taxpayer of the command line (none for a
+// subcommand without one): picks the action, checks the options against its table and runs it; returns the
+// exit status.
+int ejecuto(const Subcommand& command, const QStringList& args, const Contribuyente& contribuyente = {});
 
 // Prints a line to standard output / standard error (UTF-8).
 void out(const QString& text);
@@ -135,8 +136,10 @@ public:
     // The value as a path: a relative one is taken from the folder the command was started in. Empty when
     // the option is missing.
     QString path(const Opcion& opcion) const;
-    // The declaration named by --servicio --presentacion --anio --periodo --tipo [--rectif]. --rectif is read
-    // for a rectification; another type has number 0, and any other number given for it ends with status 2.
+    // The taxpayer named on the command line, whose data the action works on.
+    Contribuyente contribuyente;
+    // The taxpayer's declaration named by --servicio --presentacion --anio --periodo --tipo [--rectif]. --rectif is
+    // read for a rectification; another type has number 0, and any other number given for it ends with status 2.
     // `tipoPorOmision` stands for a missing --tipo.
     DeclarationKey declaration(std::optional<qint64> tipoPorOmision = std::nullopt) const;
 

@@ -95,11 +95,10 @@ Cli::Tabla direccion(const char* prefijo) {
 const Cli::Tabla kDatosDomicilio =
     direccion(kSum) + direccion(kFac) + Cli::Tabla{kFacProvincia} + kOpcionesPartida + kOpcionesConsumo;
 
-// The stored declaration the options name, made the current one; a fines declaration has no customers.
-void leoDeclaracion(const Cli::Options& o) {
+// The stored declaration the options name; a fines declaration has no customers.
+DeclarationKey leoDeclaracion(const Cli::Options& o) {
     const DeclarationKey k = o.declaration();
-    general::setDeclaracionActual(k);
-    if (!UiHelper::RecordExists(general::OwnSession(), QStringLiteral("ddjj"), general::FiltroDeclaracion)) {
+    if (!UiHelper::RecordExists(general::OwnSession(), QStringLiteral("ddjj"), general::filtroDeclaracion(k))) {
         msg().ShowWarning(QStringLiteral("La declaración jurada indicada no existe."));
         throw Cli::Corte{Cli::kRechazo};
     }
@@ -107,6 +106,7 @@ void leoDeclaracion(const Cli::Options& o) {
         msg().ShowWarning(QStringLiteral("La declaración indicada es de multas: no tiene clientes."));
         throw Cli::Corte{Cli::kRechazo};
     }
+    return k;
 }
 
 // A text as the screen's key filter leaves it: letters upper-cased, a refused character refused here.
@@ -156,9 +156,9 @@ double claveCliente(const Cli::Options& o) {
     return v.toDouble();
 }
 
-void existeCliente(double clave) {
+void existeCliente(const DeclarationKey& k, double clave) {
     if (!UiHelper::RecordExists(general::OwnSession(), QStringLiteral("Cliente"),
-                                QStringLiteral("Djc_claveDoc=? and ") + general::FiltroDeclaracion, {clave})) {
+                                QStringLiteral("Djc_claveDoc=? and ") + general::filtroDeclaracion(k), {clave})) {
         msg().ShowWarning(QStringLiteral("No existe un cliente con la clave %1 en la declaración jurada.")
                               .arg(general::plainNumber(clave)));
         throw Cli::Corte{Cli::kRechazo};
@@ -177,9 +177,9 @@ void aplicoCliente(const Cli::Options& o, Clientes::Datos& d) {
     codigo(o, kCategIva, QStringLiteral("CategIva"), QStringLiteral("idCategIva=?"), {}, d.categIva);
 }
 
-void validoYGuardo(const Clientes::Datos& d, double claveAnterior) {
+void validoYGuardo(const DeclarationKey& k, const Clientes::Datos& d, double claveAnterior) {
     const Clientes::Veredicto v = Clientes::validoCliente(
-        d, [](const Clientes::PruebaDuplicado& p) { return Clientes::hayDuplicado(general::OwnSession(), p); });
+        d, [&k](const Clientes::PruebaDuplicado& p) { return Clientes::hayDuplicado(general::OwnSession(), k, p); });
     if (!v.ok) {
         if (v.error)
             msg().ShowError(v.mensaje);
@@ -187,17 +187,17 @@ void validoYGuardo(const Clientes::Datos& d, double claveAnterior) {
             msg().ShowWarning(v.mensaje);
         throw Cli::Corte{Cli::kRechazo};
     }
-    if (!Clientes::aceptoCliente(general::OwnSession(), d, claveAnterior)) throw Cli::Corte{Cli::kRechazo};
+    if (!Clientes::aceptoCliente(general::OwnSession(), k, d, claveAnterior)) throw Cli::Corte{Cli::kRechazo};
 }
 
-void listoClientes() {
+void listoClientes(const DeclarationKey& k) {
     QSqlQuery q = general::OwnSession().query(
         QStringLiteral("select c.Djc_claveDoc, c.Djc_TipoCargaDoc, c.Djc_Doc, c.Djc_NombreyApellido, "
                        "ifnull(i.descrip, c.Djc_CategIva), (select count(distinct d.Djd_NroDomicilio) from Domicilio d "
                        "where d.Djc_claveDoc=c.Djc_claveDoc and ") +
-        general::filtroDeclaracion(QStringLiteral("d")) +
+        general::filtroDeclaracion(k, QStringLiteral("d")) +
         QStringLiteral(") from Cliente c left join CategIva i on i.idCategIva=c.Djc_CategIva where ") +
-        general::filtroDeclaracion(QStringLiteral("c")) +
+        general::filtroDeclaracion(k, QStringLiteral("c")) +
         QStringLiteral(" order by c.Djc_NombreyApellido, c.Djc_claveDoc"));
     while (q.next()) {
         const int forma = q.value(1).toInt();
@@ -213,11 +213,11 @@ void listoClientes() {
 }
 
 int clienteAlta(const Cli::Options& o) {
-    leoDeclaracion(o);
+    const DeclarationKey k = leoDeclaracion(o);
     Clientes::Datos d;
     d.estado = Clientes::kAgregando;
     aplicoCliente(o, d);
-    validoYGuardo(d, 0);
+    validoYGuardo(k, d, 0);
     Cli::out(QStringLiteral("Cliente agregado: clave %1.")
                  .arg(general::plainNumber(Clientes::obtenerDoc(d.nroDoc, d.docCuit).value_or(0))));
     return Cli::kExito;
@@ -225,11 +225,11 @@ int clienteAlta(const Cli::Options& o) {
 
 int clienteModificar(const Cli::Options& o) {
     const double clave = claveCliente(o);
-    leoDeclaracion(o);
-    existeCliente(clave);
-    Clientes::Datos d = *Clientes::leoCliente(general::OwnSession(), clave);
+    const DeclarationKey k = leoDeclaracion(o);
+    existeCliente(k, clave);
+    Clientes::Datos d = *Clientes::leoCliente(general::OwnSession(), k, clave);
     aplicoCliente(o, d);
-    validoYGuardo(d, clave);
+    validoYGuardo(k, d, clave);
     Cli::out(QStringLiteral("Cliente modificado: clave %1.")
                  .arg(general::plainNumber(Clientes::obtenerDoc(d.nroDoc, d.docCuit).value_or(0))));
     return Cli::kExito;
@@ -237,16 +237,15 @@ int clienteModificar(const Cli::Options& o) {
 
 int clienteBaja(const Cli::Options& o) {
     const double clave = claveCliente(o);
-    leoDeclaracion(o);
-    existeCliente(clave);
-    if (!Clientes::borroCliente(general::OwnSession(), clave)) return Cli::kRechazo;
+    const DeclarationKey k = leoDeclaracion(o);
+    existeCliente(k, clave);
+    if (!Clientes::borroCliente(general::OwnSession(), k, clave)) return Cli::kRechazo;
     Cli::out(QStringLiteral("Cliente eliminado con sus domicilios y consumos."));
     return Cli::kExito;
 }
 
 int clienteListar(const Cli::Options& o) {
-    leoDeclaracion(o);
-    listoClientes();
+    listoClientes(leoDeclaracion(o));
     return Cli::kExito;
 }
 
@@ -315,10 +314,10 @@ void aplicoDomicilio(const Cli::Options& o, Domicilios::Datos& d, int servicio) 
     crudo(o, kCelular, c.celular);
 }
 
-void validoDomicilio(const Domicilios::Datos& d, int servicio, double clave, const QString& celularCargado) {
+void validoDomicilio(const DeclarationKey& k, const Domicilios::Datos& d, double clave, const QString& celularCargado) {
     const Domicilios::Veredicto v =
-        Domicilios::validoAlta(d, servicio, celularCargado, [clave](const QString& celular) {
-            return Domicilios::Es_Celu_Repetido(general::OwnSession(), clave, celular);
+        Domicilios::validoAlta(d, int(k.tipoServ), celularCargado, [&k, clave](const QString& celular) {
+            return Domicilios::Es_Celu_Repetido(general::OwnSession(), k, clave, celular);
         });
     if (!v.ok) {
         msg().ShowInfo(v.mensaje);
@@ -330,9 +329,9 @@ double nroDomicilio(const Cli::Options& o) {
     return double(o.number(kNro));
 }
 
-void listoDomicilios(double clave) {
-    const int tipo = Domicilios::tipoDomicilioLista(int(general::DeclaracionActual.tipoServ));
-    QSqlQuery q = general::OwnSession().query(Domicilios::consultaDomicilios(), {clave, tipo});
+void listoDomicilios(const DeclarationKey& k, double clave) {
+    const int tipo = Domicilios::tipoDomicilioLista(int(k.tipoServ));
+    QSqlQuery q = general::OwnSession().query(Domicilios::consultaDomicilios(k), {clave, tipo});
     while (q.next())
         Cli::out(general::plainNumber(q.value(QStringLiteral("Djd_NroDomicilio")).toDouble()) + QLatin1Char('\t') +
                  Domicilios::textoDomicilio(q.record()));
@@ -341,14 +340,14 @@ void listoDomicilios(double clave) {
 int domicilioAlta(const Cli::Options& o) {
     DbSession& s = general::OwnSession();
     const double clave = claveCliente(o);
-    leoDeclaracion(o);
-    existeCliente(clave);
-    const int servicio = int(general::DeclaracionActual.tipoServ);
+    const DeclarationKey k = leoDeclaracion(o);
+    existeCliente(k, clave);
+    const int servicio = int(k.tipoServ);
     Domicilios::Datos d;
     aplicoDomicilio(o, d, servicio);
-    validoDomicilio(d, servicio, clave, QString());
+    validoDomicilio(k, d, clave, QString());
     double nro = 0;
-    if (!Domicilios::guardoDomicilios(s, d, servicio, clave, nro, true)) return Cli::kRechazo;
+    if (!Domicilios::guardoDomicilios(s, k, d, servicio, clave, nro, true)) return Cli::kRechazo;
     Cli::out(general::plainNumber(nro));
     return Cli::kExito;
 }
@@ -357,18 +356,18 @@ int domicilioModificar(const Cli::Options& o) {
     DbSession& s = general::OwnSession();
     const double clave = claveCliente(o);
     double nro = nroDomicilio(o);
-    leoDeclaracion(o);
-    existeCliente(clave);
-    const int servicio = int(general::DeclaracionActual.tipoServ);
-    Domicilios::Guardado g = Domicilios::leoDomicilio(s, clave, nro);
+    const DeclarationKey k = leoDeclaracion(o);
+    existeCliente(k, clave);
+    const int servicio = int(k.tipoServ);
+    Domicilios::Guardado g = Domicilios::leoDomicilio(s, k, clave, nro);
     if (!g.haySum && !g.hayFac) {
         msg().ShowWarning(QStringLiteral("El cliente no tiene el domicilio número %1.").arg(general::plainNumber(nro)));
         return Cli::kRechazo;
     }
     const QString celularCargado = g.datos.consumo.celular;
     aplicoDomicilio(o, g.datos, servicio);
-    validoDomicilio(g.datos, servicio, clave, celularCargado);
-    if (!Domicilios::guardoDomicilios(s, g.datos, servicio, clave, nro, false)) return Cli::kRechazo;
+    validoDomicilio(k, g.datos, clave, celularCargado);
+    if (!Domicilios::guardoDomicilios(s, k, g.datos, servicio, clave, nro, false)) return Cli::kRechazo;
     Cli::out(general::plainNumber(nro));
     return Cli::kExito;
 }
@@ -377,28 +376,27 @@ int domicilioBaja(const Cli::Options& o) {
     DbSession& s = general::OwnSession();
     const double clave = claveCliente(o);
     const double nro = nroDomicilio(o);
-    leoDeclaracion(o);
-    existeCliente(clave);
-    const Domicilios::Guardado g = Domicilios::leoDomicilio(s, clave, nro);
+    const DeclarationKey k = leoDeclaracion(o);
+    existeCliente(k, clave);
+    const Domicilios::Guardado g = Domicilios::leoDomicilio(s, k, clave, nro);
     if (!g.haySum && !g.hayFac) {
         msg().ShowWarning(QStringLiteral("El cliente no tiene el domicilio número %1.").arg(general::plainNumber(nro)));
         return Cli::kRechazo;
     }
-    Validacion::Tiene_Domicilios(clave);
-    if (Domicilios::esUnicoDomicilio(Validacion::CantidadDomicilios, int(general::DeclaracionActual.tipoServ))) {
+    if (Domicilios::esUnicoDomicilio(Validacion::CantidadDomicilios(k, clave), int(k.tipoServ))) {
         msg().ShowWarning(Domicilios::kUnicoDomicilio);
         return Cli::kRechazo;
     }
-    if (!Domicilios::borroDomicilio(s, clave, nro, false)) return Cli::kRechazo;
+    if (!Domicilios::borroDomicilio(s, k, clave, nro, false)) return Cli::kRechazo;
     Cli::out(QStringLiteral("Domicilio %1 eliminado con su consumo.").arg(general::plainNumber(nro)));
     return Cli::kExito;
 }
 
 int domicilioListar(const Cli::Options& o) {
     const double clave = claveCliente(o);
-    leoDeclaracion(o);
-    existeCliente(clave);
-    listoDomicilios(clave);
+    const DeclarationKey k = leoDeclaracion(o);
+    existeCliente(k, clave);
+    listoDomicilios(k, clave);
     return Cli::kExito;
 }
 

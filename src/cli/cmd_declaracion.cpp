@@ -56,8 +56,7 @@ bool leoExistente(const Cli::Options& o, DeclarationKey& clave, int* estado) {
     if (!UiHelper::RecordExists(general::OwnSession(), QStringLiteral("ddjj"),
                                 QStringLiteral("cuit=? and Dj_TipoDj=? and Dj_NroRectif=? and Dj_Anio=? and "
                                                "Dj_Periodo=? and Dj_TipoServ=? and Dj_TipoPresentacion=?"),
-                                {general::CuitContribuyente, clave.tipoDJ, clave.nroRectif, clave.anio, clave.periodo,
-                                 clave.tipoServ, clave.tipoPresentacion})) {
+                                general::valoresClave(clave))) {
         msg().ShowWarning(QStringLiteral("La declaración jurada indicada no existe."));
         *estado = Cli::kRechazo;
         return false;
@@ -69,7 +68,7 @@ int alta(const Cli::Options& o) {
     Declaraciones::DatosAlta d;
     int estado = Cli::kExito;
     if (!leoDatos(o, d, &estado)) return estado;
-    if (!Declaraciones::agregoDeclaracion(Declaraciones::claveAlta(d))) return Cli::kRechazo;
+    if (!Declaraciones::agregoDeclaracion(Declaraciones::claveAlta(o.contribuyente.cuit, d))) return Cli::kRechazo;
     Cli::out(QStringLiteral("Declaración jurada agregada."));
     return Cli::kExito;
 }
@@ -78,7 +77,7 @@ int baja(const Cli::Options& o) {
     DeclarationKey k;
     int estado = Cli::kExito;
     if (!leoExistente(o, k, &estado)) return estado;
-    if (!Declaraciones::eliminoDeclaracion(general::CuitContribuyente, k)) return Cli::kRechazo;
+    if (!Declaraciones::eliminoDeclaracion(k)) return Cli::kRechazo;
     Cli::out(QStringLiteral("La Declaración Jurada ha sido eliminada. "));
     return Cli::kExito;
 }
@@ -91,7 +90,6 @@ int copiar(const Cli::Options& o) {
         msg().ShowWarning(QStringLiteral("No se puede realizar una copia de la Multa. "));
         return Cli::kRechazo;
     }
-    general::setDeclaracionActual(k);
     if (!Declaraciones::chequeoDestino(k)) return Cli::kRechazo;
     const DeclarationKey destino = Declaraciones::destinoCopia(k);
     if (!Declaraciones::copioDeclaracion(k, destino.nroRectif, Declaraciones::exclusionCopia())) return Cli::kRechazo;
@@ -110,8 +108,7 @@ int vaciar(const Cli::Options& o) {
                      .arg(rama, Declaraciones::ramasDe(k.tipoDJ).join(QStringLiteral(", "))));
         return Cli::kOpcionesIncorrectas;
     }
-    general::setDeclaracionActual(k);
-    if (!Declaraciones::borroRama(rama)) return Cli::kRechazo;
+    if (!Declaraciones::borroRama(k, rama)) return Cli::kRechazo;
     Cli::out(QStringLiteral("Se eliminó la información de la rama %1.").arg(rama));
     return Cli::kExito;
 }
@@ -122,7 +119,7 @@ int listar(const Cli::Options& o) {
         "select d.Dj_TipoServ, d.Dj_TipoPresentacion, d.Dj_Anio, d.Dj_Periodo, d.Dj_TipoDj, d.Dj_NroRectif, "
         "t.descrip, d.Dj_Generada from ddjj d, tipoddjj t where d.cuit = ? and CAST(d.Dj_TipoDj AS INTEGER) = "
         "t.idTipoDj");
-    QVariantList v{general::CuitContribuyente};
+    QVariantList v{o.contribuyente.cuit};
     if (serv) {
         sql += QStringLiteral(" and d.Dj_TipoServ = ?");
         v.append(*serv);

@@ -31,7 +31,7 @@ void muestro(const Firmante::Datos& d) {
 int ejecuto(const Cli::Options& o) {
     std::optional<Firmante::Datos> guardado;
     try {
-        guardado = Firmante::cargoFirmante();
+        guardado = Firmante::cargoFirmante(o.contribuyente.cuit);
     } catch (const DbError& e) {
         msg().ShowError(e.description);
         return Cli::kRechazo;
@@ -72,7 +72,7 @@ int ejecuto(const Cli::Options& o) {
         msg().ShowWarning(v.mensaje);
         return Cli::kRechazo;
     }
-    if (!Firmante::guardoFirmante(d)) return Cli::kRechazo;
+    if (!Firmante::guardoFirmante(o.contribuyente.cuit, d)) return Cli::kRechazo;
     Cli::out(QStringLiteral("Datos del firmante guardados."));
     return Cli::kExito;
 }

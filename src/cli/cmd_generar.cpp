@@ -45,9 +45,8 @@ const QString kAyuda =
 int generar(const Cli::Options& o) {
     const DeclarationKey k = o.declaration();
     o.require(kVencimiento);
-    general::setDeclaracionActual(k);
     try {
-        if (!LiqDDJJ::existeDeclaracion()) {
+        if (!LiqDDJJ::existeDeclaracion(k)) {
             Cli::err(QStringLiteral("No existe la declaración jurada indicada."));
             return Cli::kRechazo;
         }
@@ -55,10 +54,10 @@ int generar(const Cli::Options& o) {
             Cli::err(QStringLiteral("La declaración indicada es de multas; se presenta desde el pago de multas."));
             return Cli::kRechazo;
         }
-        if (LiqDDJJ::declaracionSinClientes()) msg().ShowInfo(LiqDDJJ::avisoSinDatos());
+        if (LiqDDJJ::declaracionSinClientes(k)) msg().ShowInfo(LiqDDJJ::avisoSinDatos());
 
         const QString fechaVence = o.value(kVencimiento);
-        const LiqDDJJ::Verificacion v = LiqDDJJ::verificoGeneracion(fechaVence);
+        const LiqDDJJ::Verificacion v = LiqDDJJ::verificoGeneracion(k, fechaVence);
         if (!v.ok) {
             if (v.error)
                 msg().ShowError(v.mensaje);
@@ -67,30 +66,31 @@ int generar(const Cli::Options& o) {
             return Cli::kRechazo;
         }
         QString descrip = QStringLiteral(" ");
-        LiqDDJJ::obtenerDescripPresentacion(descrip);
-        const QString nombre = LiqDDJJ::nombreSalida(descrip);
+        LiqDDJJ::obtenerDescripPresentacion(k.tipoPresentacion, descrip);
+        const QString nombre = LiqDDJJ::nombreSalida(k, descrip);
 
         QString ruta = o.path(kDestino);
-        if (ruta.isEmpty()) ruta = LiqDDJJ::carpetaPorDefecto();
+        if (ruta.isEmpty()) ruta = LiqDDJJ::carpetaPorDefecto(k.cuit);
         if (!QFileInfo(ruta).isDir()) {
             Cli::err(QStringLiteral("La carpeta de destino no existe: ") + ruta);
             return Cli::kRechazo;
         }
         ruta = QDir(ruta).absolutePath();
+        bool sobreescribir = false;
         if (!Empaquetado::archivosAnteriores(ruta, nombre).isEmpty()) {
             if (!o.has(kSobreescribir)) {
                 Cli::err(Empaquetado::preguntaSobreescribir());
                 Cli::err(QStringLiteral("No se generó nada. Use --sobreescribir para reemplazarlo."));
                 return Cli::kRechazo;
             }
-            Empaquetado::SobreescribirSalida = true;
+            sobreescribir = true;
         }
 
         // No screen to repaint: the archiver is waited for by its end, not looked at once a second.
         ExecCmd::setWaitForEnd(true);
-        GeneradorDDJJ generador(general::OwnSession(), v, descrip, fechaVence);
+        GeneradorDDJJ generador(general::OwnSession(), o.contribuyente, k, v, descrip, fechaVence);
         bool marcada = false;
-        const QString archivo = generador.generoYMarco(ruta, nombre, marcada);
+        const QString archivo = generador.generoYMarco(ruta, nombre, sobreescribir, marcada);
         if (archivo.isEmpty() || !marcada) return Cli::kRechazo;
         Cli::out(archivo);
         return Cli::kExito;

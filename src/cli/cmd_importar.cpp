@@ -124,9 +124,8 @@ int importar(const Cli::Options& o) {
         }
     }
 
-    general::setDeclaracionActual(k);
     try {
-        if (!UiHelper::RecordExists(general::OwnSession(), QStringLiteral("ddjj"), general::FiltroDeclaracion)) {
+        if (!UiHelper::RecordExists(general::OwnSession(), QStringLiteral("ddjj"), general::filtroDeclaracion(k))) {
             Cli::err(QStringLiteral("La declaración jurada indicada no existe."));
             return Cli::kRechazo;
         }
@@ -143,7 +142,7 @@ int importar(const Cli::Options& o) {
         return Cli::kRechazo;
     }
 
-    ProcesoImportacion p(general::OwnSession(), general::ReferenceSession());
+    ProcesoImportacion p(general::OwnSession(), general::ReferenceSession(), k);
     p.delimitado = delimitado;
     if (delimitado) p.delimitador = delim.at(0);
     p.anotoProblemas = tabla.isOpen();

@@ -69,14 +69,14 @@ const QString kAyuda =
                    "2 si las opciones son incorrectas.");
 
 // The fines declaration the options name; it must exist.
-void leoDeclaracion(const Cli::Options& o) {
+DeclarationKey leoDeclaracion(const Cli::Options& o) {
     const DeclarationKey k = o.declaration(3);
     if (k.tipoDJ != QLatin1String("3"))
         Cli::corto(Cli::kRechazo,
                    QStringLiteral("Las multas se registran en una declaración jurada de multas (tipo 3)."));
-    general::setDeclaracionActual(k);
-    if (!LiqDDJJ::existeDeclaracion())
+    if (!LiqDDJJ::existeDeclaracion(k))
         Cli::corto(Cli::kRechazo, QStringLiteral("La declaración jurada indicada no existe."));
+    return k;
 }
 
 // The fine type named by --tipo-multa, with its text and list position.
@@ -137,11 +137,13 @@ void leoCampos(const Cli::Options& o, Multas::DatosMulta& d) {
 }
 
 // The checks of the accept button, in order; the first refusal ends the command.
-void verifico(const Multas::DatosMulta& d, bool agregando) {
+void verifico(const DeclarationKey& k, const Multas::DatosMulta& d, bool agregando) {
     if (d.fechaPago.isEmpty()) Cli::corto(Cli::kOpcionesIncorrectas, QStringLiteral("Falta la opción --fecha-pago."));
     if (d.importe.isEmpty()) Cli::corto(Cli::kOpcionesIncorrectas, QStringLiteral("Falta la opción --importe."));
     Multas::Veredicto v = Multas::verificoAceptar(d);
-    if (v.ok) v = Multas::validoMulta(d, agregando, QDate::currentDate());
+    if (v.ok)
+        v = Multas::validoMulta(d, agregando, QDate::currentDate(),
+                                [&k](const Multas::DatosMulta& m) { return Multas::existeMultaIgual(k, m); });
     if (!v.ok) {
         for (const Multas::Aviso& a : v.avisos)
             msg().ShowInfo(a.mensaje);
@@ -149,44 +151,44 @@ void verifico(const Multas::DatosMulta& d, bool agregando) {
     }
 }
 
-Multas::DatosMulta multaGuardada(const Cli::Options& o) {
+Multas::DatosMulta multaGuardada(const Cli::Options& o, const DeclarationKey& k) {
     Multas::DatosMulta d;
     leoTipo(o, d);
-    const auto guardada = Multas::leoMulta(d.tipo.toInt());
+    const auto guardada = Multas::leoMulta(k, d.tipo.toInt());
     if (!guardada)
         Cli::corto(Cli::kRechazo, QStringLiteral("La declaración no tiene una multa de tipo %1.").arg(d.tipo.toInt()));
     return *guardada;
 }
 
-int alta(const Cli::Options& o) {
+int alta(const Cli::Options& o, const DeclarationKey& k) {
     Multas::DatosMulta d;
     leoTipo(o, d);
     leoCampos(o, d);
-    verifico(d, true);
-    if (!Multas::guardoMulta(d, true)) return Cli::kRechazo;
+    verifico(k, d, true);
+    if (!Multas::guardoMulta(k, d, true)) return Cli::kRechazo;
     Cli::out(QStringLiteral("Multa registrada."));
     return Cli::kExito;
 }
 
-int modificar(const Cli::Options& o) {
-    Multas::DatosMulta d = multaGuardada(o);
+int modificar(const Cli::Options& o, const DeclarationKey& k) {
+    Multas::DatosMulta d = multaGuardada(o, k);
     leoCampos(o, d);
-    verifico(d, false);
-    if (!Multas::guardoMulta(d, false, d.tipo)) return Cli::kRechazo;
+    verifico(k, d, false);
+    if (!Multas::guardoMulta(k, d, false, d.tipo)) return Cli::kRechazo;
     Cli::out(QStringLiteral("Multa modificada."));
     return Cli::kExito;
 }
 
-int baja(const Cli::Options& o) {
-    const Multas::DatosMulta d = multaGuardada(o);
-    if (!Multas::eliminoMulta(d.tipo)) return Cli::kRechazo;
+int baja(const Cli::Options& o, const DeclarationKey& k) {
+    const Multas::DatosMulta d = multaGuardada(o, k);
+    if (!Multas::eliminoMulta(k, d.tipo)) return Cli::kRechazo;
     Cli::out(QStringLiteral("Multa eliminada."));
     return Cli::kExito;
 }
 
-int listar(const Cli::Options&) {
+int listar(const Cli::Options&, const DeclarationKey& k) {
     QSqlQuery q = general::OwnSession().query(QStringLiteral("select * from liqMulta where ") +
-                                              general::FiltroDeclaracion + QStringLiteral(" order by Tipo"));
+                                              general::filtroDeclaracion(k) + QStringLiteral(" order by Tipo"));
     Cli::out(QStringLiteral("Tipo\tNro res\tExpediente\tFecha pago\tImporte"));
     while (q.next()) {
         const Multas::DatosMulta d = Multas::datosDeFila(q.record());
@@ -207,9 +209,10 @@ int listar(const Cli::Options&) {
 }
 
 // Prints the payment form (or the detail sheet) of the fine to a PDF file.
-int imprimoPdf(const Multas::DatosMulta& d, const QString& pdf, bool detalle) {
+int imprimoPdf(const Cli::Options& o, const DeclarationKey& k, const Multas::DatosMulta& d, const QString& pdf,
+               bool detalle) {
     const bool fuente = Entorno::instaloFuenteBarras();
-    const FormulasMulta::Datos datos = FormulasMulta::reunoDatos(d);
+    const FormulasMulta::Datos datos = FormulasMulta::reunoDatos(o.contribuyente, k, d);
     QStringList formulas;
     if (detalle) {
         formulas = FormulasMulta::formulasDetalle(datos);
@@ -234,52 +237,50 @@ int imprimoPdf(const Multas::DatosMulta& d, const QString& pdf, bool detalle) {
     return Cli::kExito;
 }
 
-int formulario(const Cli::Options& o) {
+int formulario(const Cli::Options& o, const DeclarationKey& k) {
     // Relative paths are the caller's, not the program folder's.
     const QString pdf = o.path(kPdf);
     if (pdf.isEmpty()) Cli::corto(Cli::kOpcionesIncorrectas, QStringLiteral("Falta la opción --pdf."));
-    return imprimoPdf(multaGuardada(o), pdf, o.has(kDetalle));
+    return imprimoPdf(o, k, multaGuardada(o, k), pdf, o.has(kDetalle));
 }
 
-int presentar(const Cli::Options& o) {
-    const Multas::DatosMulta d = multaGuardada(o);
+int presentar(const Cli::Options& o, const DeclarationKey& k) {
+    const Multas::DatosMulta d = multaGuardada(o, k);
     const QDate pago = Multas::fechaDe(d.fechaPago);
     if (!pago.isValid() || pago < QDate::currentDate()) {
         msg().ShowWarning(QStringLiteral("La Fecha de Pago No Debe ser Anterior a la Fecha de Proceso"));
         return Cli::kRechazo;
     }
-    GeneradorMulta generador(general::OwnSession());
+    GeneradorMulta generador(general::OwnSession(), o.contribuyente, k);
     generador.multa = d;
     generador.leoVencimiento();
     generador.leoDescripPresentacion();
     const QString nombre = generador.nombreSalida();
 
     QString ruta = o.path(kDestino);
-    if (ruta.isEmpty()) ruta = LiqDDJJ::carpetaPorDefecto();
+    if (ruta.isEmpty()) ruta = LiqDDJJ::carpetaPorDefecto(k.cuit);
     if (!QFileInfo(ruta).isDir()) Cli::corto(Cli::kRechazo, QStringLiteral("La carpeta de destino no existe: ") + ruta);
     ruta = QDir(ruta).absolutePath();
+    bool sobreescribir = false;
     if (!Empaquetado::archivosAnteriores(ruta, nombre).isEmpty()) {
         if (!o.has(kSobreescribir)) {
             Cli::err(Empaquetado::preguntaSobreescribir());
             Cli::corto(Cli::kRechazo, QStringLiteral("No se generó nada. Use --sobreescribir para reemplazarlo."));
         }
-        Empaquetado::SobreescribirSalida = true;
+        sobreescribir = true;
     }
-    const QString archivo = generador.genero(ruta, nombre);
+    const QString archivo = generador.genero(ruta, nombre, sobreescribir);
     // The payment form follows in any case, as on the screen.
     int estado = archivo.isEmpty() ? Cli::kRechazo : Cli::kExito;
     const QString pdf = o.path(kPdfPresentar);
-    if (!pdf.isEmpty() && imprimoPdf(d, pdf, false) != Cli::kExito) estado = Cli::kRechazo;
+    if (!pdf.isEmpty() && imprimoPdf(o, k, d, pdf, false) != Cli::kExito) estado = Cli::kRechazo;
     if (!archivo.isEmpty()) Cli::out(archivo);
     return estado;
 }
 
 // Every action works on the fines declaration the options name.
-std::function<int(const Cli::Options&)> enDeclaracion(int (*accion)(const Cli::Options&)) {
-    return [accion](const Cli::Options& o) {
-        leoDeclaracion(o);
-        return accion(o);
-    };
+std::function<int(const Cli::Options&)> enDeclaracion(int (*accion)(const Cli::Options&, const DeclarationKey&)) {
+    return [accion](const Cli::Options& o) { return accion(o, leoDeclaracion(o)); };
 }
 
 const bool registrado = Cli::registerSubcommand(

@@ -113,12 +113,13 @@ int main(int argc, char* argv[]) {
         Cli::err(QStringLiteral("La aplicación ya está abierta."));
         return Cli::kRechazo;
     }
-    if (!Arranque::secuenciaInicio(args.mid(0, 2))) return Cli::kRechazo;
+    Contribuyente contribuyente;
+    if (!Arranque::secuenciaInicio(args.mid(0, 2), contribuyente)) return Cli::kRechazo;
     int status = Cli::kExito;
     if (command)
-        status = Cli::ejecuto(*command, rest);
+        status = Cli::ejecuto(*command, rest, contribuyente);
     else
-        Cli::out(QStringLiteral("Contribuyente: %1").arg(general::RazonSocialContribuyente));
+        Cli::out(QStringLiteral("Contribuyente: %1").arg(contribuyente.razonSocial));
     Arranque::cierroBases();
     return status;
 }

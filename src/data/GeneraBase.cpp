@@ -331,15 +331,15 @@ QStringList tablasFaltantes(const DbSession& s) {
     return faltan;
 }
 
-bool comprueboYCreoBase(const QString& path) {
+bool comprueboYCreoBase(const QString& path, bool& existia) {
     // An interrupted first creation leaves an empty file (or one that rolls back to empty): nothing in it
     // to keep, so it is made again as if it were missing.
     if (baseSinTablas(path)) QFile::remove(path);
     if (QFileInfo::exists(path)) {
-        general::BaseExistia = true;
+        existia = true;
         return true;
     }
-    general::BaseExistia = false;
+    existia = false;
     GeneraBase(path);
     QCoreApplication::processEvents();
     if (verificoBaseNueva(path)) return true;

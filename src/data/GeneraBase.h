@@ -25,9 +25,9 @@ bool verificoBaseNueva(const QString& path);
 bool baseSinTablas(const QString& path);
 // The own tables the open file lacks (all of them when it is another program's database).
 QStringList tablasFaltantes(const DbSession& s);
-// Creates the own database when it is missing (an empty file counts as missing) and records in general::BaseExistia
-// whether it was there. False when a new file failed its check (the file is then removed and the program must end).
-bool comprueboYCreoBase(const QString& path);
+// Creates the own database when it is missing (an empty file counts as missing); `existia` tells whether it was
+// there. False when a new file failed its check (the file is then removed and the program must end).
+bool comprueboYCreoBase(const QString& path, bool& existia);
 
 void creoImportacionT(DbSession& s);
 void vacioCampo(DbSession& s, const QString& table, const QString& column);

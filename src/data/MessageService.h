@@ -32,11 +32,13 @@ public:
     // The one instance the program uses; set at start (never null once set).
     static MessageService& instance();
     static void install(MessageService* service);
-    // How many times msg() was reached: a screen tells by it whether a key's handling showed a message.
-    static inline quint64 usos = 0;
+    // How many times msg() reached this service: a screen tells by it whether a key's handling showed a
+    // message.
+    quint64 usos = 0;
 };
 
 inline MessageService& msg() {
-    ++MessageService::usos;
-    return MessageService::instance();
+    MessageService& s = MessageService::instance();
+    ++s.usos;
+    return s;
 }

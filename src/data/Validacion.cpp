@@ -211,18 +211,20 @@ bool emailValido(const QString& texto) {
     return re.match(texto).hasMatch();
 }
 
-bool Tiene_Domicilios(double claveDoc) {
-    CantidadDomicilios = 0;
+int CantidadDomicilios(const DeclarationKey& declaracion, double claveDoc) {
     try {
-        QSqlQuery q = general::OwnSession().query(
-            QStringLiteral("select count(*) from domicilio where  Djc_claveDoc=") + general::plainNumber(claveDoc) +
-            QStringLiteral("  and ") + general::FiltroDeclaracion + QStringLiteral(" "));
-        if (q.next()) CantidadDomicilios = q.value(0).toInt();
+        QSqlQuery q =
+            general::OwnSession().query(QStringLiteral("select count(*) from domicilio where Djc_claveDoc=? and ") +
+                                            general::filtroDeclaracion(declaracion),
+                                        {claveDoc});
+        return q.next() ? q.value(0).toInt() : 0;
     } catch (const DbError&) {
-        CantidadDomicilios = 0;
-        return false;
+        return 0;
     }
-    return CantidadDomicilios > 0;
+}
+
+bool Tiene_Domicilios(const DeclarationKey& declaracion, double claveDoc) {
+    return CantidadDomicilios(declaracion, claveDoc) > 0;
 }
 
 } // namespace Validacion

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Declaracion.h"
+
 #include <QString>
 
 #include <string_view>
@@ -7,9 +9,6 @@
 // The small checks shared by data entry and the import: allowed characters, digits, the number-field
 // key filter, the CUIT check and whether a customer already has addresses.
 namespace Validacion {
-
-// Number of address rows the last call of Tiene_Domicilios found (0 before any call and after a failure).
-inline int CantidadDomicilios = 0;
 
 // The upper-cased code when the typed character is allowed, else 0; the argument is left upper-cased.
 quint16 Caracter_Valido(quint16& codigo);
@@ -56,7 +55,9 @@ QString formatoCuit(const QString& texto);
 // An e-mail address as the e-mail field takes it: empty, or name@domain.ext without blanks.
 bool emailValido(const QString& texto);
 
-// Addresses of the customer `claveDoc` in the current declaration; sets CantidadDomicilios.
-bool Tiene_Domicilios(double claveDoc);
+// Number of address rows (both types) of the customer `claveDoc` in the declaration; 0 when the query fails.
+int CantidadDomicilios(const DeclarationKey& declaracion, double claveDoc);
+// Whether the customer `claveDoc` has any address row in the declaration.
+bool Tiene_Domicilios(const DeclarationKey& declaracion, double claveDoc);
 
 } // namespace Validacion

@@ -9,11 +9,6 @@
 
 namespace general {
 
-void setDeclaracionActual(const DeclarationKey& key) {
-    DeclaracionActual = key;
-    FiltroDeclaracion = key.isValid() ? filtroDeclaracion() : QString();
-}
-
 // The sessions live until the process ends; they are closed by the shutdown, and never destroyed after
 // the database registry is gone.
 DbSession& OwnSession() {
@@ -72,14 +67,18 @@ QString cortoNulo(const QString& text) {
     return at < 0 ? text : text.left(at);
 }
 
-void asignoClave(QVariantMap& row) {
-    row[QStringLiteral("cuit")] = CuitContribuyente;
-    row[QStringLiteral("Dj_TipoDJ")] = DeclaracionActual.tipoDJ;
-    row[QStringLiteral("Dj_NroRectif")] = DeclaracionActual.nroRectif;
-    row[QStringLiteral("Dj_Anio")] = DeclaracionActual.anio;
-    row[QStringLiteral("Dj_Periodo")] = DeclaracionActual.periodo;
-    row[QStringLiteral("Dj_TipoServ")] = DeclaracionActual.tipoServ;
-    row[QStringLiteral("Dj_TipoPresentacion")] = DeclaracionActual.tipoPresentacion;
+void asignoClave(QVariantMap& row, const DeclarationKey& k) {
+    row[QStringLiteral("cuit")] = k.cuit;
+    row[QStringLiteral("Dj_TipoDJ")] = k.tipoDJ;
+    row[QStringLiteral("Dj_NroRectif")] = k.nroRectif;
+    row[QStringLiteral("Dj_Anio")] = k.anio;
+    row[QStringLiteral("Dj_Periodo")] = k.periodo;
+    row[QStringLiteral("Dj_TipoServ")] = k.tipoServ;
+    row[QStringLiteral("Dj_TipoPresentacion")] = k.tipoPresentacion;
+}
+
+QVariantList valoresClave(const DeclarationKey& k) {
+    return {k.cuit, k.tipoDJ, k.nroRectif, k.anio, k.periodo, k.tipoServ, k.tipoPresentacion};
 }
 
 QString textoSql(const QString& text) {
@@ -88,10 +87,9 @@ QString textoSql(const QString& text) {
     return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
 
-QString filtroDeclaracion(const QString& alias) {
+QString filtroDeclaracion(const DeclarationKey& k, const QString& alias) {
     const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
-    const DeclarationKey& k = DeclaracionActual;
-    return a + QStringLiteral("cuit=") + plainNumber(CuitContribuyente) + QStringLiteral(" and ") + a +
+    return a + QStringLiteral("cuit=") + plainNumber(k.cuit) + QStringLiteral(" and ") + a +
            QStringLiteral("Dj_Anio=") + QString::number(k.anio) + QStringLiteral(" and ") + a +
            QStringLiteral("Dj_Periodo=") + QString::number(k.periodo) + QStringLiteral(" and ") + a +
            QStringLiteral("Dj_TipoDj=") + textoSql(k.tipoDJ) + QStringLiteral(" and ") + a +

@@ -55,10 +55,6 @@ const QString kCriterioClave =
     QStringLiteral("cuit=? and Dj_TipoDj=? and Dj_NroRectif=? and Dj_Anio=? and Dj_Periodo=? and Dj_TipoServ=? and "
                    "Dj_TipoPresentacion=?");
 
-QVariantList valoresClave(double cuit, const DeclarationKey& k) {
-    return {cuit, k.tipoDJ, k.nroRectif, k.anio, k.periodo, k.tipoServ, k.tipoPresentacion};
-}
-
 bool vacio(const QVariant& v) {
     return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
 }
@@ -93,8 +89,9 @@ Veredicto validoDatos(const DatosAlta& d) {
     return {};
 }
 
-DeclarationKey claveAlta(const DatosAlta& d) {
+DeclarationKey claveAlta(double cuit, const DatosAlta& d) {
     DeclarationKey k;
+    k.cuit = cuit;
     k.tipoDJ = QString::number(d.tipo.toInt());
     k.nroRectif = d.tipo.toInt() == 2 ? d.nroRectif.trimmed().toLongLong() : 0;
     k.anio = d.anio.trimmed().toLongLong();
@@ -106,7 +103,7 @@ DeclarationKey claveAlta(const DatosAlta& d) {
 
 bool agregoDeclaracion(const DeclarationKey& clave) {
     try {
-        QVariantList v = valoresClave(general::CuitContribuyente, clave);
+        QVariantList v = general::valoresClave(clave);
         v.append(QStringLiteral("No"));
         general::OwnSession().Execute(
             QStringLiteral("insert into ddjj (cuit, Dj_TipoDj, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, "
@@ -122,7 +119,7 @@ bool agregoDeclaracion(const DeclarationKey& clave) {
     }
 }
 
-bool eliminoDeclaracion(double cuit, const DeclarationKey& clave) {
+bool eliminoDeclaracion(const DeclarationKey& clave) {
     DbSession& s = general::OwnSession();
     try {
         TransactionGuard tx(s);
@@ -130,7 +127,7 @@ bool eliminoDeclaracion(double cuit, const DeclarationKey& clave) {
         for (const QString& tabla : s.TableDefs()) {
             if (!tieneClave(s.tableColumns(tabla))) continue;
             s.Execute(QStringLiteral("delete from ") + entre(tabla) + QStringLiteral(" where ") + kCriterioClave,
-                      valoresClave(cuit, clave));
+                      general::valoresClave(clave));
             Yield::repinto();
         }
         confirmo(tx, s);
@@ -141,11 +138,10 @@ bool eliminoDeclaracion(double cuit, const DeclarationKey& clave) {
     }
 }
 
-qint64 ObtengoPrimerServicio() {
+qint64 ObtengoPrimerServicio(double cuit) {
     try {
         QSqlQuery q = general::OwnSession().query(
-            QStringLiteral("select Dj_tipoServ from ddjj d where d.cuit = ? order by dj_TipoServ"),
-            {general::CuitContribuyente});
+            QStringLiteral("select Dj_tipoServ from ddjj d where d.cuit = ? order by dj_TipoServ"), {cuit});
         return q.next() ? q.value(0).toLongLong() : 0;
     } catch (const DbError&) {
         return 0;
@@ -167,9 +163,9 @@ QString textoRama(const QString& clave) {
     return QString();
 }
 
-bool ramaLlena(const QString& clave) {
-    const QString filtro = general::FiltroDeclaracion;
-    if (filtro.isEmpty()) return false;
+bool ramaLlena(const DeclarationKey& declaracion, const QString& clave) {
+    if (!declaracion.isValid()) return false;
+    const QString filtro = general::filtroDeclaracion(declaracion);
     DbSession& s = general::OwnSession();
     const QString k = clave.toLower();
     if (k == QLatin1String("consu")) return UiHelper::RecordExists(s, QStringLiteral("CLIENTE"), filtro);
@@ -183,10 +179,10 @@ bool ramaLlena(const QString& clave) {
     return false;
 }
 
-bool borroDatosNodo(const QString& clave) {
+bool borroDatosNodo(const DeclarationKey& declaracion, const QString& clave) {
+    if (!declaracion.isValid()) return false;
     DbSession& s = general::OwnSession();
-    const QString filtro = general::FiltroDeclaracion;
-    if (filtro.isEmpty()) return false;
+    const QString filtro = general::filtroDeclaracion(declaracion);
     const QString k = clave.toLower();
     try {
         TransactionGuard tx(s);
@@ -210,12 +206,12 @@ bool borroDatosNodo(const QString& clave) {
     }
 }
 
-bool borroRama(const QString& clave) {
-    if (clave.toLower() != QLatin1String("main")) return borroDatosNodo(clave);
+bool borroRama(const DeclarationKey& declaracion, const QString& clave) {
+    if (clave.toLower() != QLatin1String("main")) return borroDatosNodo(declaracion, clave);
     // Each branch is a transaction of its own: one that fails leaves the others cleared.
     bool todo = true;
-    for (const QString& rama : ramasDe(general::DeclaracionActual.tipoDJ))
-        if (!borroDatosNodo(rama)) todo = false;
+    for (const QString& rama : ramasDe(declaracion.tipoDJ))
+        if (!borroDatosNodo(declaracion, rama)) todo = false;
     return todo;
 }
 
@@ -252,11 +248,10 @@ bool chequeoDestino(const DeclarationKey& origen) {
     const DeclarationKey d = destinoCopia(origen);
     try {
         // The presentation type is left out: one rectification number per period, whatever its presentation.
-        if (UiHelper::RecordExists(
-                general::OwnSession(), QStringLiteral("DDJJ"),
-                QStringLiteral("cuit=? and Dj_Anio=? and Dj_Periodo=? and Dj_TipoDj=? and "
-                               "Dj_NroRectif=? and Dj_TipoServ=?"),
-                {general::CuitContribuyente, d.anio, d.periodo, d.tipoDJ, d.nroRectif, d.tipoServ})) {
+        if (UiHelper::RecordExists(general::OwnSession(), QStringLiteral("DDJJ"),
+                                   QStringLiteral("cuit=? and Dj_Anio=? and Dj_Periodo=? and Dj_TipoDj=? and "
+                                                  "Dj_NroRectif=? and Dj_TipoServ=?"),
+                                   {d.cuit, d.anio, d.periodo, d.tipoDJ, d.nroRectif, d.tipoServ})) {
             msg().ShowWarning(
                 QStringLiteral("La declaración jurada destino ya existe. Si usted desea sobreescribirla por ") +
                 QStringLiteral("favor primero elimine la misma a través de las opciones del formulario anterior."));
@@ -271,7 +266,6 @@ bool chequeoDestino(const DeclarationKey& origen) {
 
 bool copioDeclaracion(const DeclarationKey& origen, qint64 nroDestino, const QString& exclusion) {
     DbSession& s = general::OwnSession();
-    const double cuit = general::CuitContribuyente;
     DeclarationKey destino = origen;
     destino.tipoDJ = QStringLiteral("2");
     destino.nroRectif = nroDestino;
@@ -293,8 +287,8 @@ bool copioDeclaracion(const DeclarationKey& origen, qint64 nroDestino, const QSt
                 destinoCols += QLatin1Char(',') + resto.join(QLatin1Char(','));
                 origenCols += QLatin1Char(',') + resto.join(QLatin1Char(','));
             }
-            QVariantList v = valoresClave(cuit, destino);
-            v += valoresClave(cuit, origen);
+            QVariantList v = general::valoresClave(destino);
+            v += general::valoresClave(origen);
             s.Execute(QStringLiteral("INSERT INTO ") + entre(tabla) + QStringLiteral(" (") + destinoCols +
                           QStringLiteral(") SELECT ") + origenCols + QStringLiteral(" FROM ") + entre(tabla) +
                           QStringLiteral(" WHERE ") + kCriterioClave,
@@ -304,7 +298,7 @@ bool copioDeclaracion(const DeclarationKey& origen, qint64 nroDestino, const QSt
         s.Execute(QStringLiteral("update ddjj set Dj_FechaGenerada=null, Dj_FechaVencimiento=null, Dj_Hora=null, "
                                  "Dj_generada=? where ") +
                       kCriterioClave,
-                  QVariantList{QStringLiteral("No")} + valoresClave(cuit, destino));
+                  QVariantList{QStringLiteral("No")} + general::valoresClave(destino));
         confirmo(tx, s);
         return true;
     } catch (const DbError& e) {

@@ -35,26 +35,26 @@ QString mensajeAnioFueraDeRango();
 
 // The checks before an add, in order; the first failure wins.
 Veredicto validoDatos(const DatosAlta& d);
-// The key the checked choice gives (rectification number 0 unless the type is the rectification).
-DeclarationKey claveAlta(const DatosAlta& d);
+// The taxpayer's key the checked choice gives (rectification number 0 unless the type is the rectification).
+DeclarationKey claveAlta(double cuit, const DatosAlta& d);
 
-// Adds the taxpayer's declaration, not generated yet; "La declaración jurada ya existe." for a duplicate.
+// Adds the declaration, not generated yet; "La declaración jurada ya existe." for a duplicate.
 bool agregoDeclaracion(const DeclarationKey& clave);
 // Deletes the declaration and its rows in every own table that carries the declaration key, all or nothing.
-bool eliminoDeclaracion(double cuit, const DeclarationKey& clave);
+bool eliminoDeclaracion(const DeclarationKey& clave);
 
 // The lowest service type the taxpayer has declarations for; 0 when none.
-qint64 ObtengoPrimerServicio();
+qint64 ObtengoPrimerServicio(double cuit);
 
 // The branches of a declaration of the given type ("1", "2", "3"), in tree order.
 QStringList ramasDe(const QString& tipoDJ);
 QString textoRama(const QString& clave);
-// Whether the branch of the current declaration holds data ("consu", "liq", "mul").
-bool ramaLlena(const QString& clave);
-// Clears one branch of the current declaration in one transaction.
-bool borroDatosNodo(const QString& clave);
-// Clears a branch and, for the root "main", every branch of the current declaration, one after another.
-bool borroRama(const QString& clave);
+// Whether the branch of the declaration holds data ("consu", "liq", "mul").
+bool ramaLlena(const DeclarationKey& declaracion, const QString& clave);
+// Clears one branch of the declaration in one transaction.
+bool borroDatosNodo(const DeclarationKey& declaracion, const QString& clave);
+// Clears a branch and, for the root "main", every branch of the declaration, one after another.
+bool borroRama(const DeclarationKey& declaracion, const QString& clave);
 
 // ORDER BY body of the declaration list for a sort state (column from 1, negative when descending).
 QString ordenLista(int estado);

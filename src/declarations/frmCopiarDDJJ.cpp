@@ -10,7 +10,8 @@
 #include <QApplication>
 #include <QTimer>
 
-frmCopiarDDJJ::frmCopiarDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmCopiarDDJJ>()) {
+frmCopiarDDJJ::frmCopiarDDJJ(const DeclarationKey& origen, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::frmCopiarDDJJ>()), m_origen(origen) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmCopiarDDJJ"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -28,8 +29,9 @@ frmCopiarDDJJ::frmCopiarDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_un
 
 frmCopiarDDJJ::~frmCopiarDDJJ() = default;
 
-bool frmCopiarDDJJ::Ejecutar(QWidget* parent, const QString& parTitulo, const QString& tipoOrigen) {
-    frmCopiarDDJJ form(parent);
+bool frmCopiarDDJJ::Ejecutar(QWidget* parent, const DeclarationKey& origen, const QString& parTitulo,
+                             const QString& tipoOrigen) {
+    frmCopiarDDJJ form(origen, parent);
     form.preparo(parTitulo, tipoOrigen);
     QApplication::restoreOverrideCursor();
     form.exec();
@@ -38,7 +40,7 @@ bool frmCopiarDDJJ::Ejecutar(QWidget* parent, const QString& parTitulo, const QS
 
 void frmCopiarDDJJ::preparo(const QString& parTitulo, const QString& tipoOrigen) {
     m_copiaExitosa = false;
-    const DeclarationKey& k = general::DeclaracionActual;
+    const DeclarationKey& k = m_origen;
     const DeclarationKey d = Declaraciones::destinoCopia(k);
     ui->txtAnioOrigen->setText(QString::number(k.anio));
     ui->txtAnioDestino->setText(QString::number(d.anio));
@@ -58,7 +60,7 @@ void frmCopiarDDJJ::preparo(const QString& parTitulo, const QString& tipoOrigen)
 
 bool frmCopiarDDJJ::chequeoDatos() {
     if (!UiHelper::CheckRequired(this)) return false;
-    return Declaraciones::chequeoDestino(general::DeclaracionActual);
+    return Declaraciones::chequeoDestino(m_origen);
 }
 
 void frmCopiarDDJJ::accion(const QString& acc) {
@@ -68,7 +70,7 @@ void frmCopiarDDJJ::accion(const QString& acc) {
     }
     if (acc != QLatin1String("O") || !chequeoDatos()) return;
     ui->sbEstado->showMessage(QStringLiteral("Copiando DDJJ..."));
-    const DeclarationKey origen = general::DeclaracionActual;
+    const DeclarationKey origen = m_origen;
     const bool ok = UiHelper::conEspera([&] {
         return Declaraciones::copioDeclaracion(origen, Declaraciones::destinoCopia(origen).nroRectif,
                                                Declaraciones::exclusionCopia());

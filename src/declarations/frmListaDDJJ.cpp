@@ -55,13 +55,11 @@ QIcon icono(const QString& nombre, QStyle* estilo) {
 }
 
 const QString kAviso = QStringLiteral("Aviso");
-
-QString cuitTexto() {
-    return general::plainNumber(general::CuitContribuyente);
-}
 } // namespace
 
-frmListaDDJJ::frmListaDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmListaDDJJ>()) {
+frmListaDDJJ::frmListaDDJJ(const Contribuyente& contribuyente, bool apertura, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::frmListaDDJJ>()), m_apertura(apertura) {
+    m_declaracion.contribuyente = contribuyente;
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmListaDDJJ"));
     ui->txtAnio->setObjectName(QStringLiteral("txtAño"));
@@ -130,16 +128,16 @@ frmListaDDJJ::frmListaDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_uniq
 
 frmListaDDJJ::~frmListaDDJJ() = default;
 
-void frmListaDDJJ::Ejecutar(QWidget* parent) {
-    frmListaDDJJ form(parent);
+void frmListaDDJJ::Ejecutar(QWidget* parent, const Contribuyente& contribuyente, bool apertura) {
+    frmListaDDJJ form(contribuyente, apertura, parent);
     if (!form.inicializar()) return;
     form.exec();
 }
 
 bool frmListaDDJJ::inicializar() {
     try {
-        setWindowTitle(QStringLiteral("Datos de la Declaración Jurada") + QStringLiteral(" C.U.I.T. ") + cuitTexto() +
-                       QStringLiteral("  "));
+        setWindowTitle(QStringLiteral("Datos de la Declaración Jurada") + QStringLiteral(" C.U.I.T. ") +
+                       general::plainNumber(m_declaracion.contribuyente.cuit) + QStringLiteral("  "));
         DbSession& ref = general::ReferenceSession();
         UiHelper::FillCombo(ref, QStringLiteral("select * from TipoDDJJ order by IdTipoDJ"), ui->cboSecuencia,
                             QStringLiteral("descrip"), QStringLiteral("IdTipoDJ"));
@@ -159,10 +157,10 @@ bool frmListaDDJJ::inicializar() {
         m_orden = 1;
         m_textoOrden = Declaraciones::ordenLista(1);
         ponerModo(4);
-        m_servicio = Declaraciones::ObtengoPrimerServicio();
+        m_servicio = Declaraciones::ObtengoPrimerServicio(m_declaracion.contribuyente.cuit);
         cargoLista(false);
         // The opening selection is over; with no declaration to show, the user's first choice must count.
-        AperturaLista = false;
+        m_apertura = false;
         UiHelper::MarkSortColumn(ui->grdDatos, 1, 0);
         general::ubicoFormulario(this, 2, 2);
         return true;
@@ -198,7 +196,7 @@ void frmListaDDJJ::definoGrilla() {
 QString frmListaDDJJ::criterioClave(const DeclarationKey& k) const {
     return QStringLiteral("cuit=%1 and Dj_TipoDj=%2 and Dj_NroRectif=%3 and Dj_Anio=%4 and Dj_Periodo=%5 and "
                           "Dj_TipoServ=%6 and Dj_TipoPresentacion=%7")
-        .arg(cuitTexto(), general::textoSql(k.tipoDJ))
+        .arg(general::plainNumber(k.cuit), general::textoSql(k.tipoDJ))
         .arg(k.nroRectif)
         .arg(k.anio)
         .arg(k.periodo)
@@ -214,6 +212,7 @@ int frmListaDDJJ::filaActual() const {
 DeclarationKey frmListaDDJJ::claveFila(int fila) const {
     const QSqlRecord r = m_modelo->record(fila);
     DeclarationKey k;
+    k.cuit = r.value(QStringLiteral("cuit")).toDouble();
     k.tipoDJ = r.value(QStringLiteral("Dj_TipoDj")).toString();
     k.nroRectif = r.value(QStringLiteral("Dj_NroRectif")).toLongLong();
     k.anio = r.value(QStringLiteral("Dj_Anio")).toLongLong();
@@ -234,8 +233,9 @@ void frmListaDDJJ::cargoLista(bool mantenerSeleccion, const QString& criterio) {
     const QString sql =
         QStringLiteral("select d.Dj_Anio, d.Dj_Periodo, t.descrip, d.Dj_Generada, d.*, t.* from ddjj d, tipoddjj t "
                        "where d.cuit = ") +
-        cuitTexto() + QStringLiteral(" and d.Dj_TipoServ=") + QString::number(m_servicio) +
-        QStringLiteral(" and CAST(d.Dj_TipoDj AS INTEGER) = t.idTipoDj order by ") + m_textoOrden;
+        general::plainNumber(m_declaracion.contribuyente.cuit) + QStringLiteral(" and d.Dj_TipoServ=") +
+        QString::number(m_servicio) + QStringLiteral(" and CAST(d.Dj_TipoDj AS INTEGER) = t.idTipoDj order by ") +
+        m_textoOrden;
     m_programando = true;
     m_modelo->setQuery(sql, general::OwnSession().database());
     while (m_modelo->canFetchMore())
@@ -256,6 +256,7 @@ void frmListaDDJJ::cargoLista(bool mantenerSeleccion, const QString& criterio) {
 void frmListaDDJJ::muestroSeleccion() {
     const int fila = filaActual();
     if (fila < 0 || !(m_modo == 4 || m_modo == 5 || m_modo == 6)) {
+        m_declaracion.clave = DeclarationKey();
         ui->tvwDatos->clear();
         UiHelper::ClearContainer(this, QStringLiteral("fmeDatos"));
         return;
@@ -273,15 +274,16 @@ void frmListaDDJJ::muestroSeleccion() {
     ui->lblInfoRec->setVisible(rectificativa);
     ui->txtNroRec->setVisible(rectificativa);
     ui->txtNroRec->setText(rectificativa ? QString::number(k.nroRectif) : QString());
-    general::setDeclaracionActual(k);
+    m_declaracion.clave = k;
     armoArbol();
 }
 
 void frmListaDDJJ::pintoNodo(QTreeWidgetItem* nodo) {
     QString imagen;
     try {
-        imagen = Declaraciones::ramaLlena(nodo->data(0, kRolClave).toString()) ? QStringLiteral("lleno")
-                                                                               : QStringLiteral("vacio");
+        imagen = Declaraciones::ramaLlena(m_declaracion.clave, nodo->data(0, kRolClave).toString())
+                     ? QStringLiteral("lleno")
+                     : QStringLiteral("vacio");
     } catch (const DbError&) {
         imagen = QStringLiteral("vacio");
     }
@@ -297,7 +299,7 @@ void frmListaDDJJ::armoArbol() {
     raiz->setData(0, kRolClave, QStringLiteral("main"));
     raiz->setData(0, kRolImagen, QStringLiteral("cerrada"));
     raiz->setIcon(0, icono(QStringLiteral("cerrada"), style()));
-    for (const QString& rama : Declaraciones::ramasDe(general::DeclaracionActual.tipoDJ)) {
+    for (const QString& rama : Declaraciones::ramasDe(m_declaracion.clave.tipoDJ)) {
         auto* hijo = new QTreeWidgetItem(raiz, {Declaraciones::textoRama(rama)});
         hijo->setData(0, kRolClave, rama);
         pintoNodo(hijo);
@@ -321,9 +323,9 @@ void frmListaDDJJ::alElegirServicio() {
     if (ui->cboTipoServicio->currentIndex() < 0) return;
     try {
         // A service shown for the selected row only narrows the presentation list; the list stays as it is.
-        if (AperturaLista || m_programando) {
+        if (m_apertura || m_programando) {
             angostoPresentacion();
-            AperturaLista = false;
+            m_apertura = false;
             return;
         }
         m_servicio = UiHelper::ComboData(ui->cboTipoServicio).toLongLong();
@@ -423,7 +425,7 @@ bool frmListaDDJJ::agregoDeclaracion() {
     d.periodo = UiHelper::ComboData(ui->cboperiodo);
     d.tipo = UiHelper::ComboData(ui->cboSecuencia);
     d.nroRectif = ui->txtNroRec->text();
-    const DeclarationKey clave = Declaraciones::claveAlta(d);
+    const DeclarationKey clave = Declaraciones::claveAlta(m_declaracion.contribuyente.cuit, d);
     if (!Declaraciones::agregoDeclaracion(clave)) return false;
     m_servicio = clave.tipoServ;
     ponerModo(4);
@@ -458,8 +460,7 @@ void frmListaDDJJ::accion(const QString& acc) {
             if (fila >= 0 &&
                 msg().AskYesNo(QStringLiteral("Está seguro de eliminar la Declaración Jurada actual?"),
                                QStringLiteral("ATENCION !!!")) &&
-                UiHelper::conEspera(
-                    [&] { return Declaraciones::eliminoDeclaracion(general::CuitContribuyente, claveFila(fila)); })) {
+                UiHelper::conEspera([&] { return Declaraciones::eliminoDeclaracion(claveFila(fila)); })) {
                 msg().ShowPlain(QStringLiteral("La Declaración Jurada ha sido eliminada. "), kAviso);
                 cargoLista(false);
             }
@@ -469,14 +470,14 @@ void frmListaDDJJ::accion(const QString& acc) {
                                            QStringLiteral("la rama dependiente del objeto seleccionado?"),
                                        QStringLiteral("ATENCION !!!"))) {
                 const QString clave = nodo->data(0, kRolClave).toString();
-                UiHelper::conEspera([&] { return Declaraciones::borroRama(clave); });
+                UiHelper::conEspera([&] { return Declaraciones::borroRama(m_declaracion.clave, clave); });
                 cargoLista(true);
             }
         } else if (acc == QLatin1String("R")) {
-            if (general::DeclaracionActual.tipoDJ == QLatin1String("3")) {
+            if (m_declaracion.clave.tipoDJ == QLatin1String("3")) {
                 msg().ShowPlain(QStringLiteral("No se puede realizar una copia de la Multa. "), kAviso);
-            } else if (general::DeclaracionActual.isValid() &&
-                       frmCopiarDDJJ::Ejecutar(this, QStringLiteral("Copia de declaración jurada"),
+            } else if (m_declaracion.clave.isValid() &&
+                       frmCopiarDDJJ::Ejecutar(this, m_declaracion.clave, QStringLiteral("Copia de declaración jurada"),
                                                ui->cboSecuencia->currentText())) {
                 cargoLista(true);
             }
@@ -492,27 +493,28 @@ void frmListaDDJJ::accion(const QString& acc) {
 void frmListaDDJJ::abroNodo(QTreeWidgetItem* nodo) {
     if (!nodo || nodo->childCount() > 0) return;
     const QString clave = nodo->data(0, kRolClave).toString().toLower();
-    const DeclarationKey& k = general::DeclaracionActual;
+    const DeclarationKey& k = m_declaracion.clave;
+    const QString cuitTexto = general::plainNumber(k.cuit);
     const QString periodoAnio = QString::number(k.periodo) + QLatin1Char('-') + QString::number(k.anio);
-    std::function<void(QWidget*, const QString&)> abrir;
+    AbroPantalla abrir;
     QString titulo;
     if (clave == QLatin1String("consu")) {
         abrir = abrirClientes;
-        titulo = QStringLiteral("Detalle de Consumos          ") + QStringLiteral("  C.U.I.T. ") + cuitTexto() +
+        titulo = QStringLiteral("Detalle de Consumos          ") + QStringLiteral("  C.U.I.T. ") + cuitTexto +
                  QStringLiteral("        ") + periodoAnio;
     } else if (clave == QLatin1String("liq")) {
         abrir = abrirPresentacion;
-        titulo = QStringLiteral("Declaración Jurada          ") + QStringLiteral("  C.U.I.T. ") + cuitTexto() +
+        titulo = QStringLiteral("Declaración Jurada          ") + QStringLiteral("  C.U.I.T. ") + cuitTexto +
                  QStringLiteral("             ") + periodoAnio;
     } else if (clave == QLatin1String("mul")) {
         abrir = abrirMultas;
-        titulo = nodo->text(0) + QStringLiteral("   C.U.I.T. ") + cuitTexto() + QStringLiteral("   ") + periodoAnio;
+        titulo = nodo->text(0) + QStringLiteral("   C.U.I.T. ") + cuitTexto + QStringLiteral("   ") + periodoAnio;
     } else {
         msg().ShowInfo(QStringLiteral("Función no implementada aún"));
         return;
     }
     if (!abrir) return;
-    abrir(this, titulo);
+    abrir(this, titulo, m_declaracion);
     // The work screen may have filled the branch or generated the declaration: show it.
     try {
         cargoLista(true);

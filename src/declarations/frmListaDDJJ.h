@@ -15,31 +15,33 @@ class frmListaDDJJ;
 }
 
 // The declaration list: the taxpayer's declarations of one service, adding, deleting, copying and
-// clearing them, and the tree that opens the work screens of the selected one. Every move of the
-// selection publishes it as the current declaration.
+// clearing them, and the tree that opens the work screens of the selected one. The selected declaration
+// is the one the work screens opened from the tree are handed.
 class frmListaDDJJ : public QDialog {
     Q_OBJECT
 public:
-    explicit frmListaDDJJ(QWidget* parent = nullptr);
+    // `apertura`: opened by the signer screen, whose first selection only shows the first declaration.
+    explicit frmListaDDJJ(const Contribuyente& contribuyente, bool apertura = false, QWidget* parent = nullptr);
     ~frmListaDDJJ() override;
 
     // Opens the list modally.
-    static void Ejecutar(QWidget* parent);
+    static void Ejecutar(QWidget* parent, const Contribuyente& contribuyente, bool apertura = false);
 
-    // Set by the signer screen right before it opens the list; cleared by the first service selection.
-    static inline bool AperturaLista = false;
-
-    // Work screens built elsewhere, opened from the tree with the caption to show; an empty hook opens
-    // nothing. Customer list ("consu"), generation screen ("liq"), fines with editing allowed ("mul").
-    static inline std::function<void(QWidget*, const QString&)> abrirClientes;
-    static inline std::function<void(QWidget*, const QString&)> abrirPresentacion;
-    static inline std::function<void(QWidget*, const QString&)> abrirMultas;
+    // Work screens built elsewhere, opened from the tree for the selected declaration with the caption to
+    // show; an empty hook opens nothing. Customer list ("consu"), generation screen ("liq"), fines with
+    // editing allowed ("mul").
+    using AbroPantalla = std::function<void(QWidget*, const QString&, const Declaracion&)>;
+    static inline AbroPantalla abrirClientes;
+    static inline AbroPantalla abrirPresentacion;
+    static inline AbroPantalla abrirMultas;
 
     // Opening steps before the screen is shown; false (error shown) when it cannot open.
     bool inicializar();
     int modo() const { return m_modo; }
     qint64 servicio() const { return m_servicio; }
     QSqlQueryModel* modelo() const { return m_modelo; }
+    // The selected declaration (an invalid key when none is).
+    const DeclarationKey& declaracionActual() const { return m_declaracion.clave; }
 
     void cargoLista(bool mantenerSeleccion, const QString& criterio = QString());
     void muestroSeleccion();
@@ -71,6 +73,8 @@ private:
     int filaActual() const;
 
     std::unique_ptr<Ui::frmListaDDJJ> ui;
+    Declaracion m_declaracion; // the taxpayer and the selected declaration
+    bool m_apertura = false;   // the first selection after the signer screen opened the list
     QSqlQueryModel* m_modelo = nullptr;
     int m_modo = 4;
     qint64 m_servicio = 0;

@@ -27,9 +27,9 @@ int numero(const QString& texto) {
 }
 } // namespace
 
-Act_Domicilio::Act_Domicilio(double clave, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::Act_Domicilio>()), m_clave(clave),
-      m_servicio(int(general::DeclaracionActual.tipoServ)) {
+Act_Domicilio::Act_Domicilio(const DeclarationKey& dj, double clave, double nro, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::Act_Domicilio>()), m_dj(dj), m_clave(clave), m_nro(nro),
+      m_servicio(int(dj.tipoServ)) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("Act_Domicilio"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -141,8 +141,8 @@ Act_Domicilio::Act_Domicilio(double clave, QWidget* parent)
 
 Act_Domicilio::~Act_Domicilio() = default;
 
-void Act_Domicilio::Ejecutar(QWidget* FrmActual, double clave) {
-    Act_Domicilio form(clave, FrmActual);
+void Act_Domicilio::Ejecutar(QWidget* FrmActual, const DeclarationKey& dj, double clave, double nro) {
+    Act_Domicilio form(dj, clave, nro, FrmActual);
     if (form.cargaFallida()) {
         QApplication::processEvents();
         return;
@@ -396,8 +396,7 @@ void Act_Domicilio::muestroDireccion(int i, const Domicilios::Direccion& a) {
 void Act_Domicilio::cargoDatosDomicilio() {
     const bool antes = m_cargado;
     m_cargado = false;
-    const Domicilios::Guardado g =
-        Domicilios::leoDomicilio(general::OwnSession(), m_clave, Clientes::NroDomicilioActual);
+    const Domicilios::Guardado g = Domicilios::leoDomicilio(general::OwnSession(), m_dj, m_clave, m_nro);
     int estado = 1;
     for (int i : m_servicio == Domicilios::kMovil ? QList<int>{1} : QList<int>{0, 1}) {
         const bool hay = i == 0 ? g.haySum : g.hayFac;
@@ -424,8 +423,7 @@ void Act_Domicilio::cargoDatosDomicilio() {
 }
 
 void Act_Domicilio::CargoDatosConsumo() {
-    const Domicilios::Guardado g =
-        Domicilios::leoDomicilio(general::OwnSession(), m_clave, Clientes::NroDomicilioActual);
+    const Domicilios::Guardado g = Domicilios::leoDomicilio(general::OwnSession(), m_dj, m_clave, m_nro);
     if (!g.hayConsumo) return;
     const Domicilios::Consumo& c = g.datos.consumo;
     ui->cboFacturacion->setCurrentIndex(UiHelper::FindComboItem(c.facturacion, ui->cboFacturacion));
@@ -593,10 +591,9 @@ void Act_Domicilio::accion(const QString& acc) {
             UiHelper::FocusControl(m_servicio == Domicilios::kMovil ? ui->VTB_Calle_1 : ui->VTB_Calle_0);
         } else if (acc == QLatin1String("O")) {
             const Domicilios::Datos d = datosPantalla();
-            const double clave = m_clave;
             const Domicilios::Veredicto v =
-                Domicilios::validoAlta(d, m_servicio, m_celularCargado, [&s, clave](const QString& celular) {
-                    return Domicilios::Es_Celu_Repetido(s, clave, celular);
+                Domicilios::validoAlta(d, m_servicio, m_celularCargado, [this, &s](const QString& celular) {
+                    return Domicilios::Es_Celu_Repetido(s, m_dj, m_clave, celular);
                 });
             if (!v.ok) {
                 ui->SSTab->setCurrentIndex(v.pestania);
@@ -605,26 +602,25 @@ void Act_Domicilio::accion(const QString& acc) {
                 UiHelper::FocusControl(foco);
                 return;
             }
-            double nro = Clientes::NroDomicilioActual;
-            if (!Domicilios::guardoDomicilios(s, d, m_servicio, m_clave, nro, m_agregando)) {
+            double nro = m_nro;
+            if (!Domicilios::guardoDomicilios(s, m_dj, d, m_servicio, m_clave, nro, m_agregando)) {
                 UiHelper::FocusControl(
                     campo({false, 0, QString(), ui->SSTab->currentIndex(), Domicilios::Campo::Calle}));
                 return;
             }
             // The screen shows the number just written, in the state it had before the edit.
-            Clientes::NroDomicilioActual = nro;
+            m_nro = nro;
             m_agregando = false;
             cargoDatosDomicilio();
             CargoDatosConsumo();
             pongoEstado(m_estadoAnterior);
             UiHelper::FirstFocus(this, {QStringLiteral("A"), QStringLiteral("S")});
         } else if (acc == QLatin1String("E")) {
-            Validacion::Tiene_Domicilios(m_clave);
-            if (Domicilios::esUnicoDomicilio(Validacion::CantidadDomicilios, m_servicio)) {
+            if (Domicilios::esUnicoDomicilio(Validacion::CantidadDomicilios(m_dj, m_clave), m_servicio)) {
                 msg().ShowWarning(Domicilios::kUnicoDomicilio, nullptr, QStringLiteral("Atención"));
                 return;
             }
-            if (Domicilios::borroDomicilio(s, m_clave, Clientes::NroDomicilioActual)) {
+            if (Domicilios::borroDomicilio(s, m_dj, m_clave, m_nro)) {
                 limpioPantalla();
                 pongoEstado(1);
                 configuroConsumo();

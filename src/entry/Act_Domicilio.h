@@ -18,14 +18,16 @@ class Act_Domicilio;
 class Act_Domicilio : public QDialog {
     Q_OBJECT
 public:
-    // `clave` is the customer's key; the number shown is Clientes::NroDomicilioActual.
-    explicit Act_Domicilio(double clave, QWidget* parent = nullptr);
+    // `clave` is the customer's key in the declaration `dj`; `nro` the address number shown first (1 when the
+    // customer screen had none selected).
+    Act_Domicilio(const DeclarationKey& dj, double clave, double nro, QWidget* parent = nullptr);
     ~Act_Domicilio() override;
 
     // Loads the screen for the customer and shows it modally.
-    static void Ejecutar(QWidget* FrmActual, double clave);
+    static void Ejecutar(QWidget* FrmActual, const DeclarationKey& dj, double clave, double nro);
     bool cargaFallida() const { return m_falloCarga; }
     int estado() const { return m_estado; }
+    double nroDomicilio() const { return m_nro; }
 
     void cargoCombos();
     void configuroConsumo();
@@ -61,7 +63,9 @@ private:
     void limpioPantalla();
 
     std::unique_ptr<Ui::Act_Domicilio> ui;
+    DeclarationKey m_dj;
     double m_clave;
+    double m_nro; // the address number shown
     int m_servicio;
     int m_estado = 1;
     int m_estadoAnterior = 1;

@@ -83,7 +83,7 @@ PruebaDuplicado pruebaDuplicado(const Datos& d) {
     return p;
 }
 
-bool hayDuplicado(const DbSession& s, const PruebaDuplicado& prueba) {
+bool hayDuplicado(const DbSession& s, const DeclarationKey& dj, const PruebaDuplicado& prueba) {
     if (prueba.vacia()) return false;
     QStringList partes;
     QVariantList valores;
@@ -93,7 +93,7 @@ bool hayDuplicado(const DbSession& s, const PruebaDuplicado& prueba) {
     }
     return UiHelper::RecordExists(s, QStringLiteral("Cliente"),
                                   QLatin1Char('(') + partes.join(QStringLiteral(" or ")) + QStringLiteral(") and ") +
-                                      general::FiltroDeclaracion,
+                                      general::filtroDeclaracion(dj),
                                   valores);
 }
 
@@ -137,9 +137,9 @@ Veredicto validoCliente(const Datos& d, const std::function<bool(const PruebaDup
     return {};
 }
 
-std::optional<Datos> leoCliente(const DbSession& s, double clave) {
+std::optional<Datos> leoCliente(const DbSession& s, const DeclarationKey& dj, double clave) {
     QSqlQuery q = s.query(
-        QStringLiteral("select * from Cliente where Djc_claveDoc=? and ") + general::FiltroDeclaracion, {clave});
+        QStringLiteral("select * from Cliente where Djc_claveDoc=? and ") + general::filtroDeclaracion(dj), {clave});
     if (!q.next()) return std::nullopt;
     const QSqlRecord r = q.record();
     Datos d;
@@ -172,7 +172,7 @@ std::optional<Datos> leoCliente(const DbSession& s, double clave) {
     return d;
 }
 
-void guardoCliente(DbSession& s, const Datos& d, double claveAnterior, double clave) {
+void guardoCliente(DbSession& s, const DeclarationKey& dj, const Datos& d, double claveAnterior, double clave) {
     const bool tipoDoc = d.tipoDoc.isValid();
     const bool tipoClave = d.tipoClave.isValid();
     const int forma = tipoDoc && tipoClave ? 3 : (tipoClave ? 2 : 1);
@@ -192,7 +192,7 @@ void guardoCliente(DbSession& s, const Datos& d, double claveAnterior, double cl
     fila[QStringLiteral("Djc_CategIva")] = d.categIva.toInt();
     TransactionGuard t(s);
     if (d.estado == kAgregando) {
-        general::asignoClave(fila);
+        general::asignoClave(fila, dj);
         UiHelper::InsertRow(s, QStringLiteral("Cliente"), fila);
     } else {
         QStringList asignaciones;
@@ -203,13 +203,13 @@ void guardoCliente(DbSession& s, const Datos& d, double claveAnterior, double cl
         }
         valores.append(claveAnterior);
         s.Execute(QStringLiteral("update Cliente set ") + asignaciones.join(QStringLiteral(", ")) +
-                      QStringLiteral(" where Djc_claveDoc=? and ") + general::FiltroDeclaracion,
+                      QStringLiteral(" where Djc_claveDoc=? and ") + general::filtroDeclaracion(dj),
                   valores);
     }
     t.commit();
 }
 
-bool aceptoCliente(DbSession& s, const Datos& d, double claveAnterior) {
+bool aceptoCliente(DbSession& s, const DeclarationKey& dj, const Datos& d, double claveAnterior) {
     const std::optional<double> clave = obtenerDoc(d.nroDoc, d.docCuit);
     if (!clave) {
         msg().ShowError(QStringLiteral("Debe Ingresar primero los datos del cliente."));
@@ -217,13 +217,13 @@ bool aceptoCliente(DbSession& s, const Datos& d, double claveAnterior) {
     }
     try {
         TransactionGuard t(s);
-        guardoCliente(s, d, claveAnterior, *clave);
+        guardoCliente(s, dj, d, claveAnterior, *clave);
         // The customer's consumption and addresses follow it to its new key.
         if (d.estado == kModificando && *clave != claveAnterior) {
             for (const QString& tabla : {QStringLiteral("Consumo"), QStringLiteral("Domicilio")})
                 s.Execute(QStringLiteral("update ") + tabla +
                               QStringLiteral(" set Djc_claveDoc=? where Djc_claveDoc=? and ") +
-                              general::FiltroDeclaracion,
+                              general::filtroDeclaracion(dj),
                           {*clave, claveAnterior});
         }
         t.commit();
@@ -238,12 +238,12 @@ bool aceptoCliente(DbSession& s, const Datos& d, double claveAnterior) {
 }
 
 namespace {
-bool borro(DbSession& s, double clave, const QStringList& tablas) {
+bool borro(DbSession& s, const DeclarationKey& dj, double clave, const QStringList& tablas) {
     try {
         TransactionGuard t(s);
         for (const QString& tabla : tablas)
             s.Execute(QStringLiteral("delete from ") + tabla + QStringLiteral(" where Djc_claveDoc=? and ") +
-                          general::FiltroDeclaracion,
+                          general::filtroDeclaracion(dj),
                       {clave});
         t.commit();
         return true;
@@ -254,24 +254,24 @@ bool borro(DbSession& s, double clave, const QStringList& tablas) {
 }
 } // namespace
 
-bool borroCliente(DbSession& s, double clave) {
-    return borro(s, clave, {QStringLiteral("Cliente"), QStringLiteral("Consumo"), QStringLiteral("Domicilio")});
+bool borroCliente(DbSession& s, const DeclarationKey& dj, double clave) {
+    return borro(s, dj, clave, {QStringLiteral("Cliente"), QStringLiteral("Consumo"), QStringLiteral("Domicilio")});
 }
 
-bool borroSinCliente(DbSession& s, double clave) {
+bool borroSinCliente(DbSession& s, const DeclarationKey& dj, double clave) {
     try {
         if (UiHelper::RecordExists(s, QStringLiteral("Cliente"),
-                                   QStringLiteral("Djc_claveDoc=? and ") + general::FiltroDeclaracion, {clave}))
+                                   QStringLiteral("Djc_claveDoc=? and ") + general::filtroDeclaracion(dj), {clave}))
             return true;
     } catch (const DbError& e) {
         msg().ShowError(e.description);
         return false;
     }
-    return borro(s, clave, {QStringLiteral("Consumo"), QStringLiteral("Domicilio")});
+    return borro(s, dj, clave, {QStringLiteral("Consumo"), QStringLiteral("Domicilio")});
 }
 
-int borroHuerfanos(DbSession& s, const std::function<void()>& cedo) {
-    if (!general::DeclaracionActual.isValid()) return 0;
+int borroHuerfanos(DbSession& s, const DeclarationKey& dj, const std::function<void()>& cedo) {
+    if (!dj.isValid()) return 0;
     try {
         TransactionGuard t(s);
         // Each statement walks a whole table of the declaration.
@@ -284,7 +284,7 @@ int borroHuerfanos(DbSession& s, const std::function<void()>& cedo) {
         int borradas = 0;
         // The keys of the table and of the customers are walked side by side in their indexes' order (one
         // merge, no lookup per row); only the rows of the keys left over are touched.
-        const QString filtro = general::filtroDeclaracion(QString());
+        const QString filtro = general::filtroDeclaracion(dj);
         for (const QString& tabla : {QStringLiteral("Consumo"), QStringLiteral("Domicilio")}) {
             borradas += s.Execute(QStringLiteral("delete from ") + tabla + QStringLiteral(" where ") + filtro +
                                   QStringLiteral(" and Djc_claveDoc in (select Djc_claveDoc from ") + tabla +
@@ -300,8 +300,8 @@ int borroHuerfanos(DbSession& s, const std::function<void()>& cedo) {
     }
 }
 
-int cantidadClientes(const DbSession& s) {
-    QSqlQuery q = s.query(QStringLiteral("select count(*) from Cliente where ") + general::FiltroDeclaracion);
+int cantidadClientes(const DbSession& s, const DeclarationKey& dj) {
+    QSqlQuery q = s.query(QStringLiteral("select count(*) from Cliente where ") + general::filtroDeclaracion(dj));
     return q.next() ? q.value(0).toInt() : 0;
 }
 
@@ -320,14 +320,14 @@ QString ordenLista(int columna, int estadoOrden, bool filaConDocumento) {
     }
 }
 
-QString consultaLista(const QString& orden) {
+QString consultaLista(const DeclarationKey& dj, const QString& orden) {
     // The grid's three columns first, then the row itself.
     return QStringLiteral(
                "SELECT c.Djc_NombreyApellido as nombre, iif(c.Djc_tipocargadoc=2 or c.Djc_tipocargadoc=3, "
                "printf('%d', c.Djc_clavedoc), iif(ifnull(c.djc_doc,0)=0, '', printf('%d', c.Djc_doc))) as clavecuit, "
                "iif(c.Djc_tipocargadoc=1, printf('%d', c.Djc_clavedoc), iif(ifnull(c.djc_doc,0)=0, '', "
                "printf('%d', c.Djc_doc))) as clavedoc, c.* FROM cliente c WHERE ") +
-           general::filtroDeclaracion(QStringLiteral("c")) + QStringLiteral(" order by ") + orden;
+           general::filtroDeclaracion(dj, QStringLiteral("c")) + QStringLiteral(" order by ") + orden;
 }
 
 } // namespace Clientes

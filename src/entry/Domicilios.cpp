@@ -271,18 +271,18 @@ Veredicto validoAlta(const Datos& d, int tipoServ, const QString& celularCargado
     return {};
 }
 
-bool Es_Celu_Repetido(const DbSession& s, double clave, const QString& celular) {
+bool Es_Celu_Repetido(const DbSession& s, const DeclarationKey& dj, double clave, const QString& celular) {
     return UiHelper::RecordExists(s, QStringLiteral("Consumo"),
                                   QStringLiteral("Djc_claveDoc=? and Djd_TipoDomicilio=2 and Djs_NroCelular=? and ") +
-                                      general::FiltroDeclaracion,
+                                      general::filtroDeclaracion(dj),
                                   {clave, celular.trimmed()});
 }
 
-double proximoNroDomicilio(const DbSession& s, double clave, int tipo) {
+double proximoNroDomicilio(const DbSession& s, const DeclarationKey& dj, double clave, int tipo) {
     try {
         QSqlQuery q = s.query(QStringLiteral("select max(Djd_NroDomicilio) as maxi from Domicilio where Djc_claveDoc=? "
                                              "and Djd_TipoDomicilio=? and ") +
-                                  general::FiltroDeclaracion,
+                                  general::filtroDeclaracion(dj),
                               {clave, tipo});
         if (q.next() && !q.value(0).isNull() && q.value(0).toDouble() != 0) return q.value(0).toDouble() + 1;
     } catch (const DbError&) {
@@ -302,12 +302,12 @@ QVariant textoONulo(const QString& s, bool nulo) {
     return nulo ? QVariant() : QVariant(txt(s));
 }
 
-void escriboFila(DbSession& s, const QString& tabla, const QString& claveFila, const QVariantList& valoresClave,
-                 QVariantMap fila) {
-    const bool existe = UiHelper::RecordExists(
-        s, tabla, claveFila + QStringLiteral(" and ") + general::FiltroDeclaracion, valoresClave);
+void escriboFila(DbSession& s, const DeclarationKey& dj, const QString& tabla, const QString& claveFila,
+                 const QVariantList& valoresClave, QVariantMap fila) {
+    const QString filtro = general::filtroDeclaracion(dj);
+    const bool existe = UiHelper::RecordExists(s, tabla, claveFila + QStringLiteral(" and ") + filtro, valoresClave);
     if (!existe) {
-        general::asignoClave(fila);
+        general::asignoClave(fila, dj);
         UiHelper::InsertRow(s, tabla, fila);
         return;
     }
@@ -319,7 +319,7 @@ void escriboFila(DbSession& s, const QString& tabla, const QString& claveFila, c
     }
     valores.append(valoresClave);
     s.Execute(QStringLiteral("update ") + tabla + QStringLiteral(" set ") + asignaciones.join(QStringLiteral(", ")) +
-                  QStringLiteral(" where ") + claveFila + QStringLiteral(" and ") + general::FiltroDeclaracion,
+                  QStringLiteral(" where ") + claveFila + QStringLiteral(" and ") + filtro,
               valores);
 }
 
@@ -370,32 +370,35 @@ QVariantMap filaConsumo(const Consumo& c, int tipoServ) {
 
 } // namespace
 
-void guardoConsumo(DbSession& s, const Consumo& consumo, int tipoServ, double clave, double nro) {
+void guardoConsumo(DbSession& s, const DeclarationKey& dj, const Consumo& consumo, int tipoServ, double clave,
+                   double nro) {
     TransactionGuard t(s);
     QVariantMap c = filaConsumo(consumo, tipoServ);
     c[QStringLiteral("Djc_claveDoc")] = clave;
     c[QStringLiteral("Djd_TipoDomicilio")] = tipoServ == kMovil ? kFacturacion : kSuministro;
     c[QStringLiteral("Djd_NroDomicilio")] = nro;
-    escriboFila(s, QStringLiteral("Consumo"), QStringLiteral("Djc_claveDoc=? and Djd_NroDomicilio=?"), {clave, nro}, c);
+    escriboFila(s, dj, QStringLiteral("Consumo"), QStringLiteral("Djc_claveDoc=? and Djd_NroDomicilio=?"), {clave, nro},
+                c);
     t.commit();
 }
 
-bool guardoDomicilios(DbSession& s, const Datos& d, int tipoServ, double clave, double& nro, bool agregando) {
+bool guardoDomicilios(DbSession& s, const DeclarationKey& dj, const Datos& d, int tipoServ, double clave, double& nro,
+                      bool agregando) {
     const double nroAntes = nro;
     try {
         TransactionGuard t(s);
         for (int i : pestanias(tipoServ)) {
             const int tipo = i == 0 ? kSuministro : kFacturacion;
-            if (agregando) nro = proximoNroDomicilio(s, clave, tipo);
+            if (agregando) nro = proximoNroDomicilio(s, dj, clave, tipo);
             QVariantMap f = filaDomicilio(direccion(d, i), d.partida, i == 0);
             f[QStringLiteral("Djc_claveDoc")] = clave;
             f[QStringLiteral("Djd_TipoDomicilio")] = tipo;
             f[QStringLiteral("Djd_NroDomicilio")] = nro;
-            escriboFila(s, QStringLiteral("Domicilio"),
+            escriboFila(s, dj, QStringLiteral("Domicilio"),
                         QStringLiteral("Djc_claveDoc=? and Djd_TipoDomicilio=? and Djd_NroDomicilio=?"),
                         {clave, tipo, nro}, f);
         }
-        guardoConsumo(s, d.consumo, tipoServ, clave, nro);
+        guardoConsumo(s, dj, d.consumo, tipoServ, clave, nro);
         t.commit();
         return true;
     } catch (const DbError& e) {
@@ -406,7 +409,7 @@ bool guardoDomicilios(DbSession& s, const Datos& d, int tipoServ, double clave, 
     }
 }
 
-bool borroDomicilio(DbSession& s, double clave, double nro, bool preguntar) {
+bool borroDomicilio(DbSession& s, const DeclarationKey& dj, double clave, double nro, bool preguntar) {
     if (preguntar &&
         !msg().AskYesNo(QStringLiteral("Desea Borrar este Domicilio y su Consumo?"), QStringLiteral("ATENCION !!!")))
         return false;
@@ -415,7 +418,7 @@ bool borroDomicilio(DbSession& s, double clave, double nro, bool preguntar) {
         for (const QString& tabla : {QStringLiteral("Domicilio"), QStringLiteral("Consumo")})
             s.Execute(QStringLiteral("delete from ") + tabla +
                           QStringLiteral(" where Djc_claveDoc=? and Djd_NroDomicilio=? and ") +
-                          general::FiltroDeclaracion,
+                          general::filtroDeclaracion(dj),
                       {clave, nro});
         t.commit();
         return true;
@@ -439,12 +442,13 @@ QVariant datoOInvalido(const QVariant& v) {
 }
 } // namespace
 
-Guardado leoDomicilio(const DbSession& s, double clave, double nro) {
+Guardado leoDomicilio(const DbSession& s, const DeclarationKey& dj, double clave, double nro) {
+    const QString filtro = general::filtroDeclaracion(dj);
     Guardado g;
     for (int tipo : {kSuministro, kFacturacion}) {
         QSqlQuery q = s.query(QStringLiteral("select * from Domicilio where Djc_claveDoc=? and Djd_TipoDomicilio=? and "
                                              "Djd_NroDomicilio=? and ") +
-                                  general::FiltroDeclaracion,
+                                  filtro,
                               {clave, tipo, nro});
         if (!q.next()) continue;
         const QSqlRecord r = q.record();
@@ -485,9 +489,9 @@ Guardado leoDomicilio(const DbSession& s, double clave, double nro) {
             p.visible = a.provincia.toInt() == 2;
         }
     }
-    QSqlQuery q = s.query(QStringLiteral("select * from Consumo where Djc_claveDoc=? and Djd_NroDomicilio=? and ") +
-                              general::FiltroDeclaracion,
-                          {clave, nro});
+    QSqlQuery q =
+        s.query(QStringLiteral("select * from Consumo where Djc_claveDoc=? and Djd_NroDomicilio=? and ") + filtro,
+                {clave, nro});
     if (q.next()) {
         g.hayConsumo = true;
         const QSqlRecord r = q.record();
@@ -527,10 +531,10 @@ QString textoDomicilio(const QSqlRecord& f) {
            QStringLiteral("  -  ") + f.value(QStringLiteral("provincia")).toString().trimmed();
 }
 
-QString consultaDomicilios() {
+QString consultaDomicilios(const DeclarationKey& dj) {
     return QStringLiteral("select d.*, p.Provincia as provincia from Domicilio d, Provincias p where "
                           "d.n_Provincia=p.codigo and d.Djc_claveDoc=? and d.Djd_TipoDomicilio=? and ") +
-           general::filtroDeclaracion(QStringLiteral("d")) + QStringLiteral(" order by d.Djd_NroDomicilio");
+           general::filtroDeclaracion(dj, QStringLiteral("d")) + QStringLiteral(" order by d.Djd_NroDomicilio");
 }
 
 int tipoDomicilioLista(int tipoServ) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Declaracion.h"
+
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
@@ -128,20 +130,21 @@ std::optional<double> leoNumero(const QString& texto);
 // n_Partido of a province: 0 for 1, 555 for 2, 999 for any other.
 int partidoDeProvincia(int provincia);
 
-// True when the customer `filtroClave` already has the mobile number in the current declaration.
-bool Es_Celu_Repetido(const DbSession& s, double clave, const QString& celular);
+// True when the customer `clave` already has the mobile number in the declaration.
+bool Es_Celu_Repetido(const DbSession& s, const DeclarationKey& dj, double clave, const QString& celular);
 // The next address number of a type for the customer (maximum + 1, or 1).
-double proximoNroDomicilio(const DbSession& s, double clave, int tipo);
+double proximoNroDomicilio(const DbSession& s, const DeclarationKey& dj, double clave, int tipo);
 
 // Writes both addresses (only billing for service type 6) and the consumption row in one transaction;
 // when adding, the number is the next free one and is returned through `nro`. False, with the message
 // shown, on failure (nothing written).
-bool guardoDomicilios(DbSession& s, const Datos& d, int tipoServ, double clave, double& nro, bool agregando);
+bool guardoDomicilios(DbSession& s, const DeclarationKey& dj, const Datos& d, int tipoServ, double clave, double& nro,
+                      bool agregando);
 // Writes the consumption row of the number (its own transaction, nested in the caller's). Throws DbError.
-void guardoConsumo(DbSession& s, const Consumo& c, int tipoServ, double clave, double nro);
+void guardoConsumo(DbSession& s, const DeclarationKey& dj, const Consumo& c, int tipoServ, double clave, double nro);
 // Asks (unless told not to), then deletes both addresses and the consumption row of the number in one
 // transaction; true when it deleted.
-bool borroDomicilio(DbSession& s, double clave, double nro, bool preguntar = true);
+bool borroDomicilio(DbSession& s, const DeclarationKey& dj, double clave, double nro, bool preguntar = true);
 // Whether the delete would leave the customer without an address (`cantidad` = its address rows).
 bool esUnicoDomicilio(int cantidad, int tipoServ);
 inline const QString kUnicoDomicilio = QStringLiteral(
@@ -156,12 +159,12 @@ struct Guardado {
     bool hayFac = false;
     bool hayConsumo = false;
 };
-Guardado leoDomicilio(const DbSession& s, double clave, double nro);
+Guardado leoDomicilio(const DbSession& s, const DeclarationKey& dj, double clave, double nro);
 
 // The one-line text of an address row (with the province name in `provincia`).
 QString textoDomicilio(const QSqlRecord& fila);
 // The address rows a customer's list shows: supply addresses, billing ones for service type 6.
-QString consultaDomicilios();
+QString consultaDomicilios(const DeclarationKey& dj);
 int tipoDomicilioLista(int tipoServ);
 
 // Amounts as the screen shows them: "#,###.#0".

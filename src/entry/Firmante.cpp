@@ -62,10 +62,9 @@ Veredicto validoFirmante(const Datos& d, const std::optional<TipoDocumento>& tip
     return {};
 }
 
-std::optional<Datos> cargoFirmante() {
+std::optional<Datos> cargoFirmante(double cuit) {
     try {
-        QSqlQuery q = general::OwnSession().query(QStringLiteral("select * from DatosFirmante where cuit=?"),
-                                                  {general::CuitContribuyente});
+        QSqlQuery q = general::OwnSession().query(QStringLiteral("select * from DatosFirmante where cuit=?"), {cuit});
         if (!q.next()) return std::nullopt;
         const QSqlRecord r = q.record();
         Datos d;
@@ -87,10 +86,9 @@ std::optional<Datos> cargoFirmante() {
     }
 }
 
-bool guardoFirmante(const Datos& d) {
+bool guardoFirmante(double cuit, const Datos& d) {
     try {
         DbSession& s = general::OwnSession();
-        const double cuit = general::CuitContribuyente;
         const QString numero = d.usaCuit ? Validacion::formatoCuit(d.docCuit) : d.nroDocumento.trimmed();
         const QVariant email = d.email.trimmed().isEmpty() ? QVariant() : QVariant(d.email.trimmed());
         const QVariantList valores{d.nombre.trimmed(),

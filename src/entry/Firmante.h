@@ -48,9 +48,9 @@ struct Veredicto {
 Veredicto validoFirmante(const Datos& d, const std::optional<TipoDocumento>& tipo);
 
 // The stored signer of the taxpayer, if any (errors are shown and give nothing).
-std::optional<Datos> cargoFirmante();
+std::optional<Datos> cargoFirmante(double cuit);
 // Inserts or updates the taxpayer's signer with bound values; false (error shown) on failure.
-bool guardoFirmante(const Datos& d);
+bool guardoFirmante(double cuit, const Datos& d);
 
 inline const QString kAvisoSinFirmante =
     QStringLiteral("Debe completar los datos del firmante para poder realizar la liquidación");

@@ -46,7 +46,8 @@ QString tituloError() {
 }
 } // namespace
 
-frmConsumo::frmConsumo(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmConsumo>()) {
+frmConsumo::frmConsumo(const Declaracion& declaracion, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::frmConsumo>()), m_declaracion(declaracion) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmConsumo"));
     // No close box: the screen is left with "Salir" (or Escape).
@@ -106,8 +107,8 @@ frmConsumo::frmConsumo(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
 
 frmConsumo::~frmConsumo() = default;
 
-void frmConsumo::inicializo(QWidget* parent, const QString& titulo) {
-    frmConsumo form(parent);
+void frmConsumo::inicializo(QWidget* parent, const QString& titulo, const Declaracion& declaracion) {
+    frmConsumo form(declaracion, parent);
     if (!form.cargo(titulo)) return;
     QApplication::restoreOverrideCursor();
     // Modal before it is shown: exec() on a window already shown leaves the screens behind usable.
@@ -131,19 +132,21 @@ bool frmConsumo::cargo(const QString& titulo) {
                             ui->cboTipoClave, QStringLiteral("descrip"), QStringLiteral("idTipodocumento"));
         UiHelper::FillCombo(ref, QStringLiteral("select * from CategIva order by descrip"), ui->cboCategIva,
                             QStringLiteral("descrip"), QStringLiteral("idCategIva"));
-        ui->fmeDomi->setTitle(general::DeclaracionActual.tipoServ == Domicilios::kMovil ? QStringLiteral("Facturación")
-                                                                                        : QStringLiteral("Suministro"));
+        ui->fmeDomi->setTitle(m_declaracion.clave.tipoServ == Domicilios::kMovil ? QStringLiteral("Facturación")
+                                                                                 : QStringLiteral("Suministro"));
         // The "Importar" button needs the import screen.
         if (!abrirImportacion) UiHelper::setTag(ui->cmdMant_8, QStringLiteral(";ACC=IMPORTAR;ENABLED=;VISIBLE=;"));
         // Addresses and consumption of an add that never finished have no customer: they go first. On a
         // large declaration that takes a moment: the screen repaints meanwhile, but takes no clicks.
-        if (!UiHelper::conEspera([] { return Clientes::borroHuerfanos(general::OwnSession(), Yield::repinto) >= 0; }))
+        if (!UiHelper::conEspera([this] {
+                return Clientes::borroHuerfanos(general::OwnSession(), m_declaracion.clave, Yield::repinto) >= 0;
+            }))
             return false;
         m_estado = 1;
         m_orden = 1;
         m_textoOrden = Clientes::kOrdenInicial;
         cargoClientes(false);
-        cargoDomicilios(Clientes::ClaveDocSeleccionada);
+        cargoDomicilios(m_claveSeleccionada);
         UiHelper::MarkSortColumn(ui->grdDatos, 1, 0);
         adjustSize();
         setFixedSize(size());
@@ -179,14 +182,15 @@ void frmConsumo::cargoClientes(bool mantenerPosicion) {
     const int antes = filaActual();
     const double clave = mantenerPosicion && antes >= 0 ? claveFila(antes) : 0;
     m_cargando = true;
-    m_modelo->setQuery(Clientes::consultaLista(m_textoOrden), general::OwnSession().database());
+    m_modelo->setQuery(Clientes::consultaLista(m_declaracion.clave, m_textoOrden), general::OwnSession().database());
     armoGrillaClientes();
     int fila = m_modelo->rowCount() > 0 ? 0 : -1;
     if (mantenerPosicion && clave != 0) fila = qMax(fila, buscoFila(clave));
     if (fila >= 0) ui->grdDatos->setCurrentIndex(m_modelo->index(fila, 0));
     m_cargando = false;
-    ui->sbClientes->showMessage(QStringLiteral("Cantidad de Clientes listados: ") +
-                                QString::number(Clientes::cantidadClientes(general::OwnSession())));
+    ui->sbClientes->showMessage(
+        QStringLiteral("Cantidad de Clientes listados: ") +
+        QString::number(Clientes::cantidadClientes(general::OwnSession(), m_declaracion.clave)));
     actualizoEstado(m_estado);
     cargoDatosCliente();
 }
@@ -206,9 +210,9 @@ void frmConsumo::armoGrillaDomi() {
 }
 
 void frmConsumo::cargoDomicilios(double clave) {
-    Clientes::TipoDomicilioActual = Domicilios::tipoDomicilioLista(int(general::DeclaracionActual.tipoServ));
+    const int tipo = Domicilios::tipoDomicilioLista(int(m_declaracion.clave.tipoServ));
     m_domicilios->removeRows(0, m_domicilios->rowCount());
-    QSqlQuery q = general::OwnSession().query(Domicilios::consultaDomicilios(), {clave, Clientes::TipoDomicilioActual});
+    QSqlQuery q = general::OwnSession().query(Domicilios::consultaDomicilios(m_declaracion.clave), {clave, tipo});
     while (q.next()) {
         auto* texto = new QStandardItem(Domicilios::textoDomicilio(q.record()));
         texto->setData(q.value(QStringLiteral("Djd_NroDomicilio")), Qt::UserRole);
@@ -222,12 +226,10 @@ void frmConsumo::cargoDomicilios(double clave) {
 void frmConsumo::cargoDatosDomi() {
     const QModelIndex i = ui->grdDomi->currentIndex();
     if (!i.isValid()) {
-        Clientes::NroDomicilioActual = 1;
+        m_nroDomicilio = 1;
         return;
     }
-    const QStandardItem* it = m_domicilios->item(i.row(), 0);
-    Clientes::NroDomicilioActual = it->data(Qt::UserRole).toDouble();
-    Clientes::TipoDomicilioActual = it->data(Qt::UserRole + 1).toInt();
+    m_nroDomicilio = m_domicilios->item(i.row(), 0)->data(Qt::UserRole).toDouble();
 }
 
 void frmConsumo::cargoDatosCliente() {
@@ -245,7 +247,7 @@ void frmConsumo::cargoDatosCliente() {
     const double clave = claveFila(fila);
     std::optional<Clientes::Datos> d;
     try {
-        d = Clientes::leoCliente(general::OwnSession(), clave);
+        d = Clientes::leoCliente(general::OwnSession(), m_declaracion.clave, clave);
     } catch (const DbError& e) {
         msg().ShowError(e.description);
         return;
@@ -262,7 +264,7 @@ void frmConsumo::cargoDatosCliente() {
     m_docCargado = ui->txtNroDoc->text();
     m_cuitCargado = ui->txtDocCUIT->text();
     m_cargando = false;
-    Clientes::ClaveDocSeleccionada = clave;
+    m_claveSeleccionada = clave;
     try {
         cargoDomicilios(clave);
     } catch (const DbError& e) {
@@ -292,7 +294,7 @@ void frmConsumo::bloqueoClave() {
 void frmConsumo::actualizoEstado(int estado) {
     int cantidad = 0;
     try {
-        cantidad = Clientes::cantidadClientes(general::OwnSession());
+        cantidad = Clientes::cantidadClientes(general::OwnSession(), m_declaracion.clave);
     } catch (const DbError& e) {
         msg().ShowError(e.description);
     }
@@ -338,8 +340,8 @@ QWidget* frmConsumo::campo(Clientes::Campo c) const {
 }
 
 bool frmConsumo::validoCliente() {
-    const Clientes::Veredicto v = Clientes::validoCliente(datosPantalla(), [](const Clientes::PruebaDuplicado& p) {
-        return Clientes::hayDuplicado(general::OwnSession(), p);
+    const Clientes::Veredicto v = Clientes::validoCliente(datosPantalla(), [this](const Clientes::PruebaDuplicado& p) {
+        return Clientes::hayDuplicado(general::OwnSession(), m_declaracion.clave, p);
     });
     if (v.ok) return true;
     for (Clientes::Campo c : v.limpiar) {
@@ -400,10 +402,10 @@ void frmConsumo::accion(const QString& acc) {
             if (msg().AskYesNo(QStringLiteral("Desea eliminar la información del registro actual?"),
                                QStringLiteral("ATENCIÓN !!"))) {
                 const std::optional<double> clave = Clientes::obtenerDoc(ui->txtNroDoc->text(), ui->txtDocCUIT->text());
-                if (clave && Clientes::borroCliente(s, *clave)) {
+                if (clave && Clientes::borroCliente(s, m_declaracion.clave, *clave)) {
                     cargoClientes(false);
-                    if (m_modelo->rowCount() == 0) Clientes::ClaveDocSeleccionada = 0;
-                    cargoDomicilios(Clientes::ClaveDocSeleccionada);
+                    if (m_modelo->rowCount() == 0) m_claveSeleccionada = 0;
+                    cargoDomicilios(m_claveSeleccionada);
                 }
             }
             if (m_modelo->rowCount() == 0) {
@@ -414,7 +416,7 @@ void frmConsumo::accion(const QString& acc) {
         } else if (acc == QLatin1String("O")) {
             if (!validoCliente()) return;
             const Clientes::Datos d = datosPantalla();
-            if (!Clientes::aceptoCliente(s, d, Clientes::ClaveDocSeleccionada)) return;
+            if (!Clientes::aceptoCliente(s, m_declaracion.clave, d, m_claveSeleccionada)) return;
             // The list comes back on the customer just written.
             const double clave = Clientes::obtenerDoc(d.nroDoc, d.docCuit).value_or(0);
             m_estado = 1;
@@ -426,12 +428,12 @@ void frmConsumo::accion(const QString& acc) {
                 // What an add stored under its key goes with it. The key of a customer of the declaration is
                 // left alone whatever the selection holds (it may still name a customer of another declaration).
                 const std::optional<double> clave = Clientes::obtenerDoc(ui->txtNroDoc->text(), ui->txtDocCUIT->text());
-                if (clave) Clientes::borroSinCliente(s, *clave);
+                if (clave) Clientes::borroSinCliente(s, m_declaracion.clave, *clave);
             }
             m_estado = 1;
             m_hayDomicilios = false;
             actualizoEstado(1);
-            cargoDomicilios(Clientes::ClaveDocSeleccionada);
+            cargoDomicilios(m_claveSeleccionada);
             cargoDatosCliente();
             UiHelper::FirstFocus(this, {QStringLiteral("A"), QStringLiteral("S")});
         } else if (acc == QLatin1String("D")) {
@@ -441,20 +443,19 @@ void frmConsumo::accion(const QString& acc) {
             if (agregando)
                 clave = Clientes::obtenerDoc(ui->txtNroDoc->text(), ui->txtDocCUIT->text()).value_or(0);
             else
-                clave = Clientes::ClaveDocSeleccionada;
+                clave = m_claveSeleccionada;
             if (clave == 0) {
                 msg().ShowWarning(QStringLiteral("Debe Ingresar primero los datos del cliente."), nullptr,
                                   QStringLiteral("Atención"));
                 return;
             }
-            Clientes::ClaveDocActual = clave;
-            if (!agregando && m_domicilios->rowCount() == 0) Clientes::NroDomicilioActual = 1;
-            if (agregando && !m_hayDomicilios) Clientes::NroDomicilioActual = 1;
+            if (!agregando && m_domicilios->rowCount() == 0) m_nroDomicilio = 1;
+            if (agregando && !m_hayDomicilios) m_nroDomicilio = 1;
             if (abrirDomicilios)
-                abrirDomicilios(this, clave);
+                abrirDomicilios(this, m_declaracion.clave, clave, m_nroDomicilio);
             else
-                Act_Domicilio::Ejecutar(this, clave);
-            if (Validacion::Tiene_Domicilios(clave)) {
+                Act_Domicilio::Ejecutar(this, m_declaracion.clave, clave, m_nroDomicilio);
+            if (Validacion::Tiene_Domicilios(m_declaracion.clave, clave)) {
                 if (agregando) {
                     bloqueoClave();
                     m_hayDomicilios = true;
@@ -464,7 +465,7 @@ void frmConsumo::accion(const QString& acc) {
             }
         } else if (acc == QLatin1String("IMPORTAR")) {
             if (!abrirImportacion) return;
-            abrirImportacion(this);
+            abrirImportacion(this, m_declaracion);
             cargoClientes(false);
         } else if (acc == QLatin1String("S")) {
             m_estado = 1;

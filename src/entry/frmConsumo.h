@@ -18,19 +18,23 @@ class frmConsumo;
 class frmConsumo : public QDialog {
     Q_OBJECT
 public:
-    explicit frmConsumo(QWidget* parent = nullptr);
+    explicit frmConsumo(const Declaracion& declaracion, QWidget* parent = nullptr);
     ~frmConsumo() override;
 
     // Entry point of the declaration list: loads the screen with the caption given and shows it modally.
-    static void inicializo(QWidget* parent, const QString& titulo);
+    static void inicializo(QWidget* parent, const QString& titulo, const Declaracion& declaracion);
     // The import screen, built elsewhere; "Importar" is offered only when it is set.
-    static inline std::function<void(QWidget*)> abrirImportacion;
-    // The address screen; the screen's own Act_Domicilio unless a test replaces it.
-    static inline std::function<void(QWidget*, double)> abrirDomicilios;
+    static inline std::function<void(QWidget*, const Declaracion&)> abrirImportacion;
+    // The address screen for a customer key and address number; the screen's own Act_Domicilio unless a
+    // test replaces it.
+    static inline std::function<void(QWidget*, const DeclarationKey&, double clave, double nro)> abrirDomicilios;
 
     // Loading before the screen is shown; false (error shown) when it cannot open.
     bool cargo(const QString& titulo);
     int estado() const { return m_estado; }
+    // The customer selected in the list, and the address number selected in its address list (1 when none).
+    double claveSeleccionada() const { return m_claveSeleccionada; }
+    double nroDomicilio() const { return m_nroDomicilio; }
     QSqlQueryModel* modelo() const { return m_modelo; }
 
     void armoGrillaClientes();
@@ -59,6 +63,9 @@ private:
     int filaActual() const;
 
     std::unique_ptr<Ui::frmConsumo> ui;
+    Declaracion m_declaracion;
+    double m_claveSeleccionada = 0;
+    double m_nroDomicilio = 1;
     QSqlQueryModel* m_modelo = nullptr;
     QStandardItemModel* m_domicilios = nullptr;
     int m_estado = 1;

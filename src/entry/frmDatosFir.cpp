@@ -18,7 +18,8 @@
 
 #include <algorithm>
 
-frmDatosFir::frmDatosFir(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmDatosFir>()) {
+frmDatosFir::frmDatosFir(const Contribuyente& contribuyente, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::frmDatosFir>()), m_contribuyente(contribuyente) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmDatosFir"));
     setWindowIcon(QIcon(QStringLiteral(":/tolv2.png")));
@@ -80,8 +81,8 @@ frmDatosFir::frmDatosFir(QWidget* parent) : QDialog(parent), ui(std::make_unique
 
 frmDatosFir::~frmDatosFir() = default;
 
-frmDatosFir* frmDatosFir::Ejecutar(QMdiArea* area) {
-    auto* form = new frmDatosFir();
+frmDatosFir* frmDatosFir::Ejecutar(QMdiArea* area, const Contribuyente& contribuyente) {
+    auto* form = new frmDatosFir(contribuyente);
     if (form->cargaFallida()) {
         form->hide();
         QApplication::processEvents();
@@ -111,8 +112,8 @@ frmDatosFir* frmDatosFir::Ejecutar(QMdiArea* area) {
 }
 
 void frmDatosFir::cargoDatosContri() {
-    ui->lblDatoAgente->setText(general::RazonSocialContribuyente);
-    ui->lblDatoCuit->setText(general::DatoCuit);
+    ui->lblDatoAgente->setText(m_contribuyente.razonSocial);
+    ui->lblDatoCuit->setText(m_contribuyente.datoCuit);
 }
 
 void frmDatosFir::configuroTipoDocumento() {
@@ -153,7 +154,7 @@ void frmDatosFir::configuroTipoDocumento() {
 }
 
 void frmDatosFir::cargoDatosFirmante() {
-    const std::optional<Firmante::Datos> d = Firmante::cargoFirmante();
+    const std::optional<Firmante::Datos> d = Firmante::cargoFirmante(m_contribuyente.cuit);
     if (!d) {
         UiHelper::ClearContainer(this, QStringLiteral(";fmeFirmante;"));
         ui->fmeNotas->setVisible(true);
@@ -223,7 +224,7 @@ bool frmDatosFir::validoFirmante() {
 }
 
 bool frmDatosFir::guardoFirmante() {
-    return Firmante::guardoFirmante(datosPantalla());
+    return Firmante::guardoFirmante(m_contribuyente.cuit, datosPantalla());
 }
 
 void frmDatosFir::ponerEstado(int estado) {
@@ -249,7 +250,6 @@ void frmDatosFir::accion(const QString& acc) {
             ponerEstado(0);
         }
     } else if (acc == QLatin1String("D")) {
-        frmListaDDJJ::AperturaLista = true;
-        frmListaDDJJ::Ejecutar(this);
+        frmListaDDJJ::Ejecutar(this, m_contribuyente, true);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Declaracion.h"
 #include "entry/Firmante.h"
 
 #include <QDialog>
@@ -19,12 +20,12 @@ class frmDatosFir;
 class frmDatosFir : public QDialog {
     Q_OBJECT
 public:
-    explicit frmDatosFir(QWidget* parent = nullptr);
+    explicit frmDatosFir(const Contribuyente& contribuyente, QWidget* parent = nullptr);
     ~frmDatosFir() override;
 
     // Loads the screen and shows it as a child window of the main window (top level without one);
     // nullptr when loading failed.
-    static frmDatosFir* Ejecutar(QMdiArea* area);
+    static frmDatosFir* Ejecutar(QMdiArea* area, const Contribuyente& contribuyente);
     bool cargaFallida() const { return m_falloCarga; }
     int estado() const { return m_estado; }
 
@@ -42,6 +43,7 @@ private:
     QWidget* campo(Firmante::Campo c) const;
 
     std::unique_ptr<Ui::frmDatosFir> ui;
+    Contribuyente m_contribuyente;
     FiltroTeclas* m_filtroDoc = nullptr;
     int m_estado = 0;
     bool m_falloCarga = false;

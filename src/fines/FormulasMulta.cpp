@@ -19,15 +19,15 @@ QString parteOGuion(const QString& parte) {
 }
 } // namespace
 
-Datos reunoDatos(const Multas::DatosMulta& multa) {
+Datos reunoDatos(const Contribuyente& contribuyente, const DeclarationKey& clave, const Multas::DatosMulta& multa) {
     Datos d;
     d.multa = multa;
-    d.cuit = general::soloDigitos(general::plainNumber(general::CuitContribuyente));
-    d.razonSocial = general::RazonSocialContribuyente;
-    d.anio = general::DeclaracionActual.anio;
-    d.periodo = general::DeclaracionActual.periodo;
-    QSqlQuery q = general::OwnSession().query(QStringLiteral("Select * from DatosFirmante where cuit=?"),
-                                              {general::CuitContribuyente});
+    d.cuit = general::soloDigitos(general::plainNumber(contribuyente.cuit));
+    d.razonSocial = contribuyente.razonSocial;
+    d.anio = clave.anio;
+    d.periodo = clave.periodo;
+    QSqlQuery q =
+        general::OwnSession().query(QStringLiteral("Select * from DatosFirmante where cuit=?"), {contribuyente.cuit});
     if (q.next()) {
         d.firmanteNombre = q.value(QStringLiteral("Fir_ApelliyNombre")).toString().trimmed();
         d.firmanteNumero = q.value(QStringLiteral("Fir_NroDocume")).toString();

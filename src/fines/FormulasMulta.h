@@ -24,8 +24,8 @@ struct Datos {
     QString firmanteNumero;  // the signer's number as stored
 };
 
-// The values of the current taxpayer, declaration and signer around a fine.
-Datos reunoDatos(const Multas::DatosMulta& multa);
+// The values of the taxpayer, the declaration and the signer around a fine.
+Datos reunoDatos(const Contribuyente& contribuyente, const DeclarationKey& clave, const Multas::DatosMulta& multa);
 
 // The payment form's 15 formulas in index order; `numeros` receives the 50-digit payment number.
 // Empty when the payment number cannot be built (amount or date out of range).

@@ -15,8 +15,8 @@
 #include <QKeyEvent>
 #include <QProgressBar>
 
-FrmOpPresIntMul::FrmOpPresIntMul(const Multas::DatosMulta& multa, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::FrmOpPresIntMul>()), m_multa(multa) {
+FrmOpPresIntMul::FrmOpPresIntMul(const Declaracion& declaracion, const Multas::DatosMulta& multa, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::FrmOpPresIntMul>()), m_declaracion(declaracion), m_multa(multa) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowIcon(QIcon(QStringLiteral(":/tolv2.png")));
@@ -33,7 +33,7 @@ FrmOpPresIntMul::FrmOpPresIntMul(const Multas::DatosMulta& multa, QWidget* paren
     connect(ui->cmdMant_1, &QPushButton::clicked, this, [this] { genero(); });
     connect(ui->cmdMant_6, &QPushButton::clicked, this, &QDialog::reject);
     try {
-        GeneradorMulta g(general::OwnSession());
+        GeneradorMulta g(general::OwnSession(), m_declaracion.contribuyente, m_declaracion.clave);
         g.leoVencimiento();
         m_vencimiento = g.fechaVencimiento;
     } catch (const DbError& e) {
@@ -69,13 +69,13 @@ void FrmOpPresIntMul::keyPressEvent(QKeyEvent* event) {
 QString FrmOpPresIntMul::genero() {
     m_archivo.clear();
     try {
-        GeneradorMulta g(general::OwnSession());
+        GeneradorMulta g(general::OwnSession(), m_declaracion.contribuyente, m_declaracion.clave);
         g.multa = m_multa;
         g.fechaVencimiento = m_vencimiento;
         g.leoDescripPresentacion();
         const QString nombre = g.nombreSalida();
 
-        FrmRutaXml destino(this);
+        FrmRutaXml destino(LiqDDJJ::carpetaPorDefecto(m_declaracion.contribuyente.cuit), this);
         if (!destino.pido(nombre, mostrarDestino)) return QString();
 
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -102,7 +102,7 @@ QString FrmOpPresIntMul::genero() {
         ui->cmdMant_1->setEnabled(false);
         // The bar and the hourglass show before the work starts, not after it.
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        m_archivo = g.genero(destino.DevolverRuta(), nombre);
+        m_archivo = g.genero(destino.DevolverRuta(), nombre, destino.sobreescribir());
         ui->barraProg->setVisible(false);
         ui->picMant->setEnabled(true);
         ui->cmdMant_1->setEnabled(true);
@@ -116,7 +116,7 @@ QString FrmOpPresIntMul::genero() {
     }
     UiHelper::FocusControl(ui->cmdMant_1);
     // The payment form follows whatever the packing did.
-    m_formularioFallido = imprimoFormulario && !imprimoFormulario(this, m_multa);
+    m_formularioFallido = imprimoFormulario && !imprimoFormulario(this, m_declaracion, m_multa);
     if (m_formularioFallido) reject();
     return m_archivo;
 }

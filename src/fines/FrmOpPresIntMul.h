@@ -17,7 +17,7 @@ class FrmOpPresIntMul;
 class FrmOpPresIntMul : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmOpPresIntMul(const Multas::DatosMulta& multa, QWidget* parent = nullptr);
+    FrmOpPresIntMul(const Declaracion& declaracion, const Multas::DatosMulta& multa, QWidget* parent = nullptr);
     ~FrmOpPresIntMul() override;
 
     void setComentario(const QString& texto);
@@ -32,7 +32,7 @@ public:
 
     // What prints the payment form once the archive is made (the fines screen sets it); false when the
     // form could not be prepared.
-    static inline std::function<bool(QWidget*, const Multas::DatosMulta&)> imprimoFormulario;
+    static inline std::function<bool(QWidget*, const Declaracion&, const Multas::DatosMulta&)> imprimoFormulario;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -40,6 +40,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::FrmOpPresIntMul> ui;
+    const Declaracion m_declaracion;
     Multas::DatosMulta m_multa;
     QDate m_vencimiento;
     QString m_archivo;

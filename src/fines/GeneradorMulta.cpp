@@ -14,27 +14,27 @@
 
 #include <QTemporaryDir>
 
-GeneradorMulta::GeneradorMulta(const DbSession& dbase) : registros(dbase), m_dbase(dbase) {}
+GeneradorMulta::GeneradorMulta(const DbSession& dbase, const Contribuyente& contribuyente, const DeclarationKey& clave)
+    : registros(dbase, contribuyente, clave), m_dbase(dbase), m_contribuyente(contribuyente), m_clave(clave) {}
 
 void GeneradorMulta::leoVencimiento() {
     const QVariant v = UiHelper::LookupValue(m_dbase, QStringLiteral("ddjj"), QStringLiteral("dj_FechaVencimiento"),
-                                             general::FiltroDeclaracion, QVariant());
+                                             general::filtroDeclaracion(m_clave), QVariant());
     fechaVencimiento = SAD::leoFecha(v);
 }
 
 void GeneradorMulta::leoDescripPresentacion() {
     descripPresentacion = QStringLiteral(" ");
-    LiqDDJJ::obtenerDescripPresentacion(descripPresentacion);
+    LiqDDJJ::obtenerDescripPresentacion(m_clave.tipoPresentacion, descripPresentacion);
 }
 
 QString GeneradorMulta::nombreSalida() const {
-    const DeclarationKey& k = general::DeclaracionActual;
-    return QStringLiteral("CUIT ") + general::plainNumber(general::CuitContribuyente) + QStringLiteral(" - ") +
-           QStringLiteral("PERIODO ") + QString::number(k.anio) +
-           QStringLiteral("%1").arg(k.periodo, 2, 10, QLatin1Char('0')) + QStringLiteral(" - ") +
-           QStringLiteral("SERVICIO ") + LiqDDJJ::obtenerTipoServicio(k.tipoServ) + QStringLiteral(" - ") +
-           QStringLiteral("PRESENTACION ") + descripPresentacion + QStringLiteral(" -MULTA ") + multa.tipo.toString() +
-           QStringLiteral(" (PRES PAGO)");
+    const DeclarationKey& k = m_clave;
+    return QStringLiteral("CUIT ") + general::plainNumber(k.cuit) + QStringLiteral(" - ") + QStringLiteral("PERIODO ") +
+           QString::number(k.anio) + QStringLiteral("%1").arg(k.periodo, 2, 10, QLatin1Char('0')) +
+           QStringLiteral(" - ") + QStringLiteral("SERVICIO ") + LiqDDJJ::obtenerTipoServicio(k.tipoServ) +
+           QStringLiteral(" - ") + QStringLiteral("PRESENTACION ") + descripPresentacion + QStringLiteral(" -MULTA ") +
+           multa.tipo.toString() + QStringLiteral(" (PRES PAGO)");
 }
 
 void GeneradorMulta::agregoDatos(QDomDocument& doc, QDomElement& raiz, const QString& registro, int tipo) {
@@ -79,9 +79,9 @@ QDomDocument GeneradorMulta::GenerarXmlMulta() {
                        "? AS 'I-A-PAGAR/L15D1', Dj_TipoServ AS 'TIPO-SERVICIO/L01D0', 1 AS 'TIPO-REGIMEN/L02D0', "
                        "Dj_TipoPresentacion AS 'TIPO-PRESENTACION/L01D0', ? AS 'C-DESCRIP-PRESENT', "
                        "dj_FechaVencimiento AS 'F-VENCIM/' FROM DDJJ Where ") +
-        general::FiltroDeclaracion;
+        general::filtroDeclaracion(m_clave);
     GeneradorXML::agregoNodo(doc, raiz, QStringLiteral("DATOS-WEB"), sql,
-                             {general::plainNumber(general::CuitContribuyente), general::RazonSocialContribuyente, tipo,
+                             {general::plainNumber(m_contribuyente.cuit), m_contribuyente.razonSocial, tipo,
                               Multas::etiquetaTipo(tipo), importe, descripPresentacion});
     if (progreso) progreso(0);
     registros.progreso = [this](int p) {
@@ -102,14 +102,14 @@ QDomDocument GeneradorMulta::GenerarXmlControl(qint64 tamanio) {
     QDomElement raiz = doc.documentElement();
     GeneradorXML::agregoDatosControl(doc, raiz);
     GeneradorXML::agregoDatosAplicativo(doc, raiz);
-    const DeclarationKey& k = general::DeclaracionActual;
+    const DeclarationKey& k = m_clave;
     const int tipo = multa.tipo.toInt();
     QDomElement web = doc.createElement(QStringLiteral("DATOS-WEB"));
     auto hijo = [&](const char* nombre, const QString& texto) {
         GeneradorXML::agregoElemento(doc, web, QString::fromLatin1(nombre), texto);
     };
-    hijo("N-CUIT", general::plainNumber(general::CuitContribuyente));
-    hijo("C-RAZON-SOCIAL", SAD::mayusculas(general::RazonSocialContribuyente));
+    hijo("N-CUIT", general::plainNumber(m_contribuyente.cuit));
+    hijo("C-RAZON-SOCIAL", SAD::mayusculas(m_contribuyente.razonSocial));
     hijo("ANIO", QString::number(k.anio));
     hijo("PERIODO", cadenaSAD(k.periodo, QStringLiteral("NUMERO"), 1, 0));
     hijo("N-RECTIF", cadenaSAD(k.nroRectif, QStringLiteral("NUMERO"), 2, 0));
@@ -128,7 +128,7 @@ QDomDocument GeneradorMulta::GenerarXmlControl(qint64 tamanio) {
     return doc;
 }
 
-QString GeneradorMulta::genero(const QString& ruta, const QString& nombre) {
+QString GeneradorMulta::genero(const QString& ruta, const QString& nombre, bool sobreescribir) {
     // Named after this run, so a run that is killed leaves a folder the next start removes.
     QTemporaryDir trabajo(ProgramPaths::workDirTemplate());
     if (!trabajo.isValid()) {
@@ -151,6 +151,7 @@ QString GeneradorMulta::genero(const QString& ruta, const QString& nombre) {
     }
     Empaquetado::Pedido pedido;
     pedido.ruta = ruta;
+    pedido.sobreescribir = sobreescribir;
     pedido.nombreSalida = nombre;
     pedido.extension = QStringLiteral(".xml");
     pedido.trabajo = trabajo.path();
@@ -161,6 +162,6 @@ QString GeneradorMulta::genero(const QString& ruta, const QString& nombre) {
     };
     const QString archivo = Empaquetado::armoSalida(pedido);
     // Only an archive that exists makes the declaration generated.
-    if (!archivo.isEmpty() && !LiqDDJJ::marcarDDJJGenerada(QString())) return QString();
+    if (!archivo.isEmpty() && !LiqDDJJ::marcarDDJJGenerada(m_clave, QString())) return QString();
     return archivo;
 }

@@ -11,12 +11,13 @@
 
 class DbSession;
 
-// The presentation of one fine of the current declaration: the fines data document (its web section and
+// The presentation of one fine of a fines declaration: the fines data document (its web section and
 // the records 01, 02, 06 and 90 as "DATOS" elements), the control document and the archive. The screen
 // and the batch command both run it.
 class GeneradorMulta {
 public:
-    explicit GeneradorMulta(const DbSession& dbase);
+    // A fine of the declaration `clave` of the taxpayer `contribuyente`.
+    GeneradorMulta(const DbSession& dbase, const Contribuyente& contribuyente, const DeclarationKey& clave);
 
     Multas::DatosMulta multa;                          // the fine presented
     QString descripPresentacion = QStringLiteral(" "); // the presentation's short description
@@ -24,9 +25,9 @@ public:
     std::function<void(int)> progreso;                 // progress bar value; -1 work without a figure, -2 done
     RegistrosDDJJ registros;                           // record counters, indexes 1 to 12
 
-    // Reads the stored due date of the current declaration.
+    // Reads the stored due date of the declaration.
     void leoVencimiento();
-    // Reads the current declaration's presentation short description, as the declaration's own name has it.
+    // Reads the declaration's presentation short description, as the declaration's own name has it.
     void leoDescripPresentacion();
     // "CUIT … - PERIODO … - SERVICIO … - PRESENTACION … -MULTA n (PRES PAGO)".
     QString nombreSalida() const;
@@ -41,11 +42,14 @@ public:
     // The control document of the fine, for a data document of `tamanio` bytes.
     QDomDocument GenerarXmlControl(qint64 tamanio);
 
-    // Builds the documents and packs the archive into `ruta`; the declaration is marked as generated only
-    // once the archive exists. The archive's full path, or empty (already reported) on failure.
-    QString genero(const QString& ruta, const QString& nombre);
+    // Builds the documents and packs the archive into `ruta` (replacing the fine's earlier archives there
+    // when `sobreescribir`); the declaration is marked as generated only once the archive exists. The
+    // archive's full path, or empty (already reported) on failure.
+    QString genero(const QString& ruta, const QString& nombre, bool sobreescribir = false);
 
 private:
     void agregoDatos(QDomDocument& doc, QDomElement& raiz, const QString& registro, int tipo);
     const DbSession& m_dbase;
+    const Contribuyente m_contribuyente;
+    const DeclarationKey m_clave;
 };

@@ -127,8 +127,8 @@ Veredicto verificoAceptar(const DatosMulta& d) {
     return v;
 }
 
-bool existeMultaIgual(const DatosMulta& d) {
-    QString criterio = general::FiltroDeclaracion;
+bool existeMultaIgual(const DeclarationKey& dj, const DatosMulta& d) {
+    QString criterio = general::filtroDeclaracion(dj);
     QVariantList valores;
     for (int i = 0; i < 5; ++i) {
         if (const auto n = numeroDe(d.expediente[i])) {
@@ -162,7 +162,7 @@ Veredicto validoMulta(const DatosMulta& d, bool agregando, const QDate& hoy,
     return v;
 }
 
-bool guardoMulta(const DatosMulta& d, bool agregando, const QVariant& tipoOriginal) {
+bool guardoMulta(const DeclarationKey& dj, const DatosMulta& d, bool agregando, const QVariant& tipoOriginal) {
     QVariantMap fila;
     fila[QStringLiteral("Tipo")] = d.tipo;
     fila[QStringLiteral("nroRes")] = numeroOVacio(d.nroRes);
@@ -176,7 +176,7 @@ bool guardoMulta(const DatosMulta& d, bool agregando, const QVariant& tipoOrigin
     try {
         DbSession& s = general::OwnSession();
         if (agregando) {
-            general::asignoClave(fila);
+            general::asignoClave(fila, dj);
             UiHelper::InsertRow(s, QStringLiteral("liqMulta"), fila);
         } else {
             QStringList asignaciones;
@@ -187,7 +187,7 @@ bool guardoMulta(const DatosMulta& d, bool agregando, const QVariant& tipoOrigin
             }
             valores.append(tipoOriginal);
             s.Execute(QStringLiteral("UPDATE liqMulta SET ") + asignaciones.join(QStringLiteral(", ")) +
-                          QStringLiteral(" WHERE ") + general::FiltroDeclaracion + QStringLiteral(" and Tipo=?"),
+                          QStringLiteral(" WHERE ") + general::filtroDeclaracion(dj) + QStringLiteral(" and Tipo=?"),
                       valores);
         }
         return true;
@@ -200,10 +200,10 @@ bool guardoMulta(const DatosMulta& d, bool agregando, const QVariant& tipoOrigin
     }
 }
 
-bool eliminoMulta(const QVariant& tipo) {
+bool eliminoMulta(const DeclarationKey& dj, const QVariant& tipo) {
     try {
         return general::OwnSession().Execute(QStringLiteral("DELETE FROM liqMulta WHERE ") +
-                                                 general::FiltroDeclaracion + QStringLiteral(" and Tipo=?"),
+                                                 general::filtroDeclaracion(dj) + QStringLiteral(" and Tipo=?"),
                                              {tipo}) > 0;
     } catch (const DbError& e) {
         msg().ShowError(e.description);
@@ -244,9 +244,9 @@ DatosMulta datosDeFila(const QSqlRecord& r) {
     return d;
 }
 
-std::optional<DatosMulta> leoMulta(int tipo) {
+std::optional<DatosMulta> leoMulta(const DeclarationKey& dj, int tipo) {
     QSqlQuery q = general::OwnSession().query(QStringLiteral("select * from liqMulta where ") +
-                                                  general::FiltroDeclaracion + QStringLiteral(" and Tipo=?"),
+                                                  general::filtroDeclaracion(dj) + QStringLiteral(" and Tipo=?"),
                                               {tipo});
     if (!q.next()) return std::nullopt;
     return datosDeFila(q.record());

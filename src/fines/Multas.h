@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Declaracion.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlRecord>
@@ -10,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-// The fines of a fines declaration (type 3) of the current declaration: what a fine holds, the checks
+// The fines of a fines declaration (type 3): what a fine holds, the checks
 // before it is stored, its storage in liqMulta and its record "06".
 namespace Multas {
 
@@ -57,24 +59,26 @@ Veredicto verificoAceptar(const DatosMulta& d);
 
 // The same fine already recorded: same type, the file-number parts that hold numbers, same resolution
 // number (or none).
-bool existeMultaIgual(const DatosMulta& d);
+bool existeMultaIgual(const DeclarationKey& dj, const DatosMulta& d);
 
-// Payment date not before today (a notice; the check goes on), and, when adding, no identical fine.
+// Payment date not before today (a notice; the check goes on), and, when adding, no identical fine as
+// `existeIgual` answers (existeMultaIgual of the declaration).
 Veredicto validoMulta(const DatosMulta& d, bool agregando, const QDate& hoy,
-                      const std::function<bool(const DatosMulta&)>& existeIgual = existeMultaIgual);
+                      const std::function<bool(const DatosMulta&)>& existeIgual);
 
-// Stores the fine: a new row of the current declaration, or the row of `tipoOriginal` changed. A fine
+// Stores the fine: a new row of the declaration, or the row of `tipoOriginal` changed. A fine
 // of a type already recorded shows "La multa ya se encuentra cargada para este período."; any other
 // failure its text. False when nothing was stored.
-bool guardoMulta(const DatosMulta& d, bool agregando, const QVariant& tipoOriginal = QVariant());
+bool guardoMulta(const DeclarationKey& dj, const DatosMulta& d, bool agregando,
+                 const QVariant& tipoOriginal = QVariant());
 
-// Deletes the fine of the given type of the current declaration; true when a row went.
-bool eliminoMulta(const QVariant& tipo);
+// Deletes the fine of the given type of the declaration; true when a row went.
+bool eliminoMulta(const DeclarationKey& dj, const QVariant& tipo);
 
 // The fine types in list order: (codigo, descrip).
 QList<std::pair<int, QString>> tiposMulta();
-// The stored fine of the given type of the current declaration, as the screen shows it.
-std::optional<DatosMulta> leoMulta(int tipo);
+// The stored fine of the given type of the declaration, as the screen shows it.
+std::optional<DatosMulta> leoMulta(const DeclarationKey& dj, int tipo);
 // A stored row shown as fields: resolution and file-number parts zero-filled as their fields show them,
 // the file-number parts only when nroExp holds a value.
 DatosMulta datosDeFila(const QSqlRecord& fila);

@@ -54,7 +54,8 @@ QString textoOrden(int estado) {
 }
 } // namespace
 
-frmLiqMulta::frmLiqMulta(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmLiqMulta>()) {
+frmLiqMulta::frmLiqMulta(const Declaracion& declaracion, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::frmLiqMulta>()), m_declaracion(declaracion) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowIcon(QIcon(QStringLiteral(":/tolv2.png")));
@@ -105,9 +106,9 @@ frmLiqMulta::frmLiqMulta(QWidget* parent) : QDialog(parent), ui(std::make_unique
 
 frmLiqMulta::~frmLiqMulta() = default;
 
-void frmLiqMulta::inicializo(QWidget* parent, const QString& p_titulo, bool) {
+void frmLiqMulta::inicializo(QWidget* parent, const QString& p_titulo, const Declaracion& declaracion, bool) {
     try {
-        frmLiqMulta pantalla(parent);
+        frmLiqMulta pantalla(declaracion, parent);
         if (!pantalla.preparo(p_titulo)) return;
         QApplication::restoreOverrideCursor();
         pantalla.exec();
@@ -159,7 +160,8 @@ void frmLiqMulta::cargoMultas(bool mantengoPosicion) {
     const QVariant buscado = mantengoPosicion ? tipoActual() : QVariant();
     m_programando = true;
     m_modelo->setQuery(QStringLiteral("select tipo, nroRes, nroExp, fechaPago, importe, * from liqMulta where ") +
-                           general::FiltroDeclaracion + QStringLiteral(" order by ") + m_textoOrden,
+                           general::filtroDeclaracion(m_declaracion.clave) + QStringLiteral(" order by ") +
+                           m_textoOrden,
                        general::OwnSession().database());
     while (m_modelo->canFetchMore())
         m_modelo->fetchMore();
@@ -265,7 +267,10 @@ bool frmLiqMulta::muestro(const Multas::Veredicto& v) {
 
 bool frmLiqMulta::validoMulta() {
     try {
-        return muestro(Multas::validoMulta(datosMulta(), m_modo == 2, QDate::currentDate()));
+        return muestro(
+            Multas::validoMulta(datosMulta(), m_modo == 2, QDate::currentDate(), [this](const Multas::DatosMulta& m) {
+                return Multas::existeMultaIgual(m_declaracion.clave, m);
+            }));
     } catch (const DbError& e) {
         msg().ShowError(e.description);
         return false;
@@ -273,7 +278,7 @@ bool frmLiqMulta::validoMulta() {
 }
 
 bool frmLiqMulta::guardoMulta() {
-    return Multas::guardoMulta(datosMulta(), m_modo == 2, m_tipoEditado);
+    return Multas::guardoMulta(m_declaracion.clave, datosMulta(), m_modo == 2, m_tipoEditado);
 }
 
 void frmLiqMulta::accion(const QString& acc) {
@@ -293,7 +298,7 @@ void frmLiqMulta::accion(const QString& acc) {
         } else if (acc == QLatin1String("E")) {
             const QVariant tipo = tipoActual();
             if (!tipo.isValid() || !msg().AskYesNo(QStringLiteral("¿Confirma eliminación?"))) return;
-            if (!Multas::eliminoMulta(tipo)) return;
+            if (!Multas::eliminoMulta(m_declaracion.clave, tipo)) return;
             pongoEstado(1);
             cargoMultas(false);
         } else if (acc == QLatin1String("O")) {
@@ -355,9 +360,9 @@ void frmLiqMulta::presento() {
         UiHelper::FocusControl(ui->txtFechaPago);
         return;
     }
-    const DeclarationKey& k = general::DeclaracionActual;
+    const DeclarationKey& k = m_declaracion.clave;
     if (!FrmOpPresIntMul::imprimoFormulario) FrmOpPresIntMul::imprimoFormulario = &frmLiqMulta::cargoFormulas;
-    FrmOpPresIntMul pantalla(datosMulta(), this);
+    FrmOpPresIntMul pantalla(m_declaracion, datosMulta(), this);
     pantalla.setComentario(QStringLiteral("Generando Declaración Jurada Multa del período ") +
                            QString::number(k.periodo) + QLatin1Char('-') + QString::number(k.anio));
     if (mostrarPresentacion)
@@ -368,13 +373,14 @@ void frmLiqMulta::presento() {
     if (pantalla.formularioFallido()) reject();
 }
 
-bool frmLiqMulta::cargoFormulas(QWidget* parent, const Multas::DatosMulta& multa) {
+bool frmLiqMulta::cargoFormulas(QWidget* parent, const Declaracion& declaracion, const Multas::DatosMulta& multa) {
     // Without its font the barcode would print as letters: the form is not printed at all.
     if (!Entorno::instaloFuenteBarras()) return true;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QStringList formulas = FormulasMulta::cargoFormulas(FormulasMulta::reunoDatos(multa),
-                                                                  CodigoBarras::leoTabla(general::ReferenceSession()));
+        const QStringList formulas =
+            FormulasMulta::cargoFormulas(FormulasMulta::reunoDatos(declaracion.contribuyente, declaracion.clave, multa),
+                                         CodigoBarras::leoTabla(general::ReferenceSession()));
         QApplication::restoreOverrideCursor();
         if (formulas.isEmpty()) {
             msg().ShowError(QStringLiteral("No se pudo armar el código de pago de la multa."));
@@ -392,7 +398,8 @@ bool frmLiqMulta::cargoFormulas(QWidget* parent, const Multas::DatosMulta& multa
 void frmLiqMulta::imprimoDetalleMulta() {
     Entorno::instaloFuenteBarras();
     try {
-        const QStringList formulas = FormulasMulta::formulasDetalle(FormulasMulta::reunoDatos(datosMulta()));
+        const QStringList formulas = FormulasMulta::formulasDetalle(
+            FormulasMulta::reunoDatos(m_declaracion.contribuyente, m_declaracion.clave, datosMulta()));
         frmImpresion::imprimo(this, FormulasMulta::kDetalle, formulas, {}, frmImpresion::Vista);
     } catch (const DbError& e) {
         msg().ShowError(e.description);

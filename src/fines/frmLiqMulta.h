@@ -14,16 +14,17 @@ namespace Ui {
 class frmLiqMulta;
 }
 
-// The fines of the current fines declaration: list, sort, add, change and delete them, print the detail
+// The fines of one fines declaration: list, sort, add, change and delete them, print the detail
 // sheet of the selected one and open its presentation and payment form.
 class frmLiqMulta : public QDialog {
     Q_OBJECT
 public:
-    explicit frmLiqMulta(QWidget* parent = nullptr);
+    explicit frmLiqMulta(const Declaracion& declaracion, QWidget* parent = nullptr);
     ~frmLiqMulta() override;
 
     // Entry from the declaration list: caption, editing allowed; shows the screen modally and discards it.
-    static void inicializo(QWidget* parent, const QString& p_titulo, bool p_permitoEditar = true);
+    static void inicializo(QWidget* parent, const QString& p_titulo, const Declaracion& declaracion,
+                           bool p_permitoEditar = true);
 
     // How the presentation screen is shown (tests answer it without a modal loop).
     static inline std::function<void(FrmOpPresIntMul&)> mostrarPresentacion;
@@ -44,7 +45,7 @@ public:
     static double truncoUnDecimal(double importe) { return Multas::truncoUnDecimal(importe); }
 
     // The payment form of a fine in the print preview; the detail sheet of the selected fine.
-    static bool cargoFormulas(QWidget* parent, const Multas::DatosMulta& multa);
+    static bool cargoFormulas(QWidget* parent, const Declaracion& declaracion, const Multas::DatosMulta& multa);
     void imprimoDetalleMulta();
 
     QSqlQueryModel* modelo() const { return m_modelo; }
@@ -62,6 +63,7 @@ private:
     QVariant tipoActual() const;
 
     std::unique_ptr<Ui::frmLiqMulta> ui;
+    const Declaracion m_declaracion;
     QSqlQueryModel* m_modelo = nullptr;
     int m_modo = 1;
     int m_orden = 1;

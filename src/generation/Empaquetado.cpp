@@ -346,7 +346,7 @@ QString armoSalida(const Pedido& p) {
     // Earlier archives go only once the new one is whole in the destination's file system: a failed packing
     // or copy keeps them.
     auto borroAnteriores = [&](const QString& copia, QString& motivo) {
-        if (!SobreescribirSalida) return true;
+        if (!p.sobreescribir) return true;
         for (const QString& viejo : archivosAnteriores(p.ruta, p.nombreSalida)) {
             if (ruta.filePath(viejo) == copia) continue;
             if (!QFile::remove(ruta.filePath(viejo))) {
@@ -368,7 +368,7 @@ QString armoSalida(const Pedido& p) {
         return QString();
     }
     if (p.alTerminar) p.alTerminar();
-    ultimaCarpeta = p.ruta;
+    Settings::remember(kUltimaCarpeta, p.ruta);
     msg().ShowFileDone(QStringLiteral("La Declaración Jurada ha sido generada con éxito."), destino);
     return destino;
 }

@@ -12,11 +12,9 @@
 // only on fixed names in a private work folder; the destination only ever receives a finished archive.
 namespace Empaquetado {
 
-// The user's answer to the overwrite question; earlier archives of the declaration are replaced only
-// when it is true.
-inline bool SobreescribirSalida = false;
-// The folder the last finished generation of this run delivered its archive to.
-inline QString ultimaCarpeta;
+// The remembered setting (Settings::remembered) that holds the folder the last finished generation
+// delivered its archive to.
+inline const QString kUltimaCarpeta = QStringLiteral("ultima_generacion");
 
 // The archive program: the setting "zip" (TOLV2_ZIP) or "zip" from PATH.
 QString programaZip();
@@ -79,6 +77,7 @@ struct Pedido {
     QString nomArch;            // the data file's name in `trabajo`
     qint64 tamanio = -1;        // the data's size; -1: the size of the data file
     bool interiorHecho = false; // the inner archive is already in `trabajo`
+    bool sobreescribir = false; // the user's answer to the overwrite question: earlier archives are replaced
     // Builds the control document once the data file's size is known.
     std::function<QDomDocument(qint64 tamanio)> control;
     // Runs right before the success message (the screen hides its status and progress).
@@ -86,7 +85,7 @@ struct Pedido {
 };
 
 // Finishes a generation: control document, packing, digest name, delivery into the destination
-// (replacing earlier archives when SobreescribirSalida). Shows the outcome through the messages and
+// (replacing earlier archives when `sobreescribir`). Shows the outcome through the messages and
 // returns the archive's full path, or an empty text on failure.
 QString armoSalida(const Pedido& pedido);
 

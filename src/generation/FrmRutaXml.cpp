@@ -10,7 +10,8 @@
 #include <QDir>
 #include <QFileSystemModel>
 
-FrmRutaXml::FrmRutaXml(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::FrmRutaXml>()) {
+FrmRutaXml::FrmRutaXml(const QString& carpeta, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::FrmRutaXml>()) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(size());
@@ -36,7 +37,7 @@ FrmRutaXml::FrmRutaXml(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     // Enter on a folder accepts it, Escape cancels.
     UiHelper::SetupKeys(this, {QStringLiteral("O")}, {QStringLiteral("C")});
     general::ubicoFormulario(this, 2, 2);
-    elijoCarpeta(LiqDDJJ::carpetaPorDefecto());
+    elijoCarpeta(carpeta);
     ui->Dir1->setFocus();
 }
 
@@ -68,10 +69,10 @@ void FrmRutaXml::accion() {
 }
 
 void FrmRutaXml::acepto() {
+    m_sobreescribir = false;
     if (!Empaquetado::archivosAnteriores(m_ruta, m_nombre).isEmpty()) {
-        Empaquetado::SobreescribirSalida =
-            msg().AskYesNo(Empaquetado::preguntaSobreescribir(), QStringLiteral("ATENCION !!!"), false);
-        if (!Empaquetado::SobreescribirSalida) return;
+        m_sobreescribir = msg().AskYesNo(Empaquetado::preguntaSobreescribir(), QStringLiteral("ATENCION !!!"), false);
+        if (!m_sobreescribir) return;
     }
     m_aceptado = true;
     accept();

@@ -15,7 +15,8 @@ class FrmRutaXml;
 class FrmRutaXml : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmRutaXml(QWidget* parent = nullptr);
+    // Opens on `carpeta` (the taxpayer's default folder).
+    explicit FrmRutaXml(const QString& carpeta, QWidget* parent = nullptr);
     ~FrmRutaXml() override;
 
     void setDevolverNombreXML(const QString& nombre) { m_nombre = nombre; }
@@ -23,6 +24,8 @@ public:
     // The chosen folder, without a trailing separator.
     QString DevolverRuta() const { return m_ruta; }
     bool CerroAceptando() const { return m_aceptado; }
+    // The user's answer to the overwrite question; false when it was not asked (no earlier archive).
+    bool sobreescribir() const { return m_sobreescribir; }
     // Asks for the destination of the archive `nombre`, through `mostrar` when given (the tests answer
     // there) or as a modal window; true when the user accepted a folder.
     bool pido(const QString& nombre, const std::function<int(FrmRutaXml&)>& mostrar);
@@ -40,5 +43,6 @@ private:
     QString m_nombre;
     QString m_ruta;
     bool m_aceptado = false;
+    bool m_sobreescribir = false;
     bool m_enVista = false; // the chosen folder's branch has been read and opened
 };

@@ -14,11 +14,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-GeneradorDDJJ::GeneradorDDJJ(const DbSession& dbase) : registros(dbase), m_dbase(dbase) {}
+GeneradorDDJJ::GeneradorDDJJ(const DbSession& dbase, const Contribuyente& contribuyente, const DeclarationKey& clave)
+    : registros(dbase, contribuyente, clave), m_dbase(dbase), m_contribuyente(contribuyente), m_clave(clave) {}
 
-GeneradorDDJJ::GeneradorDDJJ(const DbSession& dbase, const LiqDDJJ::Verificacion& verificada,
-                             const QString& descrip, const QString& vence)
-    : GeneradorDDJJ(dbase) {
+GeneradorDDJJ::GeneradorDDJJ(const DbSession& dbase, const Contribuyente& contribuyente, const DeclarationKey& clave,
+                             const LiqDDJJ::Verificacion& verificada, const QString& descrip, const QString& vence)
+    : GeneradorDDJJ(dbase, contribuyente, clave) {
     registros.reseteoContadores();
     registros.filasConocidas[3] = verificada.clientes;
     registros.filasConocidas[4] = verificada.consumos;
@@ -26,10 +27,11 @@ GeneradorDDJJ::GeneradorDDJJ(const DbSession& dbase, const LiqDDJJ::Verificacion
     fechaVence = vence;
 }
 
-QString GeneradorDDJJ::generoYMarco(const QString& ruta, const QString& nombreSalida, bool& marcada) {
+QString GeneradorDDJJ::generoYMarco(const QString& ruta, const QString& nombreSalida, bool sobreescribir,
+                                    bool& marcada) {
     marcada = false;
-    const QString archivo = GenerarXmlTOLV(ruta, nombreSalida);
-    if (!archivo.isEmpty()) marcada = LiqDDJJ::marcarDDJJGenerada(fechaVence);
+    const QString archivo = GenerarXmlTOLV(ruta, nombreSalida, sobreescribir);
+    if (!archivo.isEmpty()) marcada = LiqDDJJ::marcarDDJJGenerada(m_clave, fechaVence);
     return archivo;
 }
 
@@ -97,10 +99,10 @@ bool GeneradorDDJJ::escriboRegistros(const QString& archivo) {
     return false;
 }
 
-QString GeneradorDDJJ::GenerarXmlTOLV(const QString& ruta, const QString& nombreSalida) {
+QString GeneradorDDJJ::GenerarXmlTOLV(const QString& ruta, const QString& nombreSalida, bool sobreescribir) {
     // Addresses and consumption left by an add that never finished have no customer: they never reach the file.
     // The screen keeps repainting while they are looked for (a whole table each).
-    if (Clientes::borroHuerfanos(general::OwnSession(), Yield::cedoControl) < 0) return QString();
+    if (Clientes::borroHuerfanos(general::OwnSession(), m_clave, Yield::cedoControl) < 0) return QString();
     // Every intermediate file lives in a folder of this generation alone, removed when it ends.
     QTemporaryDir trabajo(ProgramPaths::workDirTemplate());
     if (!trabajo.isValid()) {
@@ -146,6 +148,7 @@ QString GeneradorDDJJ::GenerarXmlTOLV(const QString& ruta, const QString& nombre
     Yield::cedoControlAhora();
 
     pedido.ruta = ruta;
+    pedido.sobreescribir = sobreescribir;
     pedido.nombreSalida = nombreSalida;
     pedido.extension = QStringLiteral(".txt");
     pedido.trabajo = trabajo.path();
@@ -171,13 +174,13 @@ QDomDocument GeneradorDDJJ::GenerarXmlControl() {
     GeneradorXML::agregoDatosControl(doc, raiz);
     GeneradorXML::agregoDatosAplicativo(doc, raiz);
 
-    const DeclarationKey& k = general::DeclaracionActual;
+    const DeclarationKey& k = m_clave;
     QDomElement web = doc.createElement(QStringLiteral("DATOS-WEB"));
     auto hijo = [&](const char* nombre, const QString& texto) {
         GeneradorXML::agregoElemento(doc, web, QString::fromLatin1(nombre), texto);
     };
-    hijo("N-CUIT", general::plainNumber(general::CuitContribuyente));
-    hijo("C-RAZON-SOCIAL", general::RazonSocialContribuyente);
+    hijo("N-CUIT", general::plainNumber(m_contribuyente.cuit));
+    hijo("C-RAZON-SOCIAL", m_contribuyente.razonSocial);
     hijo("ANIO", QString::number(k.anio));
     hijo("PERIODO", cadenaSAD(k.periodo, QStringLiteral("NUMERO"), 1, 0));
     hijo("N-RECTIF", cadenaSAD(k.nroRectif, QStringLiteral("NUMERO"), 2, 0));

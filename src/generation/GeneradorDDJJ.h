@@ -10,14 +10,16 @@
 
 class DbSession;
 
-// One generation of the current sworn declaration: the record file, the control document and the
+// One generation of a sworn declaration: the record file, the control document and the
 // archive. The screen and the batch command both run it; they only differ in how progress is shown.
 class GeneradorDDJJ {
 public:
-    explicit GeneradorDDJJ(const DbSession& dbase);
+    // The declaration `clave` of the taxpayer `contribuyente`.
+    GeneradorDDJJ(const DbSession& dbase, const Contribuyente& contribuyente, const DeclarationKey& clave);
     // Set up for a declaration whose checks passed: the counts of customers and consumption they went
     // through drive the progress.
-    GeneradorDDJJ(const DbSession& dbase, const LiqDDJJ::Verificacion& verificada, const QString& descripPresentacion,
+    GeneradorDDJJ(const DbSession& dbase, const Contribuyente& contribuyente, const DeclarationKey& clave,
+                  const LiqDDJJ::Verificacion& verificada, const QString& descripPresentacion,
                   const QString& fechaVence);
 
     std::function<void(int)> progreso;          // progress bar value; -1 work without a figure, -2 done (hide it)
@@ -36,18 +38,21 @@ public:
     // or with `error` empty when the sink refused the bytes.
     bool escriboRegistros(const BloqueSalida::Vuelco& vuelco, qsizetype bloque, QString& error);
 
-    // Writes the record file and packs the archive into `ruta`; the archive's full path, or empty when
-    // anything failed (already reported to the user).
-    QString GenerarXmlTOLV(const QString& ruta, const QString& nombreSalida);
+    // Writes the record file and packs the archive into `ruta` (replacing the declaration's earlier archives
+    // there when `sobreescribir`); the archive's full path, or empty when anything failed (already reported
+    // to the user).
+    QString GenerarXmlTOLV(const QString& ruta, const QString& nombreSalida, bool sobreescribir = false);
 
     // GenerarXmlTOLV and then the declaration marked generated with the due date: only an archive that
     // exists marks it. The archive's path, empty when it was not written; `marcada` tells whether the
     // mark was stored (a failure there is already reported).
-    QString generoYMarco(const QString& ruta, const QString& nombreSalida, bool& marcada);
+    QString generoYMarco(const QString& ruta, const QString& nombreSalida, bool sobreescribir, bool& marcada);
 
     // The control document of the sworn declaration.
     QDomDocument GenerarXmlControl();
 
 private:
     const DbSession& m_dbase;
+    const Contribuyente m_contribuyente;
+    const DeclarationKey m_clave;
 };

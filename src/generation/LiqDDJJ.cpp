@@ -15,8 +15,6 @@
 namespace LiqDDJJ {
 
 namespace {
-QString g_servicio;
-
 bool sinFilas(const QString& sql) {
     QSqlQuery q = general::OwnSession().query(sql);
     return !q.next();
@@ -34,7 +32,7 @@ const QString kConGuion = QStringLiteral("(Djc_claveDoc < 0 OR Djc_Doc < 0)");
 const QString kNegativo = QStringLiteral("(Djs_Monto < 0 OR Djs_Consumo < 0)");
 } // namespace
 
-Verificacion verificoGeneracion(const QString& fechaVence) {
+Verificacion verificoGeneracion(const DeclarationKey& clave, const QString& fechaVence) {
     Verificacion v;
     if (!Regional::parseDate(fechaVence).isValid()) {
         v.ok = false;
@@ -44,12 +42,12 @@ Verificacion verificoGeneracion(const QString& fechaVence) {
     }
     // One pass over each table answers its checks (in their order) and counts its rows for the progress.
     const DbSession& s = general::OwnSession();
+    const QString filtro = general::filtroDeclaracion(clave);
     std::vector<bool> cliente, consumo;
-    v.clientes =
-        RegistrosDDJJ::recorroMarcas(s,
-                                     QStringLiteral("SELECT ") + kClaveInvalida + QStringLiteral(", ") + kConGuion +
-                                         QStringLiteral(" FROM Cliente WHERE ") + general::FiltroDeclaracion,
-                                     &cliente);
+    v.clientes = RegistrosDDJJ::recorroMarcas(s,
+                                              QStringLiteral("SELECT ") + kClaveInvalida + QStringLiteral(", ") +
+                                                  kConGuion + QStringLiteral(" FROM Cliente WHERE ") + filtro,
+                                              &cliente);
     v.error = true;
     if (cliente[0]) {
         v.ok = false;
@@ -64,8 +62,7 @@ Verificacion verificoGeneracion(const QString& fechaVence) {
         return v;
     }
     v.consumos = RegistrosDDJJ::recorroMarcas(
-        s, QStringLiteral("SELECT ") + kNegativo + QStringLiteral(" FROM Consumo WHERE ") + general::FiltroDeclaracion,
-        &consumo);
+        s, QStringLiteral("SELECT ") + kNegativo + QStringLiteral(" FROM Consumo WHERE ") + filtro, &consumo);
     if (consumo[0]) {
         v.ok = false;
         v.mensaje = QStringLiteral("El Monto Facturado y/o la Cantidad Consumida no pueden ser menor a cero. "
@@ -76,41 +73,39 @@ Verificacion verificoGeneracion(const QString& fechaVence) {
     return v;
 }
 
-bool VerificarLong() {
-    return sinFilas(QStringLiteral("SELECT 1 FROM Cliente WHERE ") + general::FiltroDeclaracion +
+bool VerificarLong(const DeclarationKey& clave) {
+    return sinFilas(QStringLiteral("SELECT 1 FROM Cliente WHERE ") + general::filtroDeclaracion(clave) +
                     QStringLiteral(" AND ") + kClaveInvalida + QStringLiteral(" LIMIT 1"));
 }
 
-bool VerificarGuion() {
-    return sinFilas(QStringLiteral("SELECT 1 FROM Cliente WHERE ") + general::FiltroDeclaracion +
+bool VerificarGuion(const DeclarationKey& clave) {
+    return sinFilas(QStringLiteral("SELECT 1 FROM Cliente WHERE ") + general::filtroDeclaracion(clave) +
                     QStringLiteral(" AND ") + kConGuion + QStringLiteral(" LIMIT 1"));
 }
 
-bool verificarCantyMonto() {
-    return sinFilas(QStringLiteral("SELECT 1 FROM Consumo WHERE ") + general::FiltroDeclaracion +
+bool verificarCantyMonto(const DeclarationKey& clave) {
+    return sinFilas(QStringLiteral("SELECT 1 FROM Consumo WHERE ") + general::filtroDeclaracion(clave) +
                     QStringLiteral(" AND ") + kNegativo + QStringLiteral(" LIMIT 1"));
 }
 
 QString obtenerTipoServicio(qint64 codigo) {
     static const char* nombres[] = {"Energia", "Agua", "Gas", "Telefonia por Red", "TV", "Telefonia Movil"};
-    if (codigo >= 1 && codigo <= 6) g_servicio = QString::fromLatin1(nombres[codigo - 1]);
-    return g_servicio;
+    return codigo >= 1 && codigo <= 6 ? QString::fromLatin1(nombres[codigo - 1]) : QString();
 }
 
-QString obtenerTipoDj() {
+QString obtenerTipoDj(const QString& tipoDJ) {
     bool ok = false;
-    const int tipo = general::DeclaracionActual.tipoDJ.toInt(&ok);
+    const int tipo = tipoDJ.toInt(&ok);
     if (!ok) return QString();
     return UiHelper::LookupValue(general::ReferenceSession(), QStringLiteral("TipoDDJJ"), QStringLiteral("descrip"),
                                  QStringLiteral("IdTipoDJ = ?"), QString(), {tipo})
         .toString();
 }
 
-void obtenerDescripPresentacion(QString& descripcion) {
+void obtenerDescripPresentacion(qint64 tipoPresentacion, QString& descripcion) {
     try {
         QSqlQuery q = general::ReferenceSession().query(
-            QStringLiteral("SELECT DescripBreve FROM tipoPresentacion WHERE idPresentacion = ?"),
-            {general::DeclaracionActual.tipoPresentacion});
+            QStringLiteral("SELECT DescripBreve FROM tipoPresentacion WHERE idPresentacion = ?"), {tipoPresentacion});
         descripcion =
             q.next() ? q.value(0).toString() : QStringLiteral("Ocurrio un error al obtener el tipo de presentación");
     } catch (const DbError& e) {
@@ -128,31 +123,29 @@ bool obtenerVencimiento(qint64 anio, qint64 periodo, qint64 tipoPres, QDate& fec
     return fecha.isValid();
 }
 
-QString nombreSalida(const QString& descripPresentacion) {
-    const DeclarationKey& k = general::DeclaracionActual;
-    QString n = QStringLiteral("CUIT ") + general::plainNumber(general::CuitContribuyente) + QStringLiteral(" - ") +
+QString nombreSalida(const DeclarationKey& k, const QString& descripPresentacion) {
+    QString n = QStringLiteral("CUIT ") + general::plainNumber(k.cuit) + QStringLiteral(" - ") +
                 QStringLiteral("PERIODO ") + QString::number(k.anio) +
                 QStringLiteral("%1").arg(k.periodo, 2, 10, QLatin1Char('0')) + QStringLiteral(" - ") +
                 QStringLiteral("SERVICIO ") + obtenerTipoServicio(k.tipoServ) + QStringLiteral(" - ") +
                 QStringLiteral("PRESENTACION ") + descripPresentacion + QStringLiteral(" - ") +
-                QStringLiteral("TIPODJ ") + obtenerTipoDj();
+                QStringLiteral("TIPODJ ") + obtenerTipoDj(k.tipoDJ);
     if (k.nroRectif != 0) n += QStringLiteral(" - ") + QStringLiteral("RECT ") + QString::number(k.nroRectif);
     return n + QLatin1Char(' ');
 }
 
-QString tituloPantalla() {
-    const DeclarationKey& k = general::DeclaracionActual;
+QString tituloPantalla(const DeclarationKey& k) {
     return QStringLiteral("Declaración Jurada          ") + QStringLiteral("  C.U.I.T. ") +
-           general::plainNumber(general::CuitContribuyente) + QStringLiteral("             ") +
-           QString::number(k.periodo) + QLatin1Char('-') + QString::number(k.anio);
+           general::plainNumber(k.cuit) + QStringLiteral("             ") + QString::number(k.periodo) +
+           QLatin1Char('-') + QString::number(k.anio);
 }
 
-bool existeDeclaracion() {
-    return UiHelper::RecordExists(general::OwnSession(), QStringLiteral("ddjj"), general::FiltroDeclaracion);
+bool existeDeclaracion(const DeclarationKey& clave) {
+    return UiHelper::RecordExists(general::OwnSession(), QStringLiteral("ddjj"), general::filtroDeclaracion(clave));
 }
 
-bool declaracionSinClientes() {
-    return !UiHelper::RecordExists(general::OwnSession(), QStringLiteral("Cliente"), general::FiltroDeclaracion);
+bool declaracionSinClientes(const DeclarationKey& clave) {
+    return !UiHelper::RecordExists(general::OwnSession(), QStringLiteral("Cliente"), general::filtroDeclaracion(clave));
 }
 
 QString textoGenerando() {
@@ -164,27 +157,27 @@ QString avisoSinDatos() {
            QStringLiteral("En caso de no corresponder, puede ser multado. Verifique.");
 }
 
-QString carpetaPorDefecto() {
-    const QString carpeta =
-        ProgramPaths::inDataDir(general::soloDigitos(general::plainNumber(general::CuitContribuyente)));
+QString carpetaPorDefecto(double cuit) {
+    const QString carpeta = ProgramPaths::inDataDir(general::soloDigitos(general::plainNumber(cuit)));
     QDir().mkpath(carpeta);
     return carpeta;
 }
 
-bool marcarDDJJGenerada(const QString& fechaVence) {
+bool marcarDDJJGenerada(const DeclarationKey& clave, const QString& fechaVence) {
     try {
         DbSession& s = general::OwnSession();
-        if (!UiHelper::RecordExists(s, QStringLiteral("ddjj"), general::FiltroDeclaracion)) return true;
+        const QString filtro = general::filtroDeclaracion(clave);
+        if (!UiHelper::RecordExists(s, QStringLiteral("ddjj"), filtro)) return true;
         const QDateTime ahora = QDateTime::currentDateTime();
-        if (general::DeclaracionActual.tipoDJ == QLatin1String("3")) {
+        if (clave.tipoDJ == QLatin1String("3")) {
             s.Execute(QStringLiteral("UPDATE ddjj SET Dj_Generada = 'Si', Dj_FechaGenerada = ?, Dj_Hora = ? WHERE ") +
-                          general::FiltroDeclaracion,
+                          filtro,
                       {ahora.date().toString(Qt::ISODate), ahora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
         } else {
             const QDate vence = Regional::parseDate(fechaVence);
             s.Execute(QStringLiteral("UPDATE ddjj SET Dj_Generada = 'Si', Dj_FechaGenerada = ?, Dj_Hora = ?, "
                                      "Dj_FechaVencimiento = ? WHERE ") +
-                          general::FiltroDeclaracion,
+                          filtro,
                       {ahora.date().toString(Qt::ISODate), ahora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                        vence.isValid() ? QVariant(vence.toString(Qt::ISODate)) : QVariant()});
         }

@@ -45,24 +45,24 @@ QVariant Fila::value(const QString& columna) const {
     return m_consulta ? m_consulta->value(i) : m_registro.value(i);
 }
 
-RegistrosDDJJ::RegistrosDDJJ(const DbSession& dbase) : m_dbase(dbase) {}
+RegistrosDDJJ::RegistrosDDJJ(const DbSession& dbase, const Contribuyente& contribuyente, const DeclarationKey& clave)
+    : m_dbase(dbase), m_contribuyente(contribuyente), m_clave(clave), m_filtro(general::filtroDeclaracion(clave)) {}
 
-QString RegistrosDDJJ::registro01(const Fila& f) {
+QString RegistrosDDJJ::registro01(const Fila& f, const Contribuyente& c) {
     const auto& d = D::kRegistro01;
-    return QString::fromLatin1(d[0].fijo) +
-           cadenaSAD(general::CuitContribuyente, QStringLiteral("CUIT"), d[1].ancho, 0) +
-           T(general::RazonSocialContribuyente, d[2]) + T(f.value(QStringLiteral("Fir_ApelliyNombre")), d[3]) +
+    return QString::fromLatin1(d[0].fijo) + cadenaSAD(c.cuit, QStringLiteral("CUIT"), d[1].ancho, 0) +
+           T(c.razonSocial, d[2]) + T(f.value(QStringLiteral("Fir_ApelliyNombre")), d[3]) +
            N(f.value(QStringLiteral("Fir_TipoDocume")), d[4]) + T(f.value(QStringLiteral("Fir_NroDocume")), d[5]) +
            N(f.value(QStringLiteral("Fir_CaracTelefono")), d[6]) + N(f.value(QStringLiteral("Fir_NroTelefono")), d[7]) +
            T(f.value(QStringLiteral("Fir_Email")), d[8]);
 }
 
-QString RegistrosDDJJ::registro02(const Fila& f) {
+QString RegistrosDDJJ::registro02(const Fila& f, qint64 tipoPresentacion) {
     const auto& d = D::kRegistro02;
     return QString::fromLatin1(d[0].fijo) + T(f.value(QStringLiteral("Dj_TipoDJ")), d[1]) +
            N(f.value(QStringLiteral("Dj_NroRectif")), d[2]) + N(f.value(QStringLiteral("Dj_Anio")), d[3]) +
            N(f.value(QStringLiteral("Dj_Periodo")), d[4]) + N(f.value(QStringLiteral("Dj_TipoServ")), d[5]) +
-           N(1, d[6]) + N(general::DeclaracionActual.tipoPresentacion, d[7]);
+           N(1, d[6]) + N(tipoPresentacion, d[7]);
 }
 
 QString RegistrosDDJJ::registro03(const Fila& f) {
@@ -296,8 +296,7 @@ qint64 RegistrosDDJJ::recorroMarcas(const DbSession& dbase, const QString& sql, 
 
 qint64 RegistrosDDJJ::cuento(const QString& tabla, int tipo) {
     if (filasConocidas[tipo] < 0)
-        filasConocidas[tipo] =
-            recorroMarcas(m_dbase, QStringLiteral("SELECT 0 FROM %1 WHERE %2").arg(tabla, general::FiltroDeclaracion));
+        filasConocidas[tipo] = recorroMarcas(m_dbase, QStringLiteral("SELECT 0 FROM %1 WHERE %2").arg(tabla, m_filtro));
     return filasConocidas[tipo];
 }
 
@@ -314,8 +313,8 @@ void RegistrosDDJJ::avance(qint64 hechos, qint64 total, int& ultimo) {
     Yield::cedoControl();
 }
 
-void RegistrosDDJJ::recorro(const QString& tabla, const QString& criterio, int tipo, QString (*armo)(const Fila&),
-                            const Registro& salida) {
+void RegistrosDDJJ::recorro(const QString& tabla, const QString& criterio, int tipo,
+                            const std::function<QString(const Fila&)>& armo, const Registro& salida) {
     QSqlQuery q = m_dbase.query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(tabla, criterio));
     const Fila fila(q);
     while (q.next()) {
@@ -327,13 +326,15 @@ void RegistrosDDJJ::recorro(const QString& tabla, const QString& criterio, int t
 }
 
 void RegistrosDDJJ::REG_01(const Registro& salida) {
-    recorro(QStringLiteral("DatosFirmante"),
-            QStringLiteral("cuit = ") + general::plainNumber(general::CuitContribuyente), 1, &RegistrosDDJJ::registro01,
-            salida);
+    recorro(
+        QStringLiteral("DatosFirmante"), QStringLiteral("cuit = ") + general::plainNumber(m_contribuyente.cuit), 1,
+        [this](const Fila& f) { return registro01(f, m_contribuyente); }, salida);
 }
 
 void RegistrosDDJJ::REG_02(const Registro& salida) {
-    recorro(QStringLiteral("DDJJ"), general::FiltroDeclaracion, 2, &RegistrosDDJJ::registro02, salida);
+    recorro(
+        QStringLiteral("DDJJ"), m_filtro, 2, [this](const Fila& f) { return registro02(f, m_clave.tipoPresentacion); },
+        salida);
 }
 
 namespace {
@@ -356,7 +357,7 @@ void RegistrosDDJJ::REG_03(BloqueSalida& salida) {
     Sentencia s(manejador(m_dbase),
                 QStringLiteral("SELECT Djc_NombreyApellido, Djc_TipoCargaDoc, Djc_TipoClaveDoc, Djc_ClaveDoc, "
                                "Djc_TipoDoc, Djc_Doc, Djc_CategIva FROM Cliente WHERE ") +
-                    general::FiltroDeclaracion + QStringLiteral(" ORDER BY Djc_ClaveDoc"));
+                    m_filtro + QStringLiteral(" ORDER BY Djc_ClaveDoc"));
     sqlite3_stmt* st = s.st();
     const auto& d = D::kRegistro03;
     qint64 hechos = 0;
@@ -404,7 +405,7 @@ void RegistrosDDJJ::REG_04(BloqueSalida& salida) {
         manejador(m_dbase),
         QStringLiteral("SELECT Djc_ClaveDoc, Djd_NroDomicilio, Djs_TipoPrestacion, Djs_Monto, Djs_Facturacion, "
                        "Djs_Consumo, Djs_Medida, Djs_Metros, Djs_Conexion, Djs_NroCelular FROM Consumo WHERE ") +
-            general::FiltroDeclaracion + QStringLiteral(" ORDER BY Djc_ClaveDoc, Djd_NroDomicilio"));
+            m_filtro + QStringLiteral(" ORDER BY Djc_ClaveDoc, Djd_NroDomicilio"));
     sqlite3_stmt* st = s.st();
     // The statement lists the record's columns in the record's order, after the record type.
     const auto& d = D::kRegistro04;
@@ -433,8 +434,7 @@ void RegistrosDDJJ::REG_05(BloqueSalida& salida) {
                                "b_Sin_Numero, n_Ruta, t_Km, t_Torre, t_Piso, t_Depto, t_Manzana, n_Localidad, "
                                "n_Partido, n_Provincia, n_CPostal, n_TelPref, n_TelNro, n_FaxPref, n_FaxNro, t_Email, "
                                "t_Observacion, n_NroPdo, n_NroPda, n_DigitoV FROM Domicilio WHERE ") +
-                    general::FiltroDeclaracion +
-                    QStringLiteral(" ORDER BY Djc_ClaveDoc, Djd_TipoDomicilio, Djd_NroDomicilio"));
+                    m_filtro + QStringLiteral(" ORDER BY Djc_ClaveDoc, Djd_TipoDomicilio, Djd_NroDomicilio"));
     sqlite3_stmt* st = s.st();
     // The statement lists the record's columns in the record's order, after the record type.
     const auto& d = D::kRegistro05;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Declaracion.h"
+
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -52,7 +54,8 @@ private:
 // field by field (registro03 to registro05 below are that reference).
 class RegistrosDDJJ {
 public:
-    explicit RegistrosDDJJ(const DbSession& dbase);
+    // The records of the declaration `clave` of the taxpayer `contribuyente`.
+    RegistrosDDJJ(const DbSession& dbase, const Contribuyente& contribuyente, const DeclarationKey& clave);
 
     // Records written per record type; indexes 1 to 12 (the declaration uses 1 to 5).
     std::array<qint64, 13> contador{};
@@ -79,9 +82,10 @@ public:
     // The closing records for the record types `desde` to `hasta`, written even for a count of zero.
     void REG_90(BloqueSalida& salida, int desde = 1, int hasta = 5);
 
-    // One record from one row (the columns are found by name).
-    static QString registro01(const Fila& fila);
-    static QString registro02(const Fila& fila);
+    // One record from one row (the columns are found by name): the signer's row with the taxpayer, the
+    // declaration's row with its presentation type.
+    static QString registro01(const Fila& fila, const Contribuyente& contribuyente);
+    static QString registro02(const Fila& fila, qint64 tipoPresentacion);
     static QString registro03(const Fila& fila);
     static QString registro04(const Fila& fila);
     static QString registro05(const Fila& fila);
@@ -92,10 +96,13 @@ public:
     static qint64 recorroMarcas(const DbSession& dbase, const QString& sql, std::vector<bool>* marcas = nullptr);
 
 private:
-    void recorro(const QString& tabla, const QString& criterio, int tipo, QString (*armo)(const Fila&),
-                 const Registro& salida);
+    void recorro(const QString& tabla, const QString& criterio, int tipo,
+                 const std::function<QString(const Fila&)>& armo, const Registro& salida);
     qint64 cuento(const QString& tabla, int tipo);
     void avance(qint64 hechos, qint64 total, int& ultimo);
 
     const DbSession& m_dbase;
+    const Contribuyente m_contribuyente;
+    const DeclarationKey m_clave;
+    const QString m_filtro; // the declaration's rows
 };

@@ -20,7 +20,8 @@
 #include <QTimer>
 #include <limits>
 
-frmLiqDDJJ::frmLiqDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmLiqDDJJ>()) {
+frmLiqDDJJ::frmLiqDDJJ(const Declaracion& declaracion, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::frmLiqDDJJ>()), m_declaracion(declaracion) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowIcon(QIcon(QStringLiteral(":/tolv2.png")));
@@ -47,7 +48,7 @@ frmLiqDDJJ::frmLiqDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     try {
         cargoDatosDDJJ();
         pongoEstado(1);
-        LiqDDJJ::obtenerDescripPresentacion(m_descripPresentacion);
+        LiqDDJJ::obtenerDescripPresentacion(m_declaracion.clave.tipoPresentacion, m_descripPresentacion);
     } catch (const DbError& e) {
         m_cargado = false;
         msg().ShowError(e.description);
@@ -56,12 +57,12 @@ frmLiqDDJJ::frmLiqDDJJ(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
 
 frmLiqDDJJ::~frmLiqDDJJ() = default;
 
-void frmLiqDDJJ::Ejecutar(QWidget* parent) {
+void frmLiqDDJJ::Ejecutar(QWidget* parent, const Declaracion& declaracion) {
     try {
-        frmLiqDDJJ pantalla(parent);
+        frmLiqDDJJ pantalla(declaracion, parent);
         // A declaration that could not be loaded is never offered for generation.
         if (!pantalla.m_cargado) return;
-        pantalla.setWindowTitle(LiqDDJJ::tituloPantalla());
+        pantalla.setWindowTitle(LiqDDJJ::tituloPantalla(declaracion.clave));
         pantalla.exec();
         QApplication::processEvents();
     } catch (const DbError& e) {
@@ -76,8 +77,9 @@ void frmLiqDDJJ::pongoEstado(int modo) {
 }
 
 void frmLiqDDJJ::cargoDatosDDJJ() {
-    const DeclarationKey& k = general::DeclaracionActual;
-    QSqlQuery q = general::OwnSession().query(QStringLiteral("SELECT * FROM ddjj WHERE ") + general::FiltroDeclaracion);
+    const DeclarationKey& k = m_declaracion.clave;
+    QSqlQuery q =
+        general::OwnSession().query(QStringLiteral("SELECT * FROM ddjj WHERE ") + general::filtroDeclaracion(k));
     if (!q.next()) {
         UiHelper::ClearContainer(this, QStringLiteral("fmeGeneracion"));
         m_modo = 1;
@@ -94,7 +96,7 @@ void frmLiqDDJJ::cargoDatosDDJJ() {
     ui->lblVenceSist->setText(hay ? Regional::formatDate(vence) : QString());
     ui->lblVenceSist->setVisible(hay);
     ui->cmdRest->setVisible(hay);
-    ui->txtTipoDDJJ->setText(LiqDDJJ::obtenerTipoDj());
+    ui->txtTipoDDJJ->setText(LiqDDJJ::obtenerTipoDj(k.tipoDJ));
     const QString generada = q.value(QStringLiteral("Dj_Generada")).toString();
     if (generada == QLatin1String("No") || generada.isEmpty()) {
         ui->txtFechaGene->setText(Regional::formatDate(QDate::currentDate()));
@@ -116,7 +118,7 @@ void frmLiqDDJJ::showEvent(QShowEvent* event) {
     // After the screen is up, so the notice stands over it.
     QTimer::singleShot(0, this, [this] {
         try {
-            if (LiqDDJJ::declaracionSinClientes()) msg().ShowInfo(LiqDDJJ::avisoSinDatos());
+            if (LiqDDJJ::declaracionSinClientes(m_declaracion.clave)) msg().ShowInfo(LiqDDJJ::avisoSinDatos());
         } catch (const DbError& e) {
             msg().ShowError(e.description);
         }
@@ -187,7 +189,7 @@ QString frmLiqDDJJ::genero() {
     m_archivo.clear();
     const QString fechaVence = ui->txtFechaVence->text();
     try {
-        const LiqDDJJ::Verificacion v = LiqDDJJ::verificoGeneracion(fechaVence);
+        const LiqDDJJ::Verificacion v = LiqDDJJ::verificoGeneracion(m_declaracion.clave, fechaVence);
         if (!v.ok) {
             QObject* foco = v.focoFechaVence ? ui->txtFechaVence : nullptr;
             if (v.error)
@@ -197,14 +199,15 @@ QString frmLiqDDJJ::genero() {
             if (foco) UiHelper::FocusControl(ui->txtFechaVence);
             return QString();
         }
-        const QString nombre = LiqDDJJ::nombreSalida(m_descripPresentacion);
+        const QString nombre = LiqDDJJ::nombreSalida(m_declaracion.clave, m_descripPresentacion);
 
-        FrmRutaXml destino(this);
+        FrmRutaXml destino(LiqDDJJ::carpetaPorDefecto(m_declaracion.contribuyente.cuit), this);
         if (!destino.pido(nombre, mostrarDestino)) return QString();
         const QString ruta = destino.DevolverRuta();
 
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        GeneradorDDJJ generador(general::OwnSession(), v, m_descripPresentacion, fechaVence);
+        GeneradorDDJJ generador(general::OwnSession(), m_declaracion.contribuyente, m_declaracion.clave, v,
+                                m_descripPresentacion, fechaVence);
         // The bar stays up from the first record to the end of the packing; between tables and while the
         // archiver runs it shows that work goes on without a figure.
         generador.progreso = [this, &generador](int p) { muestroAvance(generador.registros, p); };
@@ -218,7 +221,7 @@ QString frmLiqDDJJ::genero() {
         ui->barraProg->setValue(0);
         ui->barraProg->setVisible(true);
         bool marcada = false;
-        m_archivo = generador.generoYMarco(ruta, nombre, marcada);
+        m_archivo = generador.generoYMarco(ruta, nombre, destino.sobreescribir(), marcada);
         ui->barraProg->setVisible(false);
         QApplication::restoreOverrideCursor();
         if (!m_archivo.isEmpty() && !marcada) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Declaracion.h"
+
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -12,15 +14,15 @@ namespace Ui {
 class frmLiqDDJJ;
 }
 
-// The generation screen of the current declaration: due date, checks, destination, records, archive.
+// The generation screen of one declaration: due date, checks, destination, records, archive.
 class frmLiqDDJJ : public QDialog {
     Q_OBJECT
 public:
-    explicit frmLiqDDJJ(QWidget* parent = nullptr);
+    explicit frmLiqDDJJ(const Declaracion& declaracion, QWidget* parent = nullptr);
     ~frmLiqDDJJ() override;
 
-    // Entry from the declaration list: shows the screen modally for DeclaracionActual and discards it.
-    static void Ejecutar(QWidget* parent);
+    // Entry from the declaration list: shows the screen modally for the declaration and discards it.
+    static void Ejecutar(QWidget* parent, const Declaracion& declaracion);
 
     // How the destination dialog is shown (tests answer it without a modal loop).
     static inline std::function<int(FrmRutaXml&)> mostrarDestino;
@@ -41,6 +43,7 @@ private:
     void muestroAvance(const RegistrosDDJJ& registros, int porcentaje);
 
     std::unique_ptr<Ui::frmLiqDDJJ> ui;
+    const Declaracion m_declaracion;
     int m_modo = 1;
     bool m_cargado = true; // the declaration was read without error
     bool m_avisado = false;

@@ -157,8 +157,7 @@ struct Funciones {
 
 } // namespace
 
-Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
-                       const std::function<void(qint64, qint64)>& avance) {
+Resultado ImportarLote(DbSession& s, const DeclarationKey& k, const std::function<void(qint64, qint64)>& avance) {
     using SqliteDirecto::Sentencia;
     Resultado r;
     double lineaActual = 0;
@@ -189,7 +188,7 @@ Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& k,
         const QByteArray tipoDJ = k.tipoDJ.toUtf8();
         const QByteArray hora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
         auto atoDeclaracion = [&](Sentencia& st, int desde) {
-            st.real(desde, cuit);
+            st.real(desde, k.cuit);
             st.texto(desde + 1, std::string_view(tipoDJ.constData(), static_cast<size_t>(tipoDJ.size())));
             st.entero(desde + 2, k.nroRectif);
             st.entero(desde + 3, k.anio);

@@ -23,9 +23,9 @@ struct Resultado {
     QString mensaje; // the message of a failed load
 };
 
-// Loads the staged lines into the given declaration of taxpayer `cuit`. `avance` is called about every
-// 30 ms with the rows done and the total.
-Resultado ImportarLote(DbSession& s, double cuit, const DeclarationKey& clave,
+// Loads the staged lines into the given declaration. `avance` is called about every 30 ms with the rows done
+// and the total.
+Resultado ImportarLote(DbSession& s, const DeclarationKey& clave,
                        const std::function<void(qint64, qint64)>& avance = {});
 
 } // namespace CargaImportacion

@@ -54,7 +54,8 @@ const QString ProcesoImportacion::kFin =
         "- - - - - - - - - - - -   FIN   - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -");
 const QString ProcesoImportacion::kErrorCarga = QStringLiteral(" - ERROR : No se Importo ningun archivo.");
 
-ProcesoImportacion::ProcesoImportacion(DbSession& own, DbSession& referencia) : m_own(own), m_ref(referencia) {}
+ProcesoImportacion::ProcesoImportacion(DbSession& own, DbSession& referencia, const DeclarationKey& declaracion)
+    : m_own(own), m_ref(referencia), m_declaracion(declaracion) {}
 
 QString ProcesoImportacion::encabezado() {
     const QDateTime ahora = QDateTime::currentDateTime();
@@ -80,7 +81,7 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
     reloj.start();
     try {
         CacheImportacion cache(m_own);
-        const DeclarationKey& k = general::DeclaracionActual;
+        const DeclarationKey& k = m_declaracion;
         LectorImportacion lector(m_own, DisenioImportacion::cargoDisenio(m_ref));
         // Long statements (index building, the batch queries, a commit's spills) keep the screen
         // answering; Escape stops them.
@@ -127,7 +128,7 @@ void ProcesoImportacion::LeerArchivo(const QString& path) {
         if (estado) estado(QStringLiteral("Verificando el lote ..."));
         if (progreso) progreso(0, 0);
         if (ReglasImportacion::verificoLote(
-                m_own, k.tipoServ, general::FiltroDeclaracion, [this](const QString& t) { m_log.agrego(t); },
+                m_own, k.tipoServ, general::filtroDeclaracion(k), [this](const QString& t) { m_log.agrego(t); },
                 lector.hallazgos(), anotoProblemas ? problema : nullptr) > 0)
             correcto = false;
         if (cancelado) return;
@@ -209,8 +210,8 @@ bool ProcesoImportacion::ImportarLote() {
         }
         return false;
     });
-    const CargaImportacion::Resultado r = CargaImportacion::ImportarLote(
-        m_own, general::CuitContribuyente, general::DeclaracionActual, [this](qint64 hechas, qint64 total) {
+    const CargaImportacion::Resultado r =
+        CargaImportacion::ImportarLote(m_own, m_declaracion, [this](qint64 hechas, qint64 total) {
             if (estado) estado(QStringLiteral("Leyendo Registro ... ") + QString::number(hechas));
             if (progreso) progreso(hechas, total);
             if (cedo) cedo(hechas);

@@ -3,6 +3,8 @@
 #include "import/LogImportacion.h"
 #include "import/TablaProblemas.h"
 
+#include "data/Declaracion.h"
+
 #include <QString>
 
 #include <functional>
@@ -13,7 +15,8 @@ class DbSession;
 // with its blocks, the cancellation and the load. Both front ends only show what this keeps.
 class ProcesoImportacion {
 public:
-    ProcesoImportacion(DbSession& own, DbSession& referencia);
+    // An import into the declaration `declaracion`.
+    ProcesoImportacion(DbSession& own, DbSession& referencia, const DeclarationKey& declaracion);
 
     bool delimitado = false;
     char delimitador = ';';
@@ -31,7 +34,7 @@ public:
     void LeerArchivo(const QString& path);
     // Escape during a reading: stops it and writes the cancellation block once.
     void cancelarImportacion();
-    // Loads the staged lines into the current declaration; true when committed. On failure the log
+    // Loads the staged lines into the declaration; true when committed. On failure the log
     // holds only the failure text and `errorCarga` the message by error number.
     bool ImportarLote();
 
@@ -67,6 +70,7 @@ private:
 
     DbSession& m_own;
     DbSession& m_ref;
+    const DeclarationKey m_declaracion;
     LogImportacion m_log;
     TablaProblemas m_problemas;
 };

@@ -89,9 +89,10 @@ QString datoLeido(const QVariant& v) {
 
 } // namespace
 
-frmImportacion::frmImportacion(QWidget* parent)
+frmImportacion::frmImportacion(const Declaracion& declaracion, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::frmImportacion>()),
-      m_proceso(std::make_unique<ProcesoImportacion>(general::OwnSession(), general::ReferenceSession())) {
+      m_proceso(
+          std::make_unique<ProcesoImportacion>(general::OwnSession(), general::ReferenceSession(), declaracion.clave)) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowIcon(QIcon(QStringLiteral(":/tolv2.png")));
@@ -175,7 +176,8 @@ frmImportacion::frmImportacion(QWidget* parent)
     };
 
     // Activation: a fresh screen for the current declaration.
-    setWindowTitle(QStringLiteral("Importación de Datos para") + QLatin1Char(' ') + general::RazonSocialContribuyente);
+    setWindowTitle(QStringLiteral("Importación de Datos para") + QLatin1Char(' ') +
+                   declaracion.contribuyente.razonSocial);
     cargoDisenio();
     modoSeleccion(true);
     m_tituloFormato = ui->fmeFormato->title();
@@ -196,9 +198,9 @@ void frmImportacion::vuelvoAlDisenio() {
     ui->grdDatos->setEnabled(true);
 }
 
-void frmImportacion::Ejecutar(QWidget* parent) {
+void frmImportacion::Ejecutar(QWidget* parent, const Declaracion& declaracion) {
     try {
-        frmImportacion pantalla(parent);
+        frmImportacion pantalla(declaracion, parent);
         pantalla.exec();
         QApplication::processEvents();
     } catch (const DbError& e) {

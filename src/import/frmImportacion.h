@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Declaracion.h"
 #include "import/DisenioImportacion.h"
 
 #include <QDialog>
@@ -14,16 +15,16 @@ namespace Ui {
 class frmImportacion;
 }
 
-// The import screen of the current declaration: layout choice, design check, reading with its result
+// The import screen of one declaration: layout choice, design check, reading with its result
 // log, record viewer and, after a correct reading, the load.
 class frmImportacion : public QDialog {
     Q_OBJECT
 public:
-    explicit frmImportacion(QWidget* parent = nullptr);
+    explicit frmImportacion(const Declaracion& declaracion, QWidget* parent = nullptr);
     ~frmImportacion() override;
 
-    // Entry from the customer screen: shows the screen modally for DeclaracionActual and discards it.
-    static void Ejecutar(QWidget* parent);
+    // Entry from the customer screen: shows the screen modally for the declaration and discards it.
+    static void Ejecutar(QWidget* parent, const Declaracion& declaracion);
 
     // The keys under which the two file dialogs remember their folders (DialogoArchivo).
     static inline const QString kDialogoOrigen = QStringLiteral("importacion_origen");

@@ -37,7 +37,7 @@ QString obtenerLineaComando(const QStringList& arguments) {
     return arguments.size() > 1 ? arguments.at(1).trimmed() : QString();
 }
 
-bool leoContribuyente() {
+bool leoContribuyente(Contribuyente& c) {
     DbSession& host = general::HostSession();
     QString error;
     if (host.OpenDatabase(ProgramPaths::hostDatabase(), false, true, &error) != 0) {
@@ -48,21 +48,20 @@ bool leoContribuyente() {
     bool encontrado = false;
     try {
         // The query is gone before the session may be closed below.
-        QSqlQuery q = host.query(QStringLiteral("SELECT * FROM contribs WHERE cuit = ?"), {general::DatoCuit});
+        QSqlQuery q = host.query(QStringLiteral("SELECT * FROM contribs WHERE cuit = ?"), {c.datoCuit});
         if (q.next()) {
             encontrado = true;
-            general::RazonSocialContribuyente = q.value(QStringLiteral("descrip")).toString();
-            general::NroContribuyente = q.value(QStringLiteral("nContrib")).toLongLong();
-            general::TipoPersona = q.value(QStringLiteral("tipoPersona")).toInt();
+            c.razonSocial = q.value(QStringLiteral("descrip")).toString();
+            c.nro = q.value(QStringLiteral("nContrib")).toLongLong();
+            c.tipoPersona = q.value(QStringLiteral("tipoPersona")).toInt();
         }
     } catch (const DbError& e) {
         error = QStringLiteral("No se pudo leer el archivo de contribuyentes.\nArchivo: ") +
                 ProgramPaths::hostDatabase() + QLatin1Char('\n') + e.description;
     }
     if (encontrado) return true;
-    msg().ShowError(error.isEmpty()
-                        ? QStringLiteral("Imposible localizar los datos del contribuyente ") + general::DatoCuit
-                        : error);
+    msg().ShowError(error.isEmpty() ? QStringLiteral("Imposible localizar los datos del contribuyente ") + c.datoCuit
+                                    : error);
     host.Close();
     return false;
 }
@@ -132,7 +131,7 @@ bool vinculoTablas() {
 }
 
 namespace {
-bool pasosInicio(const QStringList& arguments, const Callbacks& cb) {
+bool pasosInicio(const QStringList& arguments, Contribuyente& c, const Callbacks& cb) {
     auto progress = [&](const char* caption) {
         if (cb.progress) cb.progress(QString::fromUtf8(caption));
     };
@@ -142,32 +141,34 @@ bool pasosInicio(const QStringList& arguments, const Callbacks& cb) {
     progress("Realizando mantenimiento del sistema...");
     limpioRestos();
     progress("Cargando contribuyente....");
-    general::DatoCuit = obtenerLineaComando(arguments);
-    if (general::DatoCuit.isEmpty()) {
+    c = Contribuyente();
+    c.datoCuit = obtenerLineaComando(arguments);
+    if (c.datoCuit.isEmpty()) {
         msg().ShowError(QStringLiteral("El ingreso al sistema se debe realizar por medio del módulo R.O.Fe."));
         return false;
     }
-    general::CuitContribuyente = general::soloDigitos(general::DatoCuit).toDouble();
-    if (!leoContribuyente()) return false;
+    c.cuit = general::soloDigitos(c.datoCuit).toDouble();
+    if (!leoContribuyente(c)) return false;
     progress("Creando base de datos...");
-    if (!GeneraBase::comprueboYCreoBase(ProgramPaths::ownDatabase())) return false;
+    bool existia = false;
+    if (!GeneraBase::comprueboYCreoBase(ProgramPaths::ownDatabase(), existia)) return false;
     QDir::setCurrent(ProgramPaths::programDir());
     progress("Inicializando base de datos...");
     if (!abroBases()) return false;
     progress("Vinculando tablas...");
     if (!vinculoTablas()) return false;
-    if (general::BaseExistia) GeneraBase::actualizoBase(general::OwnSession(), cb.showUpdating);
+    if (existia) GeneraBase::actualizoBase(general::OwnSession(), cb.showUpdating);
     GeneraBase::creoConsuVista(general::OwnSession());
     progress("Cargando aplicación...");
     return true;
 }
 } // namespace
 
-bool secuenciaInicio(const QStringList& arguments, const Callbacks& cb) {
+bool secuenciaInicio(const QStringList& arguments, Contribuyente& contribuyente, const Callbacks& cb) {
     // An engine error no step handles (an own file without its tables, say) ends the start-up with its
     // description instead of escaping from the start-up screen.
     try {
-        return pasosInicio(arguments, cb);
+        return pasosInicio(arguments, contribuyente, cb);
     } catch (const DbError& e) {
         msg().ShowError(e.description);
     } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Declaracion.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +20,8 @@ const QStringList& tablasVinculadas();
 
 // The taxpayer CUIT text: the first argument after the program name, or empty.
 QString obtenerLineaComando(const QStringList& arguments);
-bool leoContribuyente();
+// Finds `c.datoCuit` in the host's taxpayer file and fills in the rest of `c`.
+bool leoContribuyente(Contribuyente& c);
 bool abroBases();
 bool vinculoTablas();
 
@@ -27,8 +30,9 @@ struct Callbacks {
     std::function<void(bool)> showUpdating;       // the upgrade label shown / hidden
 };
 
-// Steps 2 to 12 of the start-up; true when the program can go on.
-bool secuenciaInicio(const QStringList& arguments, const Callbacks& callbacks = {});
+// Steps 2 to 12 of the start-up; true when the program can go on, with the taxpayer named on the command line
+// in `contribuyente`.
+bool secuenciaInicio(const QStringList& arguments, Contribuyente& contribuyente, const Callbacks& callbacks = {});
 
 // The program folder's lock for this run, or nullptr when a live copy of the program holds it. A lock left
 // by a process that is gone, one that cannot be read or one written on another machine is taken over. A

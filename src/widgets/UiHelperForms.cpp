@@ -191,7 +191,7 @@ public:
         if (watched != m_form) {
             if (watched == m_form->focusWidget() && watched->isWidgetType() &&
                 static_cast<QWidget*>(watched)->window() == m_form)
-                m_usos = MessageService::usos;
+                m_usos = MessageService::instance().usos;
             return false;
         }
         if (key->key() == Qt::Key_Escape) {
@@ -199,7 +199,8 @@ public:
             return true;
         }
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
-        if (m_form->focusWidget() == nullptr || m_form->focusWidget() == m_form) m_usos = MessageService::usos;
+        if (m_form->focusWidget() == nullptr || m_form->focusWidget() == m_form)
+            m_usos = MessageService::instance().usos;
         QWidget* focus = m_form->focusWidget();
         if (focus && focus->property("enterPropio").toBool()) return true;
         // A check box or option keeps Space for itself; Enter from it acts as from any field.
@@ -208,7 +209,7 @@ public:
             b->click();
             return true;
         }
-        if (m_usos != MessageService::usos) return true;
+        if (m_usos != MessageService::instance().usos) return true;
         if (QAbstractButton* b = FindButton(m_form, m_enter)) b->click();
         return true;
     }

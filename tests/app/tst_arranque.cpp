@@ -70,12 +70,15 @@ private slots:
         QStringList captions;
         Arranque::Callbacks cb;
         cb.progress = [&](const QString& c) { captions.append(c); };
-        QVERIFY(Arranque::secuenciaInicio({"tolv2", "30-71234567-1"}, cb));
+        Contribuyente c;
+        QVERIFY(!QFileInfo::exists(dir.path("TOLV2.db")));
+        QVERIFY(Arranque::secuenciaInicio({"tolv2", "30-71234567-1"}, c, cb));
         QCOMPARE(messages->texts(), QStringList());
-        QVERIFY(!general::BaseExistia);
-        QCOMPARE(general::CuitContribuyente, 30712345671.0);
-        QCOMPARE(general::RazonSocialContribuyente, QStringLiteral("DISTRIBUIDORA DEL SUR S.A."));
-        QCOMPARE(general::TipoPersona, 2);
+        QVERIFY(QFileInfo::exists(dir.path("TOLV2.db")));
+        QCOMPARE(c.datoCuit, QStringLiteral("30-71234567-1"));
+        QCOMPARE(c.cuit, 30712345671.0);
+        QCOMPARE(c.razonSocial, QStringLiteral("DISTRIBUIDORA DEL SUR S.A."));
+        QCOMPARE(c.tipoPersona, 2);
         QCOMPARE(captions.first(), QStringLiteral("Verificando configuración del sistema..."));
         QCOMPARE(captions.last(), QStringLiteral("Cargando aplicación..."));
         // Reference tables are joined with own tables in one statement.
@@ -87,11 +90,16 @@ private slots:
         QCOMPARE(q.value(0).toString(), QStringLiteral("Telefonia Movil"));
         q.finish();
         QVERIFY(general::OwnSession().tableExists(QStringLiteral("ConsuVista")));
+        // What the first run wrote is found by the next: the file is opened, not made again.
+        general::OwnSession().Execute(
+            QStringLiteral("INSERT INTO ddjj (cuit, Dj_TipoDJ, Dj_Anio) VALUES (1, '1', 2024)"));
         stopProgram();
 
-        QVERIFY(startProgramIn(dir));
-        QVERIFY(general::BaseExistia);
+        QVERIFY(Arranque::secuenciaInicio({"tolv2", "30-71234567-1"}, c, cb));
         QCOMPARE(messages->texts(), QStringList());
+        QSqlQuery otra = general::OwnSession().query(QStringLiteral("SELECT count(*) FROM ddjj WHERE cuit = 1"));
+        QVERIFY(otra.next());
+        QCOMPARE(otra.value(0).toInt(), 1);
     }
 
     void failuresAsTheUserMeetsThem_data() {
@@ -163,7 +171,8 @@ private slots:
             QVERIFY(holder.waitForReadyRead(5000));
         }
         ScopedScriptedMessages messages;
-        QVERIFY(!Arranque::secuenciaInicio({"tolv2", cuit}));
+        Contribuyente c;
+        QVERIFY(!Arranque::secuenciaInicio({"tolv2", cuit}, c));
         QString esperado = message;
         esperado.replace("{padre}", QDir::cleanPath(dir.programDir() + "/..")).replace("{programa}", dir.programDir());
         QCOMPARE(messages->texts(), QStringList{esperado});
@@ -265,11 +274,11 @@ private slots:
         const QByteArray antes = huella(propia);
 
         ScopedScriptedMessages messages;
-        const bool ok = Arranque::secuenciaInicio({"tolv2", "30-71234567-1"});
+        Contribuyente c;
+        const bool ok = Arranque::secuenciaInicio({"tolv2", "30-71234567-1"}, c);
         if (mensaje.isEmpty()) {
             QVERIFY(ok);
             QCOMPARE(messages->texts(), QStringList());
-            QVERIFY(!general::BaseExistia);
             QVERIFY(general::OwnSession().tableExists(QStringLiteral("Consumo")));
             return;
         }

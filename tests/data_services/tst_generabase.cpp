@@ -16,8 +16,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("TOLV2.db"));
         ScopedScriptedMessages messages;
-        QVERIFY(GeneraBase::comprueboYCreoBase(path));
-        QVERIFY(!general::BaseExistia);
+        bool existia = true;
+        QVERIFY(GeneraBase::comprueboYCreoBase(path, existia));
+        QVERIFY(!existia);
         QVERIFY(messages->entries.isEmpty());
         QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
@@ -30,8 +31,8 @@ private slots:
         for (const auto& [table, columns] : expected)
             QCOMPARE(s.tableColumns(table).size(), columns);
 
-        QVERIFY(GeneraBase::comprueboYCreoBase(path));
-        QVERIFY(general::BaseExistia);
+        QVERIFY(GeneraBase::comprueboYCreoBase(path, existia));
+        QVERIFY(existia);
     }
 
     // A file that cannot be made is told once, and the start-up is told to end.
@@ -39,7 +40,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("sin/carpeta/TOLV2.db"));
         ScopedScriptedMessages messages;
-        QVERIFY(!GeneraBase::comprueboYCreoBase(path));
+        bool existia = true;
+        QVERIFY(!GeneraBase::comprueboYCreoBase(path, existia));
         QCOMPARE(messages->texts().size(), 1);
         QVERIFY(messages->last().startsWith(QStringLiteral("No se pudo crear la base de datos")));
         QVERIFY(!QFile::exists(path));

@@ -98,21 +98,23 @@ private slots:
     }
 
     void declarationFilter() {
-        general::CuitContribuyente = 30712345671.0;
-        general::setDeclaracionActual({QStringLiteral("2"), 1, 2024, 3, 6, 5});
-        QCOMPARE(general::FiltroDeclaracion,
+        const DeclarationKey k{30712345671.0, QStringLiteral("2"), 1, 2024, 3, 6, 5};
+        QCOMPARE(general::filtroDeclaracion(k),
                  QStringLiteral("cuit=30712345671 and Dj_Anio=2024 and Dj_Periodo=3 and Dj_TipoDj='2' and "
                                 "Dj_NroRectif=1 and Dj_tipoServ=6 and Dj_TipoPresentacion= 5"));
         // The type is text in the filter: a quote in it stays inside the literal.
-        general::setDeclaracionActual({QStringLiteral("1' or '1'='1"), 0, 2024, 3, 6, 5});
-        QVERIFY(general::FiltroDeclaracion.contains(QStringLiteral("Dj_TipoDj='1'' or ''1''=''1' and ")));
-        general::setDeclaracionActual({QStringLiteral("2"), 1, 2024, 3, 6, 5});
-        QVERIFY(general::filtroDeclaracion(QStringLiteral("c"))
+        const DeclarationKey hostil{30712345671.0, QStringLiteral("1' or '1'='1"), 0, 2024, 3, 6, 5};
+        QVERIFY(general::filtroDeclaracion(hostil).contains(QStringLiteral("Dj_TipoDj='1'' or ''1''=''1' and ")));
+        QVERIFY(general::filtroDeclaracion(k, QStringLiteral("c"))
                     .startsWith(QStringLiteral("c.cuit=30712345671 and c.Dj_Anio")));
+        // Two declarations at once: each filter is its own key's.
+        const DeclarationKey otra{20123456786.0, QStringLiteral("1"), 0, 2023, 1, 2, 1};
+        QVERIFY(general::filtroDeclaracion(otra).startsWith(QStringLiteral("cuit=20123456786 and Dj_Anio=2023")));
         QVariantMap row;
-        general::asignoClave(row);
+        general::asignoClave(row, k);
         QCOMPARE(row.value(QStringLiteral("Dj_TipoPresentacion")).toInt(), 5);
         QCOMPARE(row.value(QStringLiteral("cuit")).toDouble(), 30712345671.0);
+        QCOMPARE(general::valoresClave(otra), QVariantList({20123456786.0, QStringLiteral("1"), 0, 2023, 1, 2, 1}));
     }
 
     // A row with Null columns and quotes is found again after a re-query, as the lists need.

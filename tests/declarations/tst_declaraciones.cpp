@@ -15,12 +15,11 @@ const QStringList kTablas = {"ddjj", "Cliente", "Consumo", "Domicilio", "liqMult
 
 DeclarationKey clave(const QString& tipo, qint64 rectif, qint64 anio, qint64 periodo = 1, qint64 serv = 1,
                      qint64 pres = 1) {
-    return DeclarationKey{tipo, rectif, anio, periodo, serv, pres};
+    return claveDemo(tipo, rectif, anio, periodo, serv, pres);
 }
 
 QString criterio(const DeclarationKey& k) {
-    general::setDeclaracionActual(k);
-    return general::FiltroDeclaracion;
+    return general::filtroDeclaracion(k);
 }
 
 int filas(const QString& tabla, const DeclarationKey& k) {
@@ -30,9 +29,8 @@ int filas(const QString& tabla, const DeclarationKey& k) {
 }
 
 void fila(const QString& tabla, const DeclarationKey& k, const QVariantMap& resto) {
-    general::setDeclaracionActual(k);
     QVariantMap f = resto;
-    general::asignoClave(f);
+    general::asignoClave(f, k);
     UiHelper::InsertRow(general::OwnSession(), tabla, f);
 }
 
@@ -125,9 +123,9 @@ private slots:
     }
 
     void claveDelAlta() {
-        const DeclarationKey original = claveAlta({1, 2, "2024", 3, 1, "7"});
+        const DeclarationKey original = claveAlta(30712345671.0, {1, 2, "2024", 3, 1, "7"});
         QCOMPARE(original, clave("1", 0, 2024, 3, 1, 2));
-        QCOMPARE(claveAlta({1, 2, "2024", 3, 2, "7"}).nroRectif, 7);
+        QCOMPARE(claveAlta(30712345671.0, {1, 2, "2024", 3, 2, "7"}).nroRectif, 7);
     }
 
     void altaDuplicada() {
@@ -141,7 +139,7 @@ private slots:
         QCOMPARE(m->entries.size(), 1);
         QCOMPARE(m->entries.first().kind, QStringLiteral("warning"));
         QCOMPARE(m->last(), QStringLiteral("La declaración jurada ya existe."));
-        QCOMPARE(ObtengoPrimerServicio(), 1);
+        QCOMPARE(ObtengoPrimerServicio(30712345671.0), 1);
     }
 
     void bajaBorraTodasSusFilasYNadaMas() {
@@ -152,7 +150,7 @@ private slots:
         conDatos(a);
         conDatos(b);
         conDatos(c);
-        QVERIFY(eliminoDeclaracion(general::CuitContribuyente, a));
+        QVERIFY(eliminoDeclaracion(a));
         for (const QString& t : kTablas) {
             QCOMPARE(filas(t, a), 0);
             QVERIFY2(filas(t, b) > 0, qPrintable(t));
@@ -165,7 +163,6 @@ private slots:
         ScopedScriptedMessages m;
         const DeclarationKey original = clave("1", 0, 2024, 2);
         conDatos(original);
-        general::setDeclaracionActual(original);
         general::OwnSession().Execute("update ddjj set Dj_Generada='Si', Dj_FechaGenerada='2024-08-01', "
                                       "Dj_Hora='2024-08-01 10:00:00', Dj_FechaVencimiento='2024-08-15' where " +
                                       criterio(original));
@@ -230,23 +227,21 @@ private slots:
         const DeclarationKey otra = clave("1", 0, 2024, 5);
         conDatos(k);
         conDatos(otra);
-        general::setDeclaracionActual(k);
         general::OwnSession().Execute("update ddjj set Dj_Generada='Si', Dj_FechaGenerada='2024-08-01' where " +
-                                      general::FiltroDeclaracion);
+                                      criterio(k));
         QCOMPARE(ramasDe("1"), (QStringList{"consu", "liq"}));
         QCOMPARE(ramasDe("3"), QStringList{"mul"});
-        QVERIFY(ramaLlena("consu"));
-        QVERIFY(ramaLlena("liq"));
+        QVERIFY(ramaLlena(k, "consu"));
+        QVERIFY(ramaLlena(k, "liq"));
+        QVERIFY(!ramaLlena(DeclarationKey(), "consu"));
 
-        QVERIFY(borroRama("liq"));
-        QVERIFY(!ramaLlena("liq"));
-        QVERIFY(ramaLlena("consu"));
-        QVERIFY(UiHelper::LookupValue(general::OwnSession(), "ddjj", "Dj_FechaGenerada", general::FiltroDeclaracion, 1)
-                    .isNull());
+        QVERIFY(borroRama(k, "liq"));
+        QVERIFY(!ramaLlena(k, "liq"));
+        QVERIFY(ramaLlena(k, "consu"));
+        QVERIFY(UiHelper::LookupValue(general::OwnSession(), "ddjj", "Dj_FechaGenerada", criterio(k), 1).isNull());
 
-        QVERIFY(borroRama("main"));
-        general::setDeclaracionActual(k);
-        QVERIFY(!ramaLlena("consu"));
+        QVERIFY(borroRama(k, "main"));
+        QVERIFY(!ramaLlena(k, "consu"));
         for (const char* t : {"Cliente", "Consumo", "Domicilio"})
             QCOMPARE(filas(t, k), 0);
         // The fines are not a branch of a consumption declaration; the other declaration is untouched.
@@ -257,11 +252,9 @@ private slots:
 
         const DeclarationKey multa = clave("3", 0, 2024, 1);
         conDatos(multa);
-        general::setDeclaracionActual(multa);
-        QVERIFY(ramaLlena("mul"));
-        QVERIFY(borroRama("main"));
-        general::setDeclaracionActual(multa);
-        QVERIFY(!ramaLlena("mul"));
+        QVERIFY(ramaLlena(multa, "mul"));
+        QVERIFY(borroRama(multa, "main"));
+        QVERIFY(!ramaLlena(multa, "mul"));
         QCOMPARE(filas("Cliente", multa), 1);
         QVERIFY(m->entries.isEmpty());
     }

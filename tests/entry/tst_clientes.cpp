@@ -18,18 +18,18 @@ DbSession& own() {
     return general::OwnSession();
 }
 
+// The declaration the cases work on, named by declaracion().
+DeclarationKey& dj() {
+    static DeclarationKey k;
+    return k;
+}
+
 void declaracion(qint64 tipoServ) {
-    DeclarationKey k;
-    k.tipoDJ = QStringLiteral("1");
-    k.anio = 2025;
-    k.periodo = 2;
-    k.tipoServ = tipoServ;
-    k.tipoPresentacion = 1;
-    general::setDeclaracionActual(k);
+    dj() = claveDemo(QStringLiteral("1"), 0, 2025, 2, tipoServ, 1);
     own().Execute(
         QStringLiteral("INSERT OR IGNORE INTO ddjj (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, "
                        "Dj_TipoServ, Dj_TipoPresentacion, Dj_Generada) VALUES (?, '1', 0, 2025, 2, ?, 1, 'No')"),
-        {general::CuitContribuyente, tipoServ});
+        {dj().cuit, tipoServ});
 }
 
 QVariant uno(const QString& sql, const QVariantList& v = {}) {
@@ -39,7 +39,7 @@ QVariant uno(const QString& sql, const QVariantList& v = {}) {
 
 int cuenta(const QString& tabla, double clave) {
     return uno(QStringLiteral("select count(*) from ") + tabla + QStringLiteral(" where Djc_claveDoc=? and ") +
-                   general::FiltroDeclaracion,
+                   general::filtroDeclaracion(dj()),
                {clave})
         .toInt();
 }
@@ -272,23 +272,23 @@ private slots:
         declaracion(1);
         ScopedScriptedMessages m;
         Clientes::Datos forma1 = clienteDoc();
-        QVERIFY(Clientes::aceptoCliente(own(), forma1, 0));
+        QVERIFY(Clientes::aceptoCliente(own(), dj(), forma1, 0));
         Clientes::Datos forma3 = clienteDoc();
         forma3.nombre = QStringLiteral("GOMEZ LUIS");
         forma3.nroDoc = QStringLiteral("22222222");
         forma3.tipoClave = 1;
         forma3.docCuit = QStringLiteral("20-22222222-3");
-        QVERIFY(Clientes::aceptoCliente(own(), forma3, 0));
+        QVERIFY(Clientes::aceptoCliente(own(), dj(), forma3, 0));
         Clientes::Datos forma2;
         forma2.nombre = QStringLiteral("EMPRESA SA");
         forma2.tipoClave = 1;
         forma2.docCuit = QStringLiteral("30-71234567-1");
         forma2.categIva = 1;
-        QVERIFY(Clientes::aceptoCliente(own(), forma2, 0));
+        QVERIFY(Clientes::aceptoCliente(own(), dj(), forma2, 0));
 
         QSqlQuery q = own().query(QStringLiteral("select Djc_claveDoc, Djc_TipoCargaDoc, Djc_tipoClaveDoc, Djc_Doc, "
                                                  "Djc_tipoDoc from Cliente where ") +
-                                  general::FiltroDeclaracion + QStringLiteral(" order by Djc_claveDoc"));
+                                  general::filtroDeclaracion(dj()) + QStringLiteral(" order by Djc_claveDoc"));
         QStringList filas;
         while (q.next())
             filas << QStringLiteral("%1/%2/%3/%4/%5")
@@ -301,21 +301,21 @@ private slots:
         // The document of the form-3 customer is taken, as its key and as a document.
         Clientes::Datos otro = clienteDoc();
         otro.nroDoc = QStringLiteral("22222222");
-        QVERIFY(Clientes::hayDuplicado(own(), Clientes::pruebaDuplicado(otro)));
+        QVERIFY(Clientes::hayDuplicado(own(), dj(), Clientes::pruebaDuplicado(otro)));
         otro.nroDoc = QStringLiteral("33333333");
-        QVERIFY(!Clientes::hayDuplicado(own(), Clientes::pruebaDuplicado(otro)));
+        QVERIFY(!Clientes::hayDuplicado(own(), dj(), Clientes::pruebaDuplicado(otro)));
 
         // Written past the checks, the same key is refused by the table with its own message.
-        QVERIFY(!Clientes::aceptoCliente(own(), clienteDoc(), 0));
+        QVERIFY(!Clientes::aceptoCliente(own(), dj(), clienteDoc(), 0));
         QCOMPARE(m->last(), QStringLiteral("Los datos para ese Número de DNI/CUIT ya existen."));
 
-        const std::optional<Clientes::Datos> leido = Clientes::leoCliente(own(), 20222222223.0);
+        const std::optional<Clientes::Datos> leido = Clientes::leoCliente(own(), dj(), 20222222223.0);
         QVERIFY(leido);
         QCOMPARE(leido->docCuit, QStringLiteral("20-22222222-3"));
         QCOMPARE(leido->nroDoc, QStringLiteral("22222222"));
         QCOMPARE(leido->tipoDoc.toInt(), 1);
         QCOMPARE(leido->cuitCargado, leido->docCuit);
-        QCOMPARE(Clientes::cantidadClientes(own()), 3);
+        QCOMPARE(Clientes::cantidadClientes(own(), dj()), 3);
     }
 
     // A changed key carries consumption and addresses along in one transaction; a failure in the last update
@@ -323,18 +323,18 @@ private slots:
     void cambioDeClave() {
         declaracion(2);
         ScopedScriptedMessages m;
-        QVERIFY(Clientes::aceptoCliente(own(), clienteDoc(), 0));
+        QVERIFY(Clientes::aceptoCliente(own(), dj(), clienteDoc(), 0));
         double nro = 0;
-        QVERIFY(Domicilios::guardoDomicilios(own(), domicilioCompleto(), 2, 12345678, nro, true));
-        QVERIFY(Domicilios::guardoDomicilios(own(), domicilioCompleto(), 2, 12345678, nro, true));
+        QVERIFY(Domicilios::guardoDomicilios(own(), dj(), domicilioCompleto(), 2, 12345678, nro, true));
+        QVERIFY(Domicilios::guardoDomicilios(own(), dj(), domicilioCompleto(), 2, 12345678, nro, true));
         QCOMPARE(nro, 2.0);
 
-        Clientes::Datos d = *Clientes::leoCliente(own(), 12345678);
+        Clientes::Datos d = *Clientes::leoCliente(own(), dj(), 12345678);
         d.tipoClave = 2;
         d.docCuit = QStringLiteral("27-33333333-9");
         own().Execute(QStringLiteral("CREATE TRIGGER falla BEFORE UPDATE ON Domicilio BEGIN SELECT "
                                      "RAISE(ABORT, 'falla provocada'); END"));
-        QVERIFY(!Clientes::aceptoCliente(own(), d, 12345678));
+        QVERIFY(!Clientes::aceptoCliente(own(), dj(), d, 12345678));
         QVERIFY(m->last().contains(QStringLiteral("falla provocada")));
         QCOMPARE(own().transactionDepth(), 0);
         for (const QString& t : {QStringLiteral("Cliente"), QStringLiteral("Consumo"), QStringLiteral("Domicilio")}) {
@@ -343,7 +343,7 @@ private slots:
         }
         own().Execute(QStringLiteral("DROP TRIGGER falla"));
 
-        QVERIFY(Clientes::aceptoCliente(own(), d, 12345678));
+        QVERIFY(Clientes::aceptoCliente(own(), dj(), d, 12345678));
         QCOMPARE(cuenta(QStringLiteral("Cliente"), 27333333339.0), 1);
         QCOMPARE(cuenta(QStringLiteral("Consumo"), 27333333339.0), 2);
         QCOMPARE(cuenta(QStringLiteral("Domicilio"), 27333333339.0), 4);
@@ -352,7 +352,7 @@ private slots:
         QCOMPARE(uno(QStringLiteral("select Djc_Doc from Cliente where Djc_claveDoc=27333333339")).toDouble(),
                  12345678.0);
 
-        QVERIFY(Clientes::borroCliente(own(), 27333333339.0));
+        QVERIFY(Clientes::borroCliente(own(), dj(), 27333333339.0));
         for (const QString& t : {QStringLiteral("Cliente"), QStringLiteral("Consumo"), QStringLiteral("Domicilio")})
             QCOMPARE(cuenta(t, 27333333339.0), 0);
     }
@@ -362,21 +362,21 @@ private slots:
     void filasSinCliente() {
         declaracion(3);
         ScopedScriptedMessages m;
-        QVERIFY(Clientes::aceptoCliente(own(), clienteDoc(), 0));
+        QVERIFY(Clientes::aceptoCliente(own(), dj(), clienteDoc(), 0));
         double nro = 0;
-        QVERIFY(Domicilios::guardoDomicilios(own(), domicilioCompleto(), 3, 12345678, nro, true));
-        QVERIFY(Domicilios::guardoDomicilios(own(), domicilioCompleto(), 3, 44444444, nro, true));
-        QVERIFY(Clientes::borroSinCliente(own(), 12345678));
+        QVERIFY(Domicilios::guardoDomicilios(own(), dj(), domicilioCompleto(), 3, 12345678, nro, true));
+        QVERIFY(Domicilios::guardoDomicilios(own(), dj(), domicilioCompleto(), 3, 44444444, nro, true));
+        QVERIFY(Clientes::borroSinCliente(own(), dj(), 12345678));
         QCOMPARE(cuenta(QStringLiteral("Domicilio"), 12345678), 2);
-        QVERIFY(Clientes::borroSinCliente(own(), 44444444));
+        QVERIFY(Clientes::borroSinCliente(own(), dj(), 44444444));
         QCOMPARE(cuenta(QStringLiteral("Domicilio"), 44444444), 0);
         QCOMPARE(cuenta(QStringLiteral("Consumo"), 44444444), 0);
 
-        QVERIFY(Domicilios::guardoDomicilios(own(), domicilioCompleto(), 3, 55555555, nro, true));
+        QVERIFY(Domicilios::guardoDomicilios(own(), dj(), domicilioCompleto(), 3, 55555555, nro, true));
         declaracion(4);
-        QVERIFY(Domicilios::guardoDomicilios(own(), domicilioCompleto(), 4, 55555555, nro, true));
+        QVERIFY(Domicilios::guardoDomicilios(own(), dj(), domicilioCompleto(), 4, 55555555, nro, true));
         declaracion(3);
-        QCOMPARE(Clientes::borroHuerfanos(own()), 3);
+        QCOMPARE(Clientes::borroHuerfanos(own(), dj()), 3);
         QCOMPARE(cuenta(QStringLiteral("Domicilio"), 55555555), 0);
         QCOMPARE(cuenta(QStringLiteral("Domicilio"), 12345678), 2);
         declaracion(4);
@@ -592,7 +592,7 @@ private slots:
         d.fac.telPref = QStringLiteral("011");
         d.fac.telNro = QStringLiteral("45671234");
         double nro = 0;
-        QVERIFY(Domicilios::guardoDomicilios(own(), d, 1, 20444444445.0, nro, true));
+        QVERIFY(Domicilios::guardoDomicilios(own(), dj(), d, 1, 20444444445.0, nro, true));
         QCOMPARE(nro, 1.0);
         QSqlQuery q = own().query(QStringLiteral("select Djd_TipoDomicilio, n_Partido, n_NroPdo, n_NroPda, n_DigitoV, "
                                                  "n_TelPref, n_TelNro, n_Numero, b_Sin_Numero from Domicilio where "
@@ -618,7 +618,7 @@ private slots:
             QStringLiteral("1234.5/15000.75/120.5/3/null"));
 
         // A second number; modifying the first keeps its number and clears the house number it no longer has.
-        QVERIFY(Domicilios::guardoDomicilios(own(), d, 1, 20444444445.0, nro, true));
+        QVERIFY(Domicilios::guardoDomicilios(own(), dj(), d, 1, 20444444445.0, nro, true));
         QCOMPARE(nro, 2.0);
         d.sum.numero.clear();
         d.sum.sinNumero = true;
@@ -628,14 +628,14 @@ private slots:
         d.consumo.metros.clear();
         d.consumo.sinMetros = true;
         nro = 1;
-        QVERIFY(Domicilios::guardoDomicilios(own(), d, 1, 20444444445.0, nro, false));
+        QVERIFY(Domicilios::guardoDomicilios(own(), dj(), d, 1, 20444444445.0, nro, false));
         QCOMPARE(nro, 1.0);
         QCOMPARE(uno(QStringLiteral("select n_Numero || '/' || b_Sin_Numero || '/' || n_Partido || '/' || "
                                     "ifnull(n_NroPdo,'null') from Domicilio where Djc_claveDoc=20444444445 and "
                                     "Djd_TipoDomicilio=1 and Djd_NroDomicilio=1"))
                      .toString(),
                  QStringLiteral("0/-1/999/null"));
-        const Domicilios::Guardado g = Domicilios::leoDomicilio(own(), 20444444445.0, 1);
+        const Domicilios::Guardado g = Domicilios::leoDomicilio(own(), dj(), 20444444445.0, 1);
         QVERIFY(g.haySum && g.hayFac && g.hayConsumo);
         QVERIFY(g.datos.consumo.sinMetros);
         QVERIFY(g.datos.partida.noInforma);
@@ -646,18 +646,18 @@ private slots:
 
         // Water stores no connection; television neither measure nor quantity.
         declaracion(2);
-        QVERIFY(Domicilios::guardoDomicilios(own(), domicilioCompleto(), 2, 1, nro, true));
+        QVERIFY(Domicilios::guardoDomicilios(own(), dj(), domicilioCompleto(), 2, 1, nro, true));
         declaracion(5);
-        QVERIFY(Domicilios::guardoDomicilios(own(), domicilioCompleto(), 5, 1, nro, true));
+        QVERIFY(Domicilios::guardoDomicilios(own(), dj(), domicilioCompleto(), 5, 1, nro, true));
         declaracion(2);
         QCOMPARE(uno(QStringLiteral("select Djs_Medida || '/' || Djs_Conexion from Consumo where Djc_claveDoc=1 and ") +
-                     general::FiltroDeclaracion)
+                     general::filtroDeclaracion(dj()))
                      .toString(),
                  QStringLiteral("1/0"));
         declaracion(5);
         QCOMPARE(uno(QStringLiteral("select Djs_Medida || '/' || Djs_Consumo || '/' || Djs_Conexion from Consumo where "
                                     "Djc_claveDoc=1 and ") +
-                     general::FiltroDeclaracion)
+                     general::filtroDeclaracion(dj()))
                      .toString(),
                  QStringLiteral("0/0.0/0"));
 
@@ -666,27 +666,27 @@ private slots:
         Domicilios::Datos movil = domicilioCompleto();
         movil.sum = {};
         movil.consumo.celular = QStringLiteral("1155551234");
-        QVERIFY(Domicilios::guardoDomicilios(own(), movil, 6, 7, nro, true));
+        QVERIFY(Domicilios::guardoDomicilios(own(), dj(), movil, 6, 7, nro, true));
         QCOMPARE(cuenta(QStringLiteral("Domicilio"), 7), 1);
         QCOMPARE(uno(QStringLiteral("select Djd_TipoDomicilio || '/' || Djs_NroCelular || '/' || Djs_Medida from "
                                     "Consumo where Djc_claveDoc=7 and ") +
-                     general::FiltroDeclaracion)
+                     general::filtroDeclaracion(dj()))
                      .toString(),
                  QStringLiteral("2/1155551234/0"));
-        QVERIFY(Domicilios::Es_Celu_Repetido(own(), 7, QStringLiteral("1155551234")));
-        QVERIFY(!Domicilios::Es_Celu_Repetido(own(), 8, QStringLiteral("1155551234")));
+        QVERIFY(Domicilios::Es_Celu_Repetido(own(), dj(), 7, QStringLiteral("1155551234")));
+        QVERIFY(!Domicilios::Es_Celu_Repetido(own(), dj(), 8, QStringLiteral("1155551234")));
 
         // Deleting a number takes both addresses and the consumption row.
         declaracion(1);
-        QVERIFY(Domicilios::borroDomicilio(own(), 20444444445.0, 2, false));
+        QVERIFY(Domicilios::borroDomicilio(own(), dj(), 20444444445.0, 2, false));
         QCOMPARE(cuenta(QStringLiteral("Domicilio"), 20444444445.0), 2);
         QCOMPARE(cuenta(QStringLiteral("Consumo"), 20444444445.0), 1);
         QVERIFY(Domicilios::esUnicoDomicilio(2, 1));
         QVERIFY(!Domicilios::esUnicoDomicilio(4, 1));
         QVERIFY(Domicilios::esUnicoDomicilio(1, 6));
         QVERIFY(!Domicilios::esUnicoDomicilio(2, 6));
-        QCOMPARE(Domicilios::proximoNroDomicilio(own(), 20444444445.0, 1), 2.0);
-        QCOMPARE(Domicilios::proximoNroDomicilio(own(), 99, 1), 1.0);
+        QCOMPARE(Domicilios::proximoNroDomicilio(own(), dj(), 20444444445.0, 1), 2.0);
+        QCOMPARE(Domicilios::proximoNroDomicilio(own(), dj(), 99, 1), 1.0);
         QVERIFY(m->entries.isEmpty());
     }
 
@@ -701,7 +701,7 @@ private slots:
         QVERIFY(Clientes::ordenLista(3, 1, false).isEmpty());
         ScopedScriptedMessages m;
         declaracion(1);
-        QSqlQuery q = own().query(Clientes::consultaLista(Clientes::ordenLista(1, -2, false)));
+        QSqlQuery q = own().query(Clientes::consultaLista(dj(), Clientes::ordenLista(1, -2, false)));
         QStringList claves;
         while (q.next())
             claves << q.value(QStringLiteral("clavecuit")).toString() + QLatin1Char('/') +
@@ -716,7 +716,7 @@ private slots:
         own().Execute(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON Consumo BEGIN SELECT "
                                      "RAISE(ABORT, 'consumo rechazado'); END"));
         double nro = 0;
-        QVERIFY(!Domicilios::guardoDomicilios(own(), domicilioCompleto(), 1, 31313131, nro, true));
+        QVERIFY(!Domicilios::guardoDomicilios(own(), dj(), domicilioCompleto(), 1, 31313131, nro, true));
         own().Execute(QStringLiteral("DROP TRIGGER falla"));
         QCOMPARE(nro, 0.0);
         QCOMPARE(cuenta(QStringLiteral("Domicilio"), 31313131), 0);
@@ -737,10 +737,10 @@ private slots:
         d.fac.observacion = QStringLiteral("CERCA DEL PEAJE");
         d.fac.piso.clear();
         double nro = 0;
-        QVERIFY(Domicilios::guardoDomicilios(own(), d, 1, 20555555556.0, nro, true));
+        QVERIFY(Domicilios::guardoDomicilios(own(), dj(), d, 1, 20555555556.0, nro, true));
         QStringList textos;
         for (int tipo : {1, 2}) {
-            QSqlQuery q = own().query(Domicilios::consultaDomicilios(), {20555555556.0, tipo});
+            QSqlQuery q = own().query(Domicilios::consultaDomicilios(dj()), {20555555556.0, tipo});
             QVERIFY(q.next());
             textos << Domicilios::textoDomicilio(q.record());
         }

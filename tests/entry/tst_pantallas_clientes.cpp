@@ -51,22 +51,24 @@ QStringList visibles(QWidget* w, const char* prefijo = "cmdMant_") {
 void elegir(QComboBox* c, const QVariant& dato) {
     c->setCurrentIndex(UiHelper::FindComboItem(dato, c));
 }
+// The declaration the cases work on, named by declaracion(), and the same with its taxpayer for the screens.
+DeclarationKey& dj() {
+    static DeclarationKey k;
+    return k;
+}
+Declaracion decl() {
+    return {contribuyentePrueba(), dj()};
+}
 void declaracion(qint64 tipoServ) {
-    DeclarationKey k;
-    k.tipoDJ = QStringLiteral("1");
-    k.anio = 2025;
-    k.periodo = 2;
-    k.tipoServ = tipoServ;
-    k.tipoPresentacion = 1;
-    general::setDeclaracionActual(k);
+    dj() = claveDemo(QStringLiteral("1"), 0, 2025, 2, tipoServ, 1);
     general::OwnSession().Execute(
         QStringLiteral("INSERT OR IGNORE INTO ddjj (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, "
                        "Dj_TipoPresentacion, Dj_Generada) VALUES (?, '1', 0, 2025, 2, ?, 1, 'No')"),
-        {general::CuitContribuyente, tipoServ});
+        {dj().cuit, tipoServ});
 }
 int domicilios(double clave) {
     QSqlQuery q = general::OwnSession().query(
-        QStringLiteral("select count(*) from Domicilio where Djc_claveDoc=? and ") + general::FiltroDeclaracion,
+        QStringLiteral("select count(*) from Domicilio where Djc_claveDoc=? and ") + general::filtroDeclaracion(dj()),
         {clave});
     return q.next() ? q.value(0).toInt() : -1;
 }
@@ -144,8 +146,8 @@ private slots:
         ScopedScriptedMessages m;
         // Addresses left by an add that never finished go when the screen opens.
         double nro = 0;
-        QVERIFY(Domicilios::guardoDomicilios(general::OwnSession(), unDomicilio(), 1, 777, nro, true));
-        frmConsumo f;
+        QVERIFY(Domicilios::guardoDomicilios(general::OwnSession(), dj(), unDomicilio(), 1, 777, nro, true));
+        frmConsumo f(decl());
         QVERIFY(f.cargo(QStringLiteral("Detalle de Consumos")));
         QCOMPARE(domicilios(777), 0);
         QCOMPARE(f.windowTitle(), QStringLiteral("Detalle de Consumos"));
@@ -155,9 +157,9 @@ private slots:
                  QStringLiteral("Cantidad de Clientes listados: 0"));
 
         // The address screen is replaced by one that stores an address number for the key it is given.
-        frmConsumo::abrirDomicilios = [](QWidget*, double clave) {
+        frmConsumo::abrirDomicilios = [](QWidget*, const DeclarationKey& k, double clave, double) {
             double n = 0;
-            Domicilios::guardoDomicilios(general::OwnSession(), unDomicilio(), 1, clave, n, true);
+            Domicilios::guardoDomicilios(general::OwnSession(), k, unDomicilio(), 1, clave, n, true);
         };
         boton(&f, 0)->click();
         QCOMPARE(f.estado(), 2);
@@ -226,9 +228,7 @@ private slots:
         QCOMPARE(hijo<QStatusBar>(&f, "sbClientes")->currentMessage(),
                  QStringLiteral("Cantidad de Clientes listados: 0"));
 
-        // The selection may still hold a customer of another declaration: an add under that same key, cancelled,
-        // still takes its addresses along.
-        Clientes::ClaveDocSeleccionada = 22222222;
+        // An add cancelled takes the addresses stored under its key along.
         boton(&f, 0)->click();
         hijo<QLineEdit>(&f, "txtNombre")->setText(QStringLiteral("GOMEZ LUIS"));
         elegir(hijo<QComboBox>(&f, "cbotipoDoc"), 1);
@@ -241,8 +241,8 @@ private slots:
         QCOMPARE(f.estado(), 5);
         QCOMPARE(hijo<QTableView>(&f, "grdDomi")->model()->rowCount(), 0);
 
-        frmConsumo::abrirImportacion = [](QWidget*) {};
-        frmConsumo g;
+        frmConsumo::abrirImportacion = [](QWidget*, const Declaracion&) {};
+        frmConsumo g(decl());
         QVERIFY(g.cargo(QStringLiteral("x")));
         QCOMPARE(visibles(&g), (QStringList{"Agre", "Salir", "Importar"}));
     }
@@ -274,11 +274,11 @@ private slots:
         MessageService* previo = &MessageService::instance();
         MessageService::install(&cajas);
         auto restauro = qScopeGuard([previo] { MessageService::install(previo); });
-        frmConsumo::abrirDomicilios = [](QWidget*, double clave) {
+        frmConsumo::abrirDomicilios = [](QWidget*, const DeclarationKey& k, double clave, double) {
             double n = 0;
-            Domicilios::guardoDomicilios(general::OwnSession(), unDomicilio(), 1, clave, n, true);
+            Domicilios::guardoDomicilios(general::OwnSession(), k, unDomicilio(), 1, clave, n, true);
         };
-        frmConsumo f;
+        frmConsumo f(decl());
         QVERIFY(f.cargo(QStringLiteral("Detalle de Consumos")));
         f.show();
         QApplication::setActiveWindow(&f);
@@ -308,7 +308,7 @@ private slots:
     void recorridoCompleto() {
         declaracion(1);
         ScopedScriptedMessages m;
-        frmConsumo f;
+        frmConsumo f(decl());
         QVERIFY(f.cargo(QStringLiteral("Detalle de Consumos")));
         f.show();
         boton(&f, 0)->click();
@@ -347,7 +347,7 @@ private slots:
         QVERIFY(grilla->model()->index(1, 0).data().toString().startsWith(QStringLiteral("CALLE 8   N°  123")));
 
         grilla->setCurrentIndex(grilla->model()->index(0, 0));
-        QCOMPARE(Clientes::NroDomicilioActual, 1.0);
+        QCOMPARE(f.nroDomicilio(), 1.0);
         m->queueAnswer(true);
         enPantallaDomicilio([](Act_Domicilio* a) { a->findChild<QPushButton*>("Cmdmant_1")->click(); });
         boton(&f, 9)->click();
@@ -362,8 +362,7 @@ private slots:
     void pantallaDomicilio() {
         declaracion(1);
         ScopedScriptedMessages m;
-        Clientes::NroDomicilioActual = 1;
-        Act_Domicilio a(12345678);
+        Act_Domicilio a(dj(), 12345678, 1);
         QVERIFY(!a.cargaFallida());
         QCOMPARE(a.estado(), 1);
         QCOMPARE(visibles(&a, "Cmdmant_"), (QStringList{"Alta", "Salir"}));
@@ -425,7 +424,7 @@ private slots:
         QCOMPARE(hijo<QLineEdit>(&a, "txtMonto")->text(), QStringLiteral("158.539.362,20"));
 
         // Opened again on the stored number: state 0; its only address number cannot be deleted here.
-        Act_Domicilio b(12345678);
+        Act_Domicilio b(dj(), 12345678, 1);
         QCOMPARE(b.estado(), 0);
         QCOMPARE(visibles(&b, "Cmdmant_"), (QStringList{"Alta", "Eliminar", "Modificar", "Salir"}));
         QCOMPARE(hijo<QLineEdit>(&b, "VTB_Calle_0")->text(), QStringLiteral("CALLE 7"));
@@ -440,7 +439,7 @@ private slots:
     void completadoDelCodigoPostal() {
         declaracion(1);
         ScopedScriptedMessages m;
-        Act_Domicilio a(1);
+        Act_Domicilio a(dj(), 1, 1);
         boton(&a, 0, "Cmdmant_")->click();
         QComboBox* cp = hijo<QComboBox>(&a, "Cbo_CPostal_0");
         QLineEdit* e = cp->lineEdit();
@@ -481,7 +480,7 @@ private slots:
     void localidadesDeLosCodigos() {
         declaracion(1);
         ScopedScriptedMessages m;
-        Act_Domicilio a(1);
+        Act_Domicilio a(dj(), 1, 1);
         boton(&a, 0, "Cmdmant_")->click();
         QComboBox* cp = hijo<QComboBox>(&a, "Cbo_CPostal_0");
         const int fila = UiHelper::FindComboItem(1900, cp);
@@ -546,7 +545,7 @@ private slots:
     void telefoniaMovil() {
         declaracion(6);
         ScopedScriptedMessages m;
-        Act_Domicilio a(5);
+        Act_Domicilio a(dj(), 5, 1);
         QTabWidget* t = hijo<QTabWidget>(&a, "SSTab");
         QVERIFY(!t->isTabVisible(0));
         QVERIFY(t->isTabVisible(1) && t->isTabVisible(2));
@@ -567,7 +566,7 @@ private slots:
                      {4, false, false, false}, {5, false, false, false}, {6, false, false, true}};
         for (const auto& c : casos) {
             declaracion(c.servicio);
-            Act_Domicilio a(5);
+            Act_Domicilio a(dj(), 5, 1);
             const QByteArray caso = QByteArray::number(c.servicio);
             QCOMPARE(!hijo<QComboBox>(&a, "cboMedida")->isHidden(), c.medida);
             QCOMPARE(!hijo<QLineEdit>(&a, "txtCantidad")->isHidden(), c.medida);

@@ -89,7 +89,7 @@ private slots:
     // A new user: the notice, the signer stored through the checks, then the declaration list.
     void delFirmanteALaLista() {
         ScopedScriptedMessages m;
-        frmDatosFir f;
+        frmDatosFir f(contribuyentePrueba());
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QCOMPARE(f.windowTitle(), QStringLiteral("Agentes de Información -  Tolvanor"));
@@ -163,14 +163,16 @@ private slots:
         QVERIFY(q.value(3).isNull());
 
         // A stored CUIT-kind signer loads into the CUIT field.
-        frmDatosFir otra;
+        frmDatosFir otra(contribuyentePrueba());
         QCOMPARE(hijo<CampoCuit>(&otra, "txtDocCUIT")->text(), QStringLiteral("20-12345678-6"));
 
         int generadas = 0;
-        frmListaDDJJ::abrirPresentacion = [&](QWidget*, const QString& titulo) {
+        frmListaDDJJ::abrirPresentacion = [&](QWidget*, const QString& titulo, const Declaracion& d) {
             ++generadas;
             QVERIFY(titulo.startsWith(QStringLiteral("Declaración Jurada            C.U.I.T. 30712345671")));
-            general::OwnSession().Execute("update ddjj set Dj_Generada='Si' where " + general::FiltroDeclaracion);
+            QCOMPARE(d.contribuyente.razonSocial, QStringLiteral("DISTRIBUIDORA DEL SUR S.A."));
+            general::OwnSession().Execute("update ddjj set Dj_Generada='Si' where " +
+                                          general::filtroDeclaracion(d.clave));
         };
         auto sinHook = qScopeGuard([] { frmListaDDJJ::abrirPresentacion = nullptr; });
         bool recorrida = false;
@@ -189,7 +191,7 @@ private slots:
     // Escape cancels an edit of the signer and never closes the screen.
     void escapeEnElFirmante() {
         ScopedScriptedMessages m;
-        frmDatosFir f;
+        frmDatosFir f(contribuyentePrueba());
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         auto* nombre = hijo<QLineEdit>(&f, "txtNombre");
@@ -209,13 +211,13 @@ private slots:
     // The list's notices are plain boxes titled "Aviso"; Escape cancels an add and otherwise leaves the list.
     void listaAvisosYEscape() {
         ScopedScriptedMessages m;
-        QVERIFY(Declaraciones::agregoDeclaracion(DeclarationKey{QStringLiteral("3"), 0, 2024, 1, 1, 1}));
-        frmListaDDJJ lista;
+        QVERIFY(Declaraciones::agregoDeclaracion(claveDemo(QStringLiteral("3"), 0, 2024, 1, 1, 1)));
+        frmListaDDJJ lista(contribuyentePrueba());
         QVERIFY(lista.inicializar());
         lista.show();
         QVERIFY(QTest::qWaitForWindowExposed(&lista));
         QCOMPARE(lista.modo(), 6);
-        QCOMPARE(general::DeclaracionActual.tipoDJ, QStringLiteral("3"));
+        QCOMPARE(lista.declaracionActual().tipoDJ, QStringLiteral("3"));
         lista.accion("R");
         QCOMPARE(m->last(), QStringLiteral("No se puede realizar una copia de la Multa. "));
         QCOMPARE(m->entries.last().kind, QStringLiteral("plain"));
@@ -233,7 +235,7 @@ private slots:
     // The sixth service: four-monthly presentation only, and a year from 2006 on when leaving the field.
     void sextoServicio() {
         ScopedScriptedMessages m;
-        frmListaDDJJ lista;
+        frmListaDDJJ lista(contribuyentePrueba());
         QVERIFY(lista.inicializar());
         lista.show();
         QVERIFY(QTest::qWaitForWindowExposed(&lista));
@@ -274,10 +276,9 @@ private slots:
 
     void copiaDesdeLaPantalla() {
         ScopedScriptedMessages m;
-        const DeclarationKey original{QStringLiteral("1"), 0, 2024, 1, 1, 1};
+        const DeclarationKey original = claveDemo(QStringLiteral("1"), 0, 2024, 1, 1, 1);
         QVERIFY(Declaraciones::agregoDeclaracion(original));
-        general::setDeclaracionActual(original);
-        frmCopiarDDJJ c;
+        frmCopiarDDJJ c(original);
         c.preparo("Copia de declaración jurada", "Original");
         c.show();
         QCOMPARE(c.windowTitle(), QStringLiteral("Copia de declaración jurada"));
@@ -294,7 +295,7 @@ private slots:
         QTest::keyClick(salir, Qt::Key_Return);
         QVERIFY(!c.isVisible());
 
-        frmCopiarDDJJ otra;
+        frmCopiarDDJJ otra(original);
         otra.preparo("Copia de declaración jurada", "Original");
         otra.accion("O");
         QVERIFY(!otra.copiaExitosa());
@@ -343,7 +344,7 @@ private:
         QVERIFY2(m.entries.isEmpty(), qPrintable(m.texts().join('|')));
         QCOMPARE(lista->modo(), 6);
         QCOMPARE(lista->modelo()->rowCount(), 1);
-        QCOMPARE(general::DeclaracionActual, (DeclarationKey{QStringLiteral("1"), 0, 2024, 3, 1, 2}));
+        QCOMPARE(lista->declaracionActual(), (claveDemo(QStringLiteral("1"), 0, 2024, 3, 1, 2)));
         QCOMPARE(anio->text(), QStringLiteral("2024"));
         QCOMPARE(lista->modelo()->data(lista->modelo()->index(0, 3)).toString(), QStringLiteral("No"));
 
@@ -361,13 +362,13 @@ private:
         QCOMPARE(lista->modo(), 6);
 
         // A second declaration, then the first one selected again.
-        QVERIFY(Declaraciones::agregoDeclaracion(DeclarationKey{QStringLiteral("1"), 0, 2023, 1, 1, 2}));
+        QVERIFY(Declaraciones::agregoDeclaracion(claveDemo(QStringLiteral("1"), 0, 2023, 1, 1, 2)));
         lista->cargoLista(false);
         QCOMPARE(lista->modelo()->rowCount(), 2);
         auto* grilla = hijo<QTableView>(lista, "grdDatos");
-        QCOMPARE(general::DeclaracionActual.anio, 2023); // sorted by year
+        QCOMPARE(lista->declaracionActual().anio, 2023); // sorted by year
         grilla->setCurrentIndex(lista->modelo()->index(1, 0));
-        QCOMPARE(general::DeclaracionActual.anio, 2024);
+        QCOMPARE(lista->declaracionActual().anio, 2024);
 
         // The tree: root and the two branches of a consumption declaration, both empty.
         QCOMPARE(tree->topLevelItemCount(), 1);
@@ -383,7 +384,7 @@ private:
         lista->abroNodo(raiz->child(0));
         QVERIFY(m.entries.isEmpty());
         lista->abroNodo(tree->topLevelItem(0)->child(1));
-        QCOMPARE(general::DeclaracionActual.anio, 2024);
+        QCOMPARE(lista->declaracionActual().anio, 2024);
         QCOMPARE(grilla->currentIndex().row(), 1);
         QCOMPARE(lista->modelo()->data(lista->modelo()->index(1, 3)).toString(), QStringLiteral("Si"));
         QCOMPARE(tree->topLevelItem(0)->child(1)->data(0, frmListaDDJJ::kRolImagen).toString(),
@@ -392,7 +393,7 @@ private:
         // Sorting by year descending keeps the selected declaration.
         QTest::mouseClick(grilla->horizontalHeader()->viewport(), Qt::LeftButton, {},
                           QPoint(grilla->horizontalHeader()->sectionViewportPosition(0) + 5, 5));
-        QCOMPARE(general::DeclaracionActual.anio, 2024);
+        QCOMPARE(lista->declaracionActual().anio, 2024);
         QCOMPARE(grilla->currentIndex().row(), 0);
 
         // Clearing the root resets the generation mark.

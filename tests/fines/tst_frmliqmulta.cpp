@@ -66,7 +66,6 @@ private slots:
         frmImpresion::mostrarVista = nullptr;
         frmLiqMulta::mostrarPresentacion = nullptr;
         FrmOpPresIntMul::mostrarDestino = nullptr;
-        Empaquetado::SobreescribirSalida = false;
     }
 
     void addChangeSortAndDelete() {
@@ -74,7 +73,7 @@ private slots:
         QVERIFY(startProgramIn(dir));
         ScopedScriptedMessages mensajes;
         DatosPrueba::agregoDeclaracion(DatosPrueba::clave(1, 2, QStringLiteral("3")));
-        frmLiqMulta w;
+        frmLiqMulta w(DatosPrueba::declaracion());
         QVERIFY(w.preparo(QStringLiteral("Pago de Multas   C.U.I.T. 30712345671   2-2025")));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -206,7 +205,7 @@ private slots:
         ScopedScriptedMessages mensajes;
         DatosPrueba::agregoDeclaracion(DatosPrueba::clave(1, 2, QStringLiteral("3")));
         DatosPrueba::agregoFirmante();
-        frmLiqMulta w;
+        frmLiqMulta w(DatosPrueba::declaracion());
         QVERIFY(w.preparo(QStringLiteral("Pago de Multas")));
         w.show();
         hijo<QPushButton>(&w, "cmdMant_0")->click();
@@ -319,9 +318,9 @@ private slots:
         d.posicionTipo = 0;
         d.fechaPago = kHoy;
         d.importe = QStringLiteral("5");
-        QVERIFY(Multas::guardoMulta(d, true));
+        QVERIFY(Multas::guardoMulta(DatosPrueba::actual(), d, true));
 
-        frmListaDDJJ lista;
+        frmListaDDJJ lista(contribuyentePrueba());
         QVERIFY(lista.inicializar());
         lista.show();
         auto* servicio = hijo<QComboBox>(&lista, "cboTipoServicio");
@@ -337,14 +336,14 @@ private slots:
             r.acepto();
             return 0;
         };
-        frmListaDDJJ::abrirMultas = [](QWidget* parent, const QString& titulo) {
+        frmListaDDJJ::abrirMultas = [](QWidget* parent, const QString& titulo, const Declaracion& d) {
             QTimer::singleShot(0, [] {
                 auto* w = qobject_cast<frmLiqMulta*>(QApplication::activeModalWidget());
                 QVERIFY(w);
                 w->accion(QStringLiteral("FG"));
                 w->accion(QStringLiteral("S"));
             });
-            frmLiqMulta::inicializo(parent, titulo, true);
+            frmLiqMulta::inicializo(parent, titulo, d, true);
         };
         auto sinHook = qScopeGuard([] { frmListaDDJJ::abrirMultas = nullptr; });
         QTreeWidgetItem* multas = hijo<QTreeWidget>(&lista, "tvwDatos")->topLevelItem(0)->child(0);

@@ -2,6 +2,7 @@
 
 #include "app/MDI.h"
 #include "data/ScriptedMessageService.h"
+#include "data/Settings.h"
 #include "data/general.h"
 #include "fines/frmVerificarArchivo.h"
 #include "generation/Empaquetado.h"
@@ -32,12 +33,13 @@ private slots:
         QVERIFY(startProgramIn(dir));
         ScopedScriptedMessages mensajes;
         DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
-        GeneradorDDJJ g(general::OwnSession());
-        LiqDDJJ::obtenerDescripPresentacion(g.descripPresentacion);
+        GeneradorDDJJ g(general::OwnSession(), contribuyentePrueba(), DatosPrueba::actual());
+        LiqDDJJ::obtenerDescripPresentacion(DatosPrueba::actual().tipoPresentacion, g.descripPresentacion);
         g.fechaVence = QStringLiteral("15/08/2025");
-        m_bueno = g.GenerarXmlTOLV(m_carpeta.path(), LiqDDJJ::nombreSalida(g.descripPresentacion));
+        m_bueno =
+            g.GenerarXmlTOLV(m_carpeta.path(), LiqDDJJ::nombreSalida(DatosPrueba::actual(), g.descripPresentacion));
         QVERIFY(!m_bueno.isEmpty());
-        QCOMPARE(Empaquetado::ultimaCarpeta, m_carpeta.path());
+        QCOMPARE(Settings::remembered(Empaquetado::kUltimaCarpeta), m_carpeta.path());
         m_roto = m_carpeta.filePath(QStringLiteral("roto.zip"));
         QFile f(m_roto);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write("no es un zip") > 0);
@@ -50,6 +52,8 @@ private slots:
         TestProgramDir dir;
         QVERIFY(startProgramIn(dir));
         ScopedScriptedMessages mensajes;
+        // This program folder's last generation went where the first one's did.
+        Settings::remember(Empaquetado::kUltimaCarpeta, m_carpeta.path());
         MDI w;
         QString carpeta;
         frmVerificarArchivo::elegirArchivos = [&](QWidget*, const QString& c) {

@@ -39,8 +39,8 @@ Multas::DatosMulta multa(int tipo, const QString& importe, const QStringList& ex
 
 QVariant columna(const QString& col, int tipo) {
     return UiHelper::LookupValue(general::OwnSession(), QStringLiteral("liqMulta"), col,
-                                 general::FiltroDeclaracion + QStringLiteral(" and Tipo=?"), QStringLiteral("?"),
-                                 {tipo});
+                                 general::filtroDeclaracion(DatosPrueba::actual()) + QStringLiteral(" and Tipo=?"),
+                                 QStringLiteral("?"), {tipo});
 }
 
 QByteArray corro(const QString& programa, const QStringList& args, int* estado = nullptr) {
@@ -61,8 +61,6 @@ struct Salida {
 class TestMultas : public QObject {
     Q_OBJECT
 private slots:
-    void init() { Empaquetado::SobreescribirSalida = false; }
-
     void storedAsTheScreenWritesIt() {
         TestProgramDir dir;
         QVERIFY(startProgramIn(dir));
@@ -70,7 +68,7 @@ private slots:
         DatosPrueba::agregoDeclaracion(DatosPrueba::clave(1, 2, QStringLiteral("3")));
 
         // Only type, date and amount: file-number columns null, "doble" 00, decimals dropped.
-        QVERIFY(Multas::guardoMulta(multa(1, "12,38"), true));
+        QVERIFY(Multas::guardoMulta(DatosPrueba::actual(), multa(1, "12,38"), true));
         QCOMPARE(columna(QStringLiteral("importe"), 1).toDouble(), 12.3);
         QVERIFY(columna(QStringLiteral("NroExp"), 1).isNull());
         QVERIFY(columna(QStringLiteral("nroRes"), 1).isNull());
@@ -79,28 +77,29 @@ private slots:
                  QDate::currentDate().addDays(30).toString(Qt::ISODate));
 
         // The same values again are a duplicate; other values of the same type hit the key.
-        QVERIFY(Multas::existeMultaIgual(multa(1, "5")));
-        QVERIFY(!Multas::existeMultaIgual(multa(1, "5", {"1", "", "2", "2004"})));
-        QVERIFY(!Multas::guardoMulta(multa(1, "5", {"1", "", "2", "2004"}, "9"), true));
+        QVERIFY(Multas::existeMultaIgual(DatosPrueba::actual(), multa(1, "5")));
+        QVERIFY(!Multas::existeMultaIgual(DatosPrueba::actual(), multa(1, "5", {"1", "", "2", "2004"})));
+        QVERIFY(!Multas::guardoMulta(DatosPrueba::actual(), multa(1, "5", {"1", "", "2", "2004"}, "9"), true));
         QCOMPARE(mensajes->texts(), QStringList{"La multa ya se encuentra cargada para este período."});
 
         // A second type, then a change of the first one's values, then its type, then a delete.
-        QVERIFY(Multas::guardoMulta(multa(2, "1.234,5", {"123", "1", "4567", "2004", ""}, "77"), true));
-        QVERIFY(Multas::guardoMulta(multa(1, "99", {"5", "", "6", "1999", "7"}), false, 1));
+        QVERIFY(Multas::guardoMulta(DatosPrueba::actual(), multa(2, "1.234,5", {"123", "1", "4567", "2004", ""}, "77"),
+                                    true));
+        QVERIFY(Multas::guardoMulta(DatosPrueba::actual(), multa(1, "99", {"5", "", "6", "1999", "7"}), false, 1));
         QCOMPARE(columna(QStringLiteral("importe"), 1).toDouble(), 99.0);
         QCOMPARE(columna(QStringLiteral("alcance"), 1).toInt(), 7);
         QVERIFY(columna(QStringLiteral("TipoExp"), 1).isNull());
-        const auto leida = Multas::leoMulta(2);
+        const auto leida = Multas::leoMulta(DatosPrueba::actual(), 2);
         QVERIFY(leida);
         QCOMPARE(leida->importe, QStringLiteral("1.234,5"));
         QCOMPARE(leida->expediente[2], QStringLiteral("0004567"));
         QCOMPARE(leida->nroRes, QStringLiteral("00000077"));
         QCOMPARE(leida->tipoTexto, Multas::tiposMulta().at(1).second);
         mensajes->clear();
-        QVERIFY(!Multas::guardoMulta(multa(2, "1"), false, 1));
+        QVERIFY(!Multas::guardoMulta(DatosPrueba::actual(), multa(2, "1"), false, 1));
         QCOMPARE(mensajes->texts(), QStringList{"La multa ya se encuentra cargada para este período."});
-        QVERIFY(Multas::eliminoMulta(1));
-        QVERIFY(!Multas::leoMulta(1));
+        QVERIFY(Multas::eliminoMulta(DatosPrueba::actual(), 1));
+        QVERIFY(!Multas::leoMulta(DatosPrueba::actual(), 1));
     }
 
     // The archive: entries, the inner data document with its records, the name and its digest.
@@ -110,10 +109,11 @@ private slots:
         ScopedScriptedMessages mensajes;
         DatosPrueba::agregoDeclaracion(DatosPrueba::clave(3, 1, QStringLiteral("3")));
         DatosPrueba::agregoFirmante();
-        QVERIFY(Multas::guardoMulta(multa(2, "1.234,56", {"123", "1", "4567", "2004", ""}, "77"), true));
+        QVERIFY(Multas::guardoMulta(DatosPrueba::actual(), multa(2, "1.234,56", {"123", "1", "4567", "2004", ""}, "77"),
+                                    true));
 
-        GeneradorMulta g(general::OwnSession());
-        g.multa = *Multas::leoMulta(2);
+        GeneradorMulta g(general::OwnSession(), contribuyentePrueba(), DatosPrueba::actual());
+        g.multa = *Multas::leoMulta(DatosPrueba::actual(), 2);
         g.leoVencimiento();
         g.leoDescripPresentacion();
         const QString nombre = g.nombreSalida();
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(QFileInfo(archivo).fileName(),
                  nombre + QLatin1Char('_') + HashService::digestFile(archivo) + QStringLiteral(".zip"));
         QCOMPARE(UiHelper::LookupValue(general::OwnSession(), QStringLiteral("ddjj"), QStringLiteral("Dj_Generada"),
-                                       general::FiltroDeclaracion, QString())
+                                       general::filtroDeclaracion(DatosPrueba::actual()), QString())
                      .toString(),
                  QStringLiteral("Si"));
 
@@ -171,7 +171,7 @@ private slots:
 
         // A packing that fails leaves the declaration as it was.
         general::OwnSession().Execute(QStringLiteral("UPDATE ddjj SET Dj_Generada = 'No' WHERE ") +
-                                      general::FiltroDeclaracion);
+                                      general::filtroDeclaracion(DatosPrueba::actual()));
         qputenv("TOLV2_ZIP", "/nonexistent/zip");
         QTemporaryDir otro;
         QVERIFY(g.genero(otro.path(), nombre).isEmpty());
@@ -191,7 +191,7 @@ private slots:
                  qPrintable(carpeta));
         QVERIFY(!QFileInfo::exists(carpeta));
         QCOMPARE(UiHelper::LookupValue(general::OwnSession(), QStringLiteral("ddjj"), QStringLiteral("Dj_Generada"),
-                                       general::FiltroDeclaracion, QString())
+                                       general::filtroDeclaracion(DatosPrueba::actual()), QString())
                      .toString(),
                  QStringLiteral("No"));
     }

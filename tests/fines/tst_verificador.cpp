@@ -144,12 +144,12 @@ private slots:
         QVERIFY(startProgramIn(dir));
         ScopedScriptedMessages mensajes;
         DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
-        GeneradorDDJJ g(general::OwnSession());
-        LiqDDJJ::obtenerDescripPresentacion(g.descripPresentacion);
+        GeneradorDDJJ g(general::OwnSession(), contribuyentePrueba(), DatosPrueba::actual());
+        LiqDDJJ::obtenerDescripPresentacion(DatosPrueba::actual().tipoPresentacion, g.descripPresentacion);
         g.fechaVence = QStringLiteral("15/08/2025");
         const QString buenas = m_carpeta.filePath(QStringLiteral("buenas"));
         QDir().mkpath(buenas);
-        m_declaracion = g.GenerarXmlTOLV(buenas, LiqDDJJ::nombreSalida(g.descripPresentacion));
+        m_declaracion = g.GenerarXmlTOLV(buenas, LiqDDJJ::nombreSalida(DatosPrueba::actual(), g.descripPresentacion));
         QVERIFY2(!m_declaracion.isEmpty(), qPrintable(mensajes->texts().join('|')));
 
         DatosPrueba::agregoDeclaracion(DatosPrueba::clave(3, 1, QStringLiteral("3")));
@@ -160,12 +160,12 @@ private slots:
         m.expediente = {"123", "1", "4567", "2004", "", ""};
         m.fechaPago = QDate::currentDate().addDays(10).toString(QStringLiteral("dd/MM/yyyy"));
         m.importe = QStringLiteral("1.234,5");
-        QVERIFY(Multas::guardoMulta(m, true));
-        GeneradorMulta gm(general::OwnSession());
-        gm.multa = *Multas::leoMulta(2);
+        QVERIFY(Multas::guardoMulta(DatosPrueba::actual(), m, true));
+        GeneradorMulta gm(general::OwnSession(), contribuyentePrueba(), DatosPrueba::actual());
+        gm.multa = *Multas::leoMulta(DatosPrueba::actual(), 2);
         gm.leoVencimiento();
         QString descrip = QStringLiteral(" ");
-        LiqDDJJ::obtenerDescripPresentacion(descrip);
+        LiqDDJJ::obtenerDescripPresentacion(DatosPrueba::actual().tipoPresentacion, descrip);
         gm.descripPresentacion = QStringLiteral(" ") + descrip;
         m_multa = gm.genero(buenas, gm.nombreSalida());
         QVERIFY2(!m_multa.isEmpty(), qPrintable(mensajes->texts().join('|')));

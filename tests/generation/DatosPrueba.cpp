@@ -1,15 +1,13 @@
 #include "DatosPrueba.h"
 
 #include "data/DbSession.h"
+#include "testsupport/TestEnv.h"
 
 namespace DatosPrueba {
 
 namespace {
-QVariantList conClave(const QVariantList& resto) {
-    const DeclarationKey& k = general::DeclaracionActual;
-    QVariantList v{general::CuitContribuyente, k.tipoDJ, k.nroRectif, k.anio, k.periodo, k.tipoServ,
-                   k.tipoPresentacion};
-    return v + resto;
+QVariantList conClave(const DeclarationKey& k, const QVariantList& resto) {
+    return general::valoresClave(k) + resto;
 }
 const QString kClave =
     QStringLiteral("cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, Dj_TipoPresentacion");
@@ -24,6 +22,7 @@ QString marcas(int n) {
 
 DeclarationKey clave(qint64 tipoServ, qint64 periodo, const QString& tipoDJ, qint64 rectif) {
     DeclarationKey k;
+    k.cuit = 30712345671.0;
     k.tipoDJ = tipoDJ;
     k.nroRectif = rectif;
     k.anio = 2025;
@@ -38,10 +37,29 @@ QString ejecuto(const QString& sql, const QVariantList& params) {
     return QString();
 }
 
+namespace {
+DeclarationKey& ultima() {
+    static DeclarationKey k;
+    return k;
+}
+} // namespace
+
+void usoDeclaracion(const DeclarationKey& k) {
+    ultima() = k;
+}
+
+const DeclarationKey& actual() {
+    return ultima();
+}
+
+Declaracion declaracion() {
+    return {contribuyentePrueba(), ultima()};
+}
+
 void agregoDeclaracion(const DeclarationKey& k) {
-    general::setDeclaracionActual(k);
+    ultima() = k;
     ejecuto(QStringLiteral("INSERT INTO ddjj (%1, Dj_Generada) VALUES (%2, 'No')").arg(kClave, marcas(0)),
-            conClave({}));
+            conClave(k, {}));
 }
 
 void agregoFirmante() {
@@ -49,7 +67,7 @@ void agregoFirmante() {
         QStringLiteral(
             "INSERT OR IGNORE INTO DatosFirmante (cuit, Fir_ApelliyNombre, Fir_TipoDocume, Fir_NroDocume, Fir_Email, "
             "Fir_CaracTelefono, Fir_NroTelefono) VALUES (?, ?, 1, '12345678', ?, 11, 45671234)"),
-        {general::CuitContribuyente, QStringLiteral("Pérez Núñez José"), QStringLiteral("jose.perez@ejemplo.com.ar")});
+        {30712345671.0, QStringLiteral("Pérez Núñez José"), QStringLiteral("jose.perez@ejemplo.com.ar")});
 }
 
 void cargoDeclaracionCompleta(const DeclarationKey& k) {
@@ -60,11 +78,11 @@ void cargoDeclaracionCompleta(const DeclarationKey& k) {
                                            "VALUES (%2)")
                                 .arg(kClave, marcas(7));
     // Document only: the key columns hold the document (DNI 30111222).
-    ejecuto(cliente, conClave({30111222.0, 1, 1, 0, 0.0, QStringLiteral("Ñandú Peña, Señora Ágata"), 5}));
+    ejecuto(cliente, conClave(k, {30111222.0, 1, 1, 0, 0.0, QStringLiteral("Ñandú Peña, Señora Ágata"), 5}));
     // Fiscal key only (CUIT).
-    ejecuto(cliente, conClave({20123456786.0, 2, 1, 0, 0.0, QStringLiteral("Gómez Juan Carlos"), 1}));
+    ejecuto(cliente, conClave(k, {20123456786.0, 2, 1, 0, 0.0, QStringLiteral("Gómez Juan Carlos"), 1}));
     // Both: CUIL and DNI.
-    ejecuto(cliente, conClave({27987654320.0, 3, 2, 1, 98765432.0, QStringLiteral("Muñoz, María Inés"), 6}));
+    ejecuto(cliente, conClave(k, {27987654320.0, 3, 2, 1, 98765432.0, QStringLiteral("Muñoz, María Inés"), 6}));
 
     const QString consumo =
         QStringLiteral("INSERT INTO Consumo (%1, Djc_claveDoc, Djd_TipoDomicilio, Djd_NroDomicilio, "
@@ -72,10 +90,10 @@ void cargoDeclaracionCompleta(const DeclarationKey& k) {
                        "Djs_Metros, Djs_Conexion, Djs_NroCelular) "
                        "VALUES (%2)")
             .arg(kClave, marcas(11));
-    ejecuto(consumo, conClave({30111222.0, 1, 1.0, 1, 1234.567, 1, 1, 350.5, 120.0, 1, QVariant()}));
-    ejecuto(consumo, conClave({20123456786.0, 1, 1.0, 2, 99.995, 2, 2, 0.0, 0.0, 2, QVariant()}));
+    ejecuto(consumo, conClave(k, {30111222.0, 1, 1.0, 1, 1234.567, 1, 1, 350.5, 120.0, 1, QVariant()}));
+    ejecuto(consumo, conClave(k, {20123456786.0, 1, 1.0, 2, 99.995, 2, 2, 0.0, 0.0, 2, QVariant()}));
     ejecuto(consumo,
-            conClave({27987654320.0, 1, 1.0, 3, 15000.0, 1, 1, 12345678.9, 45.0, 3, QStringLiteral("1155556666")}));
+            conClave(k, {27987654320.0, 1, 1.0, 3, 15000.0, 1, 1, 12345678.9, 45.0, 3, QStringLiteral("1155556666")}));
 
     const QString domicilio =
         QStringLiteral(
@@ -84,106 +102,106 @@ void cargoDeclaracionCompleta(const DeclarationKey& k) {
             "n_CPostal, n_Provincia, n_TelPref, n_TelNro, n_FaxPref, n_FaxNro, t_Email, t_Observacion, "
             "n_NroPdo, n_NroPda, n_DigitoV) VALUES (%2)")
             .arg(kClave, marcas(25));
-    ejecuto(domicilio, conClave({30111222.0,
-                                 1,
-                                 1.0,
-                                 QStringLiteral("Av. San Martín"),
-                                 1234,
-                                 0,
-                                 0,
-                                 QStringLiteral(""),
-                                 QStringLiteral(""),
-                                 QStringLiteral("3"),
-                                 QStringLiteral("B"),
-                                 QStringLiteral(""),
-                                 QStringLiteral("Lomas de Zamora"),
-                                 555,
-                                 1832,
-                                 2,
-                                 QStringLiteral("011"),
-                                 42345678.0,
-                                 QStringLiteral(""),
-                                 0.0,
-                                 QStringLiteral("agata@correo.com.ar"),
-                                 QStringLiteral("Timbre roto"),
-                                 QStringLiteral("063"),
-                                 QStringLiteral("12345"),
-                                 7}));
-    ejecuto(domicilio, conClave({30111222.0,
-                                 2,
-                                 1.0,
-                                 QStringLiteral("Calle 12"),
-                                 845,
-                                 0,
-                                 0,
-                                 QStringLiteral(""),
-                                 QStringLiteral(""),
-                                 QStringLiteral(""),
-                                 QStringLiteral(""),
-                                 QStringLiteral(""),
-                                 QStringLiteral("La Plata"),
-                                 555,
-                                 1900,
-                                 2,
-                                 QStringLiteral(""),
-                                 0.0,
-                                 QStringLiteral(""),
-                                 0.0,
-                                 QStringLiteral(""),
-                                 QStringLiteral(""),
-                                 QStringLiteral(""),
-                                 QStringLiteral(""),
-                                 0}));
-    ejecuto(domicilio, conClave({20123456786.0,
-                                 1,
-                                 1.0,
-                                 QStringLiteral("Ruta Provincial"),
-                                 0,
-                                 -1,
-                                 6,
-                                 QStringLiteral("45,5"),
-                                 QStringLiteral(""),
-                                 QStringLiteral(""),
-                                 QStringLiteral(""),
-                                 QStringLiteral("12"),
-                                 QStringLiteral("Cañuelas"),
-                                 555,
-                                 1814,
-                                 2,
-                                 QStringLiteral(""),
-                                 0.0,
-                                 QStringLiteral(""),
-                                 0.0,
-                                 QStringLiteral(""),
-                                 QStringLiteral("Tranquera verde"),
-                                 QStringLiteral(""),
-                                 QStringLiteral(""),
-                                 0}));
-    ejecuto(domicilio, conClave({27987654320.0,
-                                 1,
-                                 1.0,
-                                 QStringLiteral("Diagonal 74"),
-                                 1500,
-                                 QVariant(),
-                                 0,
-                                 QStringLiteral(""),
-                                 QStringLiteral("A"),
-                                 QStringLiteral("10"),
-                                 QStringLiteral("1002"),
-                                 QStringLiteral(""),
-                                 QStringLiteral("La Plata"),
-                                 555,
-                                 1900,
-                                 2,
-                                 QStringLiteral("0221"),
-                                 4211111.0,
-                                 QStringLiteral("0221"),
-                                 4222222.0,
-                                 QStringLiteral(""),
-                                 QStringLiteral(""),
-                                 QStringLiteral("055"),
-                                 QStringLiteral("000123"),
-                                 4}));
+    ejecuto(domicilio, conClave(k, {30111222.0,
+                                    1,
+                                    1.0,
+                                    QStringLiteral("Av. San Martín"),
+                                    1234,
+                                    0,
+                                    0,
+                                    QStringLiteral(""),
+                                    QStringLiteral(""),
+                                    QStringLiteral("3"),
+                                    QStringLiteral("B"),
+                                    QStringLiteral(""),
+                                    QStringLiteral("Lomas de Zamora"),
+                                    555,
+                                    1832,
+                                    2,
+                                    QStringLiteral("011"),
+                                    42345678.0,
+                                    QStringLiteral(""),
+                                    0.0,
+                                    QStringLiteral("agata@correo.com.ar"),
+                                    QStringLiteral("Timbre roto"),
+                                    QStringLiteral("063"),
+                                    QStringLiteral("12345"),
+                                    7}));
+    ejecuto(domicilio, conClave(k, {30111222.0,
+                                    2,
+                                    1.0,
+                                    QStringLiteral("Calle 12"),
+                                    845,
+                                    0,
+                                    0,
+                                    QStringLiteral(""),
+                                    QStringLiteral(""),
+                                    QStringLiteral(""),
+                                    QStringLiteral(""),
+                                    QStringLiteral(""),
+                                    QStringLiteral("La Plata"),
+                                    555,
+                                    1900,
+                                    2,
+                                    QStringLiteral(""),
+                                    0.0,
+                                    QStringLiteral(""),
+                                    0.0,
+                                    QStringLiteral(""),
+                                    QStringLiteral(""),
+                                    QStringLiteral(""),
+                                    QStringLiteral(""),
+                                    0}));
+    ejecuto(domicilio, conClave(k, {20123456786.0,
+                                    1,
+                                    1.0,
+                                    QStringLiteral("Ruta Provincial"),
+                                    0,
+                                    -1,
+                                    6,
+                                    QStringLiteral("45,5"),
+                                    QStringLiteral(""),
+                                    QStringLiteral(""),
+                                    QStringLiteral(""),
+                                    QStringLiteral("12"),
+                                    QStringLiteral("Cañuelas"),
+                                    555,
+                                    1814,
+                                    2,
+                                    QStringLiteral(""),
+                                    0.0,
+                                    QStringLiteral(""),
+                                    0.0,
+                                    QStringLiteral(""),
+                                    QStringLiteral("Tranquera verde"),
+                                    QStringLiteral(""),
+                                    QStringLiteral(""),
+                                    0}));
+    ejecuto(domicilio, conClave(k, {27987654320.0,
+                                    1,
+                                    1.0,
+                                    QStringLiteral("Diagonal 74"),
+                                    1500,
+                                    QVariant(),
+                                    0,
+                                    QStringLiteral(""),
+                                    QStringLiteral("A"),
+                                    QStringLiteral("10"),
+                                    QStringLiteral("1002"),
+                                    QStringLiteral(""),
+                                    QStringLiteral("La Plata"),
+                                    555,
+                                    1900,
+                                    2,
+                                    QStringLiteral("0221"),
+                                    4211111.0,
+                                    QStringLiteral("0221"),
+                                    4222222.0,
+                                    QStringLiteral(""),
+                                    QStringLiteral(""),
+                                    QStringLiteral("055"),
+                                    QStringLiteral("000123"),
+                                    4}));
 }
 
 } // namespace DatosPrueba

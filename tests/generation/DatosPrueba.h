@@ -11,8 +11,14 @@ namespace DatosPrueba {
 // Original declaration 2025, period 2, energy, half-yearly.
 DeclarationKey clave(qint64 tipoServ = 1, qint64 periodo = 2, const QString& tipoDJ = QStringLiteral("1"),
                      qint64 rectif = 0);
-// The ddjj row ("No" generated) and makes it the current declaration.
+// The ddjj row ("No" generated); the declaration becomes the one actual() names.
 void agregoDeclaracion(const DeclarationKey& k);
+// Makes `k` (already stored) the declaration the cases go on working on, without adding it.
+void usoDeclaracion(const DeclarationKey& k);
+// The declaration last added or named, the one the cases go on working on.
+const DeclarationKey& actual();
+// The demo taxpayer with its declaration last added, as the screens are handed it.
+Declaracion declaracion();
 void agregoFirmante();
 // Signer, three customers (key forms 1, 2 and 3), their consumption and addresses.
 void cargoDeclaracionCompleta(const DeclarationKey& k);

@@ -82,9 +82,7 @@ Corrida corro(const QStringList& args, const QString& log, const QByteArray& hom
 
 void cargo(qint64 clientes) {
     DbSession& s = general::OwnSession();
-    const DeclarationKey& k = general::DeclaracionActual;
-    const QVariantList clave{general::CuitContribuyente, k.tipoDJ, k.nroRectif, k.anio, k.periodo, k.tipoServ,
-                             k.tipoPresentacion};
+    const QVariantList clave = general::valoresClave(DatosPrueba::actual());
     const QString serie =
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
             .arg(clientes - 1);
@@ -115,13 +113,13 @@ void cargo(qint64 clientes) {
 
 // The baseline's script: the same layouts through the engine's printf().
 QString guionBase(const QString& salida) {
-    const QString f = general::FiltroDeclaracion;
+    const QString f = general::filtroDeclaracion(DatosPrueba::actual());
     return QStringLiteral(".headers off\n.mode list\n.separator \"\" \"\\r\\n\"\n.output '%1'\n").arg(salida) +
            QStringLiteral("SELECT printf('01%011d%-50.50s%-30.30s%d%-13.13s%05d%010d%-50.50s', cuit, "
                           "upper('%1'), upper(Fir_ApelliyNombre), Fir_TipoDocume, upper(Fir_NroDocume), "
                           "Fir_CaracTelefono, Fir_NroTelefono, upper(Fir_Email)) FROM DatosFirmante WHERE cuit = %2;\n")
-               .arg(QString(general::RazonSocialContribuyente).replace(QLatin1Char('\''), QStringLiteral("''")),
-                    general::plainNumber(general::CuitContribuyente)) +
+               .arg(QString(contribuyentePrueba().razonSocial).replace(QLatin1Char('\''), QStringLiteral("''")),
+                    general::plainNumber(contribuyentePrueba().cuit)) +
            QStringLiteral("SELECT printf('02%s%02d%04d%d%d01%d', Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, "
                           "Dj_TipoServ, Dj_TipoPresentacion) FROM ddjj WHERE ") +
            f +
@@ -179,8 +177,8 @@ int main(int argc, char* argv[]) {
     const QString db = dir.path(QStringLiteral("TOLV2.db"));
     const QString nombre = [] {
         QString d = QStringLiteral(" ");
-        LiqDDJJ::obtenerDescripPresentacion(d);
-        return LiqDDJJ::nombreSalida(d);
+        LiqDDJJ::obtenerDescripPresentacion(DatosPrueba::actual().tipoPresentacion, d);
+        return LiqDDJJ::nombreSalida(DatosPrueba::actual(), d);
     }();
     stopProgram(); // both runs open the database themselves
 
@@ -248,10 +246,8 @@ int main(int argc, char* argv[]) {
     // The screen's way, in this process (checks, records, archive with the once-a-second look at the
     // archiver): the event loop must keep being served during the whole work.
     if (!startProgramIn(dir)) return 1;
-    general::setDeclaracionActual(DatosPrueba::clave());
-    Empaquetado::SobreescribirSalida = true;
-    GeneradorDDJJ g(general::OwnSession());
-    LiqDDJJ::obtenerDescripPresentacion(g.descripPresentacion);
+    GeneradorDDJJ g(general::OwnSession(), contribuyentePrueba(), DatosPrueba::actual());
+    LiqDDJJ::obtenerDescripPresentacion(DatosPrueba::actual().tipoPresentacion, g.descripPresentacion);
     g.fechaVence = QStringLiteral("15/08/2025");
     QElapsedTimer latido;
     qint64 mayorPausa = 0;
@@ -263,11 +259,11 @@ int main(int argc, char* argv[]) {
     reloj.start();
     latido.start();
     t.restart();
-    const LiqDDJJ::Verificacion v = LiqDDJJ::verificoGeneracion(g.fechaVence);
+    const LiqDDJJ::Verificacion v = LiqDDJJ::verificoGeneracion(DatosPrueba::actual(), g.fechaVence);
     if (!v.ok) return 1;
     g.registros.filasConocidas[3] = v.clientes;
     g.registros.filasConocidas[4] = v.consumos;
-    const QString archivo = g.GenerarXmlTOLV(destino, nombre);
+    const QString archivo = g.GenerarXmlTOLV(destino, nombre, true);
     const double segundos = t.elapsed() / 1000.0;
     reloj.stop();
     std::printf("Como la pantalla: %.2f s, %s; mayor pausa del ciclo de eventos %lld ms; memoria residente máxima "

@@ -6,6 +6,7 @@
 #include "data/general.h"
 #include "generation/Empaquetado.h"
 #include "generation/FrmRutaXml.h"
+#include "generation/LiqDDJJ.h"
 #include "generation/frmLiqDDJJ.h"
 #include "testsupport/TestEnv.h"
 
@@ -32,7 +33,7 @@ template <typename T> T* hijo(QWidget* w, const char* nombre) {
 
 QString columna(const char* nombre) {
     return UiHelper::LookupValue(general::OwnSession(), QStringLiteral("ddjj"), QString::fromLatin1(nombre),
-                                 general::FiltroDeclaracion, QString())
+                                 general::filtroDeclaracion(DatosPrueba::actual()), QString())
         .toString();
 }
 } // namespace
@@ -40,7 +41,6 @@ QString columna(const char* nombre) {
 class TestFrmLiqDDJJ : public QObject {
     Q_OBJECT
 private slots:
-    void init() { Empaquetado::SobreescribirSalida = false; }
     void cleanup() {
         frmLiqDDJJ::mostrarDestino = nullptr;
         qunsetenv("TOLV2_ZIP");
@@ -52,7 +52,7 @@ private slots:
         ScopedScriptedMessages messages;
         DatosPrueba::agregoDeclaracion(DatosPrueba::clave());
         {
-            frmLiqDDJJ w;
+            frmLiqDDJJ w(DatosPrueba::declaracion());
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             QTRY_COMPARE(messages->texts(), QStringList{"UD. está generando una presentación sin datos.\nEn caso de no "
@@ -79,8 +79,8 @@ private slots:
         DatosPrueba::ejecuto(QStringLiteral("UPDATE ddjj SET Dj_Anio = 2001 WHERE Dj_NroRectif = 2"));
         DeclarationKey k = DatosPrueba::clave(1, 2, QStringLiteral("2"), 2);
         k.anio = 2001;
-        general::setDeclaracionActual(k);
-        frmLiqDDJJ w;
+        DatosPrueba::usoDeclaracion(k);
+        frmLiqDDJJ w(DatosPrueba::declaracion());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(hijo<QLineEdit>(&w, "txtRectif")->isVisible());
@@ -113,7 +113,7 @@ private slots:
             }
         });
         guardia.start(10);
-        frmLiqDDJJ::Ejecutar(nullptr);
+        frmLiqDDJJ::Ejecutar(nullptr, DatosPrueba::declaracion());
         QTest::qWait(50);
         QVERIFY(!abierta);
         QCOMPARE(messages->entries.size(), 1);
@@ -136,7 +136,7 @@ private slots:
             d.acepto();
             return 0;
         };
-        frmLiqDDJJ w;
+        frmLiqDDJJ w(DatosPrueba::declaracion());
         hijo<QLineEdit>(&w, "txtFechaVence")->setText(QStringLiteral("20/08/2025"));
         DatosPrueba::ejecuto(QStringLiteral("UPDATE Consumo SET Djs_Monto = -1 WHERE Djs_TipoPrestacion = 1"));
         messages->clear();
@@ -203,10 +203,10 @@ private slots:
         TestProgramDir dir;
         QVERIFY(startProgramIn(dir));
         ScopedScriptedMessages messages;
-        general::setDeclaracionActual(DatosPrueba::clave());
+        DatosPrueba::usoDeclaracion(DatosPrueba::clave());
         const QString porDefecto = QDir(dir.programDir()).filePath(QStringLiteral("30712345671"));
         QVERIFY(!QFileInfo::exists(porDefecto));
-        FrmRutaXml d;
+        FrmRutaXml d(LiqDDJJ::carpetaPorDefecto(DatosPrueba::actual().cuit));
         QCOMPARE(d.windowTitle(), QStringLiteral("Seleccione destino"));
         QCOMPARE(d.size(), QSize(399, 227)); // 5985 x 3405 twips
         QVERIFY(QFileInfo(porDefecto).isDir());
@@ -226,22 +226,22 @@ private slots:
         hijo<QPushButton>(&d, "cmdMant_4")->click();
         QVERIFY(d.isVisible());
         QVERIFY(!d.CerroAceptando());
-        QVERIFY(!Empaquetado::SobreescribirSalida);
+        QVERIFY(!d.sobreescribir());
         messages->queueAnswer(true);
         hijo<QPushButton>(&d, "cmdMant_4")->click();
         QVERIFY(d.CerroAceptando());
-        QVERIFY(Empaquetado::SobreescribirSalida);
+        QVERIFY(d.sobreescribir());
         QCOMPARE(messages->entries.size(), 2);
 
         // A folder without earlier archives is accepted without a question; cancel is never accepted.
         QTemporaryDir otra;
-        FrmRutaXml e;
+        FrmRutaXml e(porDefecto);
         e.setDevolverNombreXML(QStringLiteral("CUIT 30712345671 - X "));
         e.elijoCarpeta(otra.path());
         e.acepto();
         QVERIFY(e.CerroAceptando());
         QCOMPARE(e.DevolverRuta(), otra.path());
-        FrmRutaXml c;
+        FrmRutaXml c(porDefecto);
         c.show();
         hijo<QPushButton>(&c, "cmdMant_5")->click();
         QVERIFY(!c.CerroAceptando());

@@ -69,7 +69,7 @@ const QStringList kArgs = {"--servicio", "1", "--presentacion", "1", "--anio",  
 
 QString generada() {
     return UiHelper::LookupValue(general::OwnSession(), QStringLiteral("ddjj"), QStringLiteral("Dj_Generada"),
-                                 general::FiltroDeclaracion, QString())
+                                 general::filtroDeclaracion(DatosPrueba::actual()), QString())
         .toString();
 }
 } // namespace
@@ -77,7 +77,6 @@ QString generada() {
 class TestGeneracion : public QObject {
     Q_OBJECT
 private slots:
-    void init() { Empaquetado::SobreescribirSalida = false; }
 
     // The record file is the contract with the tax authority: byte for byte as the expected file.
     void recordsMatchTheExpectedFile() {
@@ -90,12 +89,12 @@ private slots:
         DatosPrueba::ejecuto(QStringLiteral("INSERT INTO Cliente (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, "
                                             "Dj_TipoServ, Dj_TipoPresentacion, Djc_claveDoc, Djc_TipoCargaDoc, "
                                             "Djc_NombreyApellido) VALUES (?, '1', 0, 2025, 1, 1, 1, 1, 1, 'OTRO')"),
-                             {general::CuitContribuyente});
-        general::setDeclaracionActual(DatosPrueba::clave());
+                             {contribuyentePrueba().cuit});
+        DatosPrueba::usoDeclaracion(DatosPrueba::clave());
 
         ScopedScriptedMessages messages;
         QTemporaryDir tmp;
-        GeneradorDDJJ g(general::OwnSession());
+        GeneradorDDJJ g(general::OwnSession(), contribuyentePrueba(), DatosPrueba::actual());
         QList<int> progreso;
         g.progreso = [&](int p) { progreso.append(p); };
         const QString archivo = tmp.filePath(QStringLiteral("DJTOLV2.txt"));
@@ -140,12 +139,7 @@ private slots:
                                      QStringLiteral("063"),
                                      QStringLiteral("1.5")};
         const QString clave = QStringLiteral("?, ?, ?, ?, ?, ?, ?");
-        auto fila = [&](const QVariantList& resto) {
-            const DeclarationKey& k = general::DeclaracionActual;
-            return QVariantList{general::CuitContribuyente, k.tipoDJ, k.nroRectif, k.anio, k.periodo, k.tipoServ,
-                                k.tipoPresentacion} +
-                   resto;
-        };
+        auto fila = [&](const QVariantList& resto) { return general::valoresClave(DatosPrueba::actual()) + resto; };
         const QString kClave =
             QStringLiteral("cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, Dj_TipoPresentacion");
         for (int i = 0; i < raros.size(); ++i) {
@@ -178,7 +172,7 @@ private slots:
                       QVariant(r.toString().left(6))}));
         }
         QTemporaryDir tmp;
-        GeneradorDDJJ g(general::OwnSession());
+        GeneradorDDJJ g(general::OwnSession(), contribuyentePrueba(), DatosPrueba::actual());
         const QString archivo = tmp.filePath(QStringLiteral("DJTOLV2.txt"));
         QVERIFY(g.escriboRegistros(archivo));
         const QList<QByteArray> lineas = leo(archivo).split('\n');
@@ -186,7 +180,7 @@ private slots:
         auto referencia = [](const QString& tabla, QString (*armo)(const Fila&)) {
             QList<QByteArray> out;
             QSqlQuery q = general::OwnSession().query(QStringLiteral("SELECT * FROM %1 WHERE ").arg(tabla) +
-                                                      general::FiltroDeclaracion);
+                                                      general::filtroDeclaracion(DatosPrueba::actual()));
             const Fila f(q);
             while (q.next())
                 out.append(SAD::aLatin1(armo(f)) + '\r');
@@ -219,7 +213,7 @@ private slots:
         rlimit limite = antes;
         limite.rlim_cur = 300;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
-        GeneradorDDJJ g(general::OwnSession());
+        GeneradorDDJJ g(general::OwnSession(), contribuyentePrueba(), DatosPrueba::actual());
         const bool bien = g.escriboRegistros(archivo);
         // The same for the archive copied into a destination on another disk.
         QTemporaryDir ruta;
@@ -246,13 +240,13 @@ private slots:
         QVERIFY(startProgramIn(dir));
         DatosPrueba::agregoDeclaracion(DatosPrueba::clave());
         QTemporaryDir tmp;
-        GeneradorDDJJ g(general::OwnSession());
+        GeneradorDDJJ g(general::OwnSession(), contribuyentePrueba(), DatosPrueba::actual());
         QVERIFY(g.escriboRegistros(tmp.filePath(QStringLiteral("a.txt"))));
         QCOMPARE(leo(tmp.filePath(QStringLiteral("a.txt"))),
                  QByteArray("02100202521011\r\n"
                             "90010000000\r\n90020000001\r\n90030000000\r\n90040000000\r\n90050000000\r\n"));
         DatosPrueba::agregoFirmante();
-        GeneradorDDJJ h(general::OwnSession());
+        GeneradorDDJJ h(general::OwnSession(), contribuyentePrueba(), DatosPrueba::actual());
         QVERIFY(h.escriboRegistros(tmp.filePath(QStringLiteral("b.txt"))));
         const QList<QByteArray> lineas = leo(tmp.filePath(QStringLiteral("b.txt"))).split('\n');
         QCOMPARE(lineas.size(), 8); // seven records and the empty rest after the last CR LF
@@ -265,10 +259,11 @@ private slots:
     void controlDocument() {
         TestProgramDir dir;
         QVERIFY(startProgramIn(dir));
-        general::setDeclaracionActual(DatosPrueba::clave(3, 2));
-        general::RazonSocialContribuyente = QStringLiteral("Compañía Eléctrica S.A. Őrs");
-        GeneradorDDJJ g(general::OwnSession());
-        LiqDDJJ::obtenerDescripPresentacion(g.descripPresentacion);
+        DatosPrueba::usoDeclaracion(DatosPrueba::clave(3, 2));
+        Contribuyente c = contribuyentePrueba();
+        c.razonSocial = QStringLiteral("Compañía Eléctrica S.A. Őrs");
+        GeneradorDDJJ g(general::OwnSession(), c, DatosPrueba::actual());
+        LiqDDJJ::obtenerDescripPresentacion(DatosPrueba::actual().tipoPresentacion, g.descripPresentacion);
         g.fechaVence = QStringLiteral("15/08/2025");
         g.tamanio = 1234;
         QTemporaryDir tmp;
@@ -373,17 +368,18 @@ private slots:
         DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave(2));
         for (const QString& c : cambios)
             DatosPrueba::ejecuto(c + QStringLiteral(" AND Dj_TipoServ = 2"));
-        general::setDeclaracionActual(DatosPrueba::clave());
-        QVERIFY(LiqDDJJ::verificoGeneracion(QStringLiteral("15/08/2025")).ok);
+        DatosPrueba::usoDeclaracion(DatosPrueba::clave());
+        QVERIFY(LiqDDJJ::verificoGeneracion(DatosPrueba::actual(), QStringLiteral("15/08/2025")).ok);
         for (const QString& c : cambios)
             DatosPrueba::ejecuto(c + QStringLiteral(" AND Dj_TipoServ = 1"));
-        const LiqDDJJ::Verificacion v = LiqDDJJ::verificoGeneracion(QStringLiteral("15/08/2025"));
+        const LiqDDJJ::Verificacion v =
+            LiqDDJJ::verificoGeneracion(DatosPrueba::actual(), QStringLiteral("15/08/2025"));
         QCOMPARE(v.ok, mensaje.isEmpty());
         QCOMPARE(v.mensaje, mensaje);
         QCOMPARE(v.error, !mensaje.isEmpty());
         // The due date comes first of all.
         for (const QString& fecha : {QString(), QStringLiteral("//"), QStringLiteral("31/02/2025")}) {
-            const LiqDDJJ::Verificacion f = LiqDDJJ::verificoGeneracion(fecha);
+            const LiqDDJJ::Verificacion f = LiqDDJJ::verificoGeneracion(DatosPrueba::actual(), fecha);
             QVERIFY(!f.ok && !f.error && f.focoFechaVence);
             QCOMPARE(f.mensaje, QStringLiteral("Fecha de vencimiento incorrecta."));
         }
@@ -392,13 +388,13 @@ private slots:
     void outputNameAndDueDate() {
         TestProgramDir dir;
         QVERIFY(startProgramIn(dir));
-        general::setDeclaracionActual(DatosPrueba::clave(3, 2));
-        QCOMPARE(LiqDDJJ::nombreSalida(QStringLiteral("SEMESTRAL")),
+        DatosPrueba::usoDeclaracion(DatosPrueba::clave(3, 2));
+        QCOMPARE(LiqDDJJ::nombreSalida(DatosPrueba::actual(), QStringLiteral("SEMESTRAL")),
                  QStringLiteral(
                      "CUIT 30712345671 - PERIODO 202502 - SERVICIO Gas - PRESENTACION SEMESTRAL - TIPODJ Original "));
-        general::setDeclaracionActual(DatosPrueba::clave(6, 1, QStringLiteral("2"), 2));
+        DatosPrueba::usoDeclaracion(DatosPrueba::clave(6, 1, QStringLiteral("2"), 2));
         QCOMPARE(
-            LiqDDJJ::nombreSalida(QStringLiteral("SEMESTRAL")),
+            LiqDDJJ::nombreSalida(DatosPrueba::actual(), QStringLiteral("SEMESTRAL")),
             QStringLiteral("CUIT 30712345671 - PERIODO 202501 - SERVICIO Telefonia Movil - PRESENTACION SEMESTRAL - "
                            "TIPODJ Rectificativa - RECT 2 "));
         QDate d;
@@ -414,10 +410,10 @@ private slots:
         DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
         ScopedScriptedMessages messages;
         QTemporaryDir ruta;
-        GeneradorDDJJ g(general::OwnSession());
-        LiqDDJJ::obtenerDescripPresentacion(g.descripPresentacion);
+        GeneradorDDJJ g(general::OwnSession(), contribuyentePrueba(), DatosPrueba::actual());
+        LiqDDJJ::obtenerDescripPresentacion(DatosPrueba::actual().tipoPresentacion, g.descripPresentacion);
         g.fechaVence = QStringLiteral("15/08/2025");
-        const QString nombre = LiqDDJJ::nombreSalida(g.descripPresentacion);
+        const QString nombre = LiqDDJJ::nombreSalida(DatosPrueba::actual(), g.descripPresentacion);
         const QString archivo = g.GenerarXmlTOLV(ruta.path(), nombre);
         QVERIFY2(!archivo.isEmpty(), qPrintable(messages->texts().join('|')));
         QCOMPARE(messages->texts(), QStringList{"La Declaración Jurada ha sido generada con éxito."});
@@ -450,9 +446,10 @@ private:
         if (!escriboGuion(envoltorio, guion)) return {};
         qputenv("TOLV2_ZIP", QFile::encodeName(envoltorio));
         ScopedScriptedMessages messages;
-        GeneradorDDJJ g(general::OwnSession());
+        GeneradorDDJJ g(general::OwnSession(), contribuyentePrueba(), DatosPrueba::actual());
         g.fechaVence = QStringLiteral("15/08/2025");
-        const QString archivo = g.GenerarXmlTOLV(ruta, LiqDDJJ::nombreSalida(g.descripPresentacion));
+        const QString archivo =
+            g.GenerarXmlTOLV(ruta, LiqDDJJ::nombreSalida(DatosPrueba::actual(), g.descripPresentacion));
         qunsetenv("TOLV2_ZIP");
         mensajes = messages->texts().join('|');
         return archivo;
@@ -635,12 +632,12 @@ private slots:
                  QDir(dir.programDir()).filePath(QStringLiteral("30712345671")));
 
         QVERIFY(startProgramIn(dir));
-        general::setDeclaracionActual(DatosPrueba::clave());
+        DatosPrueba::usoDeclaracion(DatosPrueba::clave());
         QCOMPARE(generada(), QStringLiteral("Si"));
-        QCOMPARE(
-            UiHelper::LookupValue(general::OwnSession(), "ddjj", "Dj_FechaVencimiento", general::FiltroDeclaracion, {})
-                .toString(),
-            QStringLiteral("2025-08-15"));
+        QCOMPARE(UiHelper::LookupValue(general::OwnSession(), "ddjj", "Dj_FechaVencimiento",
+                                       general::filtroDeclaracion(DatosPrueba::actual()), {})
+                     .toString(),
+                 QStringLiteral("2025-08-15"));
     }
 
     void batchCommandLeavesAFailedDeclarationUnmarked() {
@@ -654,7 +651,7 @@ private slots:
         QVERIFY(cli.corro(kArgs + QStringList{"--anio", "2024", "--destino", destino.path()}) != 0);
         QVERIFY(cli.errores.contains(QStringLiteral("No existe la declaración jurada indicada.")));
         QVERIFY(startProgramIn(dir));
-        general::setDeclaracionActual(DatosPrueba::clave());
+        DatosPrueba::usoDeclaracion(DatosPrueba::clave());
         QCOMPARE(generada(), QStringLiteral("No"));
 
         // A fiscal key with decimals is refused before anything is written.
@@ -665,7 +662,7 @@ private slots:
         QVERIFY(cli.errores.contains(QStringLiteral("Existen Nros de Clave Fiscal inválidos.")));
         QVERIFY(QDir(destino.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(startProgramIn(dir));
-        general::setDeclaracionActual(DatosPrueba::clave());
+        DatosPrueba::usoDeclaracion(DatosPrueba::clave());
         QCOMPARE(generada(), QStringLiteral("No"));
     }
 };

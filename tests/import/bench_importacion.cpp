@@ -115,7 +115,7 @@ int main(int argc, char* argv[]) {
                 sqliteCpu);
     double c0 = cpu();
 
-    ProcesoImportacion p(general::OwnSession(), general::ReferenceSession());
+    ProcesoImportacion p(general::OwnSession(), general::ReferenceSession(), DatosPrueba::actual());
     p.delimitado = delimitado;
     // The longest stretch without a yield to the event loop (what a screen would wait for Escape).
     QElapsedTimer entreCesiones;

@@ -93,7 +93,7 @@ private slots:
     }
 
     void tipoDeArchivo() {
-        frmImportacion f;
+        frmImportacion f(DatosPrueba::declaracion());
         f.show();
         QVERIFY(f.windowTitle().startsWith(QStringLiteral("Importación de Datos para ")));
         auto* tipo = w<QComboBox>(&f, "Cbo_TipoArch");
@@ -113,7 +113,7 @@ private slots:
     }
 
     void configuracion() {
-        frmImportacion f;
+        frmImportacion f(DatosPrueba::declaracion());
         f.show();
         b(&f, "cmdConfigurar")->click();
         QCOMPARE(f.estado(), frmImportacion::Estado::Configuracion);
@@ -161,7 +161,7 @@ private slots:
         DialogoArchivo::respuesta = [this](const DialogoArchivo::Pedido&, const QString&) {
             return m_tmp.filePath("no_existe.txt");
         };
-        frmImportacion f;
+        frmImportacion f(DatosPrueba::declaracion());
         f.show();
         b(&f, "cmdImportar")->click();
         QCOMPARE(m_msg->service().last(), QStringLiteral("No se pudo localizar el archivo especificado."));
@@ -181,7 +181,7 @@ private slots:
             pedidos.append({p, carpeta});
             return respuesta;
         };
-        frmImportacion f;
+        frmImportacion f(DatosPrueba::declaracion());
         f.show();
         b(&f, "cmdImportar")->click();
         QCOMPARE(pedidos.size(), 1);
@@ -241,7 +241,7 @@ private slots:
     void lecturaVisorYCarga() {
         const QString datos = archivo(3, "tres.txt");
         DialogoArchivo::respuesta = [&](const DialogoArchivo::Pedido&, const QString&) { return datos; };
-        frmImportacion f;
+        frmImportacion f(DatosPrueba::declaracion());
         f.show();
         b(&f, "cmdImportar")->click();
         QCOMPARE(f.estado(), frmImportacion::Estado::Resultado);
@@ -329,7 +329,7 @@ private slots:
             x.write("20252X\r\n");
         x.close();
         DialogoArchivo::respuesta = [&](const DialogoArchivo::Pedido&, const QString&) { return datos; };
-        frmImportacion f;
+        frmImportacion f(DatosPrueba::declaracion());
         f.show();
         // A long log is shown by its ends; the saved one has every line.
         frmImportacion::lineasVisibles = 40;
@@ -372,7 +372,7 @@ private slots:
             x.write((t + "\r\n").c_str());
         x.close();
         DialogoArchivo::respuesta = [&](const DialogoArchivo::Pedido&, const QString&) { return datos; };
-        frmImportacion f;
+        frmImportacion f(DatosPrueba::declaracion());
         f.show();
         QVERIFY(!b(&f, "cmdResulProblemas")->isVisible());
         b(&f, "cmdImportar")->click();
@@ -441,7 +441,7 @@ private slots:
             x.write("20252X\r\n");
         }
         DialogoArchivo::respuesta = [&](const DialogoArchivo::Pedido&, const QString&) { return datos; };
-        frmImportacion f;
+        frmImportacion f(DatosPrueba::declaracion());
         f.show();
         b(&f, "cmdImportar")->click();
         QCOMPARE(f.proceso().verificado, correcta);
@@ -485,7 +485,7 @@ private slots:
         QVERIFY(x.open(QIODevice::WriteOnly));
         x.write((g.linea() + "\r\n" + g.linea() + "XX\r\n").c_str());
         x.close();
-        frmImportacion f;
+        frmImportacion f(DatosPrueba::declaracion());
         cajas.duenio = &f;
         f.show();
         f.leoArchivo(datos);
@@ -508,7 +508,7 @@ private slots:
         QFETCH(int, cual);
         frmImportacion::abrirPciaPartidos = &frmPciaPartidos::Ejecutar;
         frmImportacion::abrirCPostales = &frmCPostales::Ejecutar;
-        frmImportacion f;
+        frmImportacion f(DatosPrueba::declaracion());
         f.show();
         const QString titulo = f.windowTitle();
         QWidget* modal = nullptr;
@@ -522,7 +522,7 @@ private slots:
         });
         if (cual == 0) b(&f, "cmdPP")->click();
         if (cual == 1) b(&f, "cmdcPostal")->click();
-        if (cual == 2) frmConsumo::inicializo(&f, QStringLiteral("Clientes"));
+        if (cual == 2) frmConsumo::inicializo(&f, QStringLiteral("Clientes"), DatosPrueba::declaracion());
         frmImportacion::abrirPciaPartidos = {};
         frmImportacion::abrirCPostales = {};
         QVERIFY(modal && modal != &f);
@@ -534,7 +534,7 @@ private slots:
     // back and forth; at the end it is full and counts again.
     void barraOcupadaTrasLaLectura() {
         const QString datos = archivo(2000, "dosmil.txt");
-        frmImportacion f;
+        frmImportacion f(DatosPrueba::declaracion());
         f.show();
         auto* barra = w<QProgressBar>(&f, "barraProg");
         // What the clerk sees: the bar as it is painted while the screen gets its turns.
@@ -564,7 +564,7 @@ private slots:
 
     void escapeCancela() {
         const QString datos = archivo(40000, "largo.txt");
-        frmImportacion f;
+        frmImportacion f(DatosPrueba::declaracion());
         f.show();
         QCoreApplication::postEvent(w<QTableWidget>(&f, "grdDatos"),
                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));

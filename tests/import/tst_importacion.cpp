@@ -11,7 +11,6 @@
 #include "import/LectorImportacion.h"
 #include "import/LogImportacion.h"
 #include "import/OrdenoConPausas.h"
-#include "import/PlanCarga.h"
 #include "import/ProcesoImportacion.h"
 #include "import/ReglasImportacion.h"
 #include "testsupport/TestEnv.h"
@@ -71,7 +70,8 @@ class TstImportacion : public QObject {
     }
 
     std::unique_ptr<ProcesoImportacion> leo(const QString& path, bool delimitado = false, char delimitador = ';') {
-        auto p = std::make_unique<ProcesoImportacion>(general::OwnSession(), general::ReferenceSession());
+        auto p = std::make_unique<ProcesoImportacion>(general::OwnSession(), general::ReferenceSession(),
+                                                      DatosPrueba::actual());
         p->delimitado = delimitado;
         p->delimitador = delimitador;
         p->aviso = [](const QString& t) { msg().ShowInfo(t); };
@@ -186,55 +186,6 @@ private slots:
             QVERIFY2(v[i].clave == esperado[i].clave && v[i].orden == esperado[i].orden,
                      qPrintable(QString::number(i)));
         if (n >= 300000) QVERIFY(cesiones > 20);
-    }
-
-    // The load reads its plan from memory a stretch of positions at a time.
-    void planEnMemoria_data() {
-        QTest::addColumn<QString>("condicion");
-        QTest::addColumn<QString>("esperado");
-        QTest::newRow("tramo") << "orden BETWEEN 3 AND 5"
-                               << "3:103,4:NULL,5:105";
-        QTest::newRow("desde") << "orden > 8"
-                               << "9:109,10:NULL";
-        QTest::newRow("hasta") << "orden < 3"
-                               << "1:101,2:NULL";
-        QTest::newRow("igual") << "orden = 7"
-                               << "7:107";
-        QTest::newRow("fuera") << "orden BETWEEN 11 AND 20"
-                               << "";
-        QTest::newRow("vacío") << "orden BETWEEN 5 AND 4"
-                               << "";
-        QTest::newRow("nulo") << "orden >= NULL"
-                              << "";
-        QTest::newRow("otra columna") << "nuevo AND orden <= 4"
-                                      << "1:101,3:103";
-    }
-    void planEnMemoria() {
-        QFETCH(QString, condicion);
-        QFETCH(QString, esperado);
-        std::vector<PlanCarga::Entrada> plan(10);
-        for (int i = 0; i < 10; ++i) {
-            plan[i].rowid = 101 + i;
-            plan[i].doc = i % 2 ? 0 : 101 + i;
-            plan[i].nuevo = i % 2 == 0;
-        }
-        const DbSession& s = general::OwnSession();
-        PlanCarga::registro(SqliteDirecto::conexion(s));
-        auto leoPlan = [&] {
-            QStringList filas;
-            QSqlQuery q = s.query(QStringLiteral("SELECT orden, doc FROM tolv_plan WHERE ") + condicion +
-                                  QStringLiteral(" ORDER BY orden"));
-            while (q.next())
-                filas << q.value(0).toString() + QLatin1Char(':') +
-                             (q.value(1).isNull() ? QStringLiteral("NULL") : QString::number(q.value(1).toInt()));
-            return filas.join(QLatin1Char(','));
-        };
-        {
-            const PlanCarga::Publicado publicado(plan);
-            QCOMPARE(leoPlan(), esperado);
-        }
-        // Once the load is over the table is empty.
-        QCOMPARE(leoPlan(), QString());
     }
 
     void archivoCorrecto_data() {
@@ -423,7 +374,7 @@ private slots:
                                                          "esperados 54."));
 
         // Cancelled while the notice of a fatal line is up: the cancellation is the only result block.
-        ProcesoImportacion c(general::OwnSession(), general::ReferenceSession());
+        ProcesoImportacion c(general::OwnSession(), general::ReferenceSession(), DatosPrueba::actual());
         c.aviso = [&c](const QString&) { c.cancelarImportacion(); };
         const QString larga = archivo({g.linea(), g.linea() + "X"}, "larga2.txt");
         c.LeerArchivo(larga);
@@ -512,7 +463,7 @@ private slots:
         std::vector<std::string> l;
         for (int i = 0; i < 40000; ++i)
             l.push_back(g.linea());
-        ProcesoImportacion p(general::OwnSession(), general::ReferenceSession());
+        ProcesoImportacion p(general::OwnSession(), general::ReferenceSession(), DatosPrueba::actual());
         int llamadas = 0;
         p.cedo = [&](qint64) {
             if (++llamadas == 1) p.cancelarImportacion();
@@ -575,7 +526,7 @@ private slots:
             columna(QStringLiteral("EXPLAIN QUERY PLAN SELECT IT.NroLineas FROM Cliente CROSS JOIN ImportacionT AS IT "
                                    "ON (IT.NroClave = Cliente.Djc_claveDoc) OR (IT.NroDoc = Cliente.Djc_claveDoc) OR "
                                    "(IT.NroDoc = Cliente.Djc_Doc) OR (IT.NroClave = Cliente.Djc_Doc) WHERE ") +
-                    general::FiltroDeclaracion)
+                    general::filtroDeclaracion(DatosPrueba::actual()))
                 .join(QLatin1Char('\n'));
         QVERIFY2(!plan.contains(QStringLiteral("SCAN IT")), qPrintable(plan));
         QVERIFY(
@@ -688,7 +639,7 @@ private slots:
             DatosPrueba::ejecuto(QStringLiteral("INSERT INTO Cliente (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, "
                                                 "Dj_Periodo, Dj_TipoServ, Dj_TipoPresentacion, Djc_claveDoc, "
                                                 "Djc_NombreyApellido) VALUES (?, '1', 0, 2025, 2, 1, 1, ?, 'PREVIO')"),
-                                 {general::CuitContribuyente, ultimo});
+                                 {contribuyentePrueba().cuit, ultimo});
             esperado = QStringLiteral("El archivo ya fue importado anteriormente.\nO bien los datos que trata de "
                                       "importar ya estan guardados en la base.");
         } else if (caso == 1) {
@@ -821,7 +772,7 @@ private slots:
             0);
         QVERIFY(startProgramIn(*m_dir));
         DatosPrueba::clave();
-        general::setDeclaracionActual(DatosPrueba::clave());
+        DatosPrueba::usoDeclaracion(DatosPrueba::clave());
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Consumo")).toInt(), 30);
         QCOMPARE(valor(QStringLiteral("SELECT max(Djs_Monto) FROM Consumo")).toDouble(), 9999999999.99);
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Consumo WHERE Djs_Consumo = 1112583591.1")).toInt(), 1);

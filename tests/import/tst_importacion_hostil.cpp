@@ -369,8 +369,8 @@ private slots:
     // A file the reading cannot open or read: the reason in Spanish, then the system's words.
     void archivoIlegible() {
         QVERIFY(startProgramIn(*m_dir));
-        general::setDeclaracionActual(DatosPrueba::clave(1));
-        ProcesoImportacion p(general::OwnSession(), general::ReferenceSession());
+        DatosPrueba::usoDeclaracion(DatosPrueba::clave(1));
+        ProcesoImportacion p(general::OwnSession(), general::ReferenceSession(), DatosPrueba::actual());
         p.LeerArchivo(m_tmp.path()); // a folder
         QVERIFY(!p.verificado);
         QVERIFY2(p.log().contains(QStringLiteral("No se pudo leer el archivo ") + m_tmp.path() +
@@ -381,7 +381,7 @@ private slots:
         if (geteuid() != 0) {
             const QString cerrado = escribo("x");
             QFile::setPermissions(cerrado, QFileDevice::WriteOwner);
-            ProcesoImportacion q(general::OwnSession(), general::ReferenceSession());
+            ProcesoImportacion q(general::OwnSession(), general::ReferenceSession(), DatosPrueba::actual());
             q.LeerArchivo(cerrado);
             QVERIFY2(q.errorInterno.contains(QStringLiteral(": no tiene permiso para leerlo (")), qPrintable(q.log()));
         }

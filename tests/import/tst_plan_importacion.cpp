@@ -51,7 +51,8 @@ class TstPlanImportacion : public QObject {
             f.write("\r\n");
         }
         f.close();
-        auto p = std::make_unique<ProcesoImportacion>(general::OwnSession(), general::ReferenceSession());
+        auto p = std::make_unique<ProcesoImportacion>(general::OwnSession(), general::ReferenceSession(),
+                                                      DatosPrueba::actual());
         p->LeerArchivo(path);
         return p;
     }
@@ -167,7 +168,7 @@ private slots:
     void avanceEnCadaEtapa() {
         const QString path = m_tmp.filePath(QStringLiteral("avance.txt"));
         QVERIFY(escriboArchivo(path, m_disenio, Opciones{}, 2000));
-        ProcesoImportacion p(general::OwnSession(), general::ReferenceSession());
+        ProcesoImportacion p(general::OwnSession(), general::ReferenceSession(), DatosPrueba::actual());
         QList<QPair<qint64, qint64>> avance;
         p.progreso = [&](qint64 v, qint64 max) { avance.append({v, max}); };
         p.estado = [&](const QString& t) {
@@ -208,7 +209,7 @@ private slots:
         QFETCH(int, ocupado);
         const QString path = m_tmp.filePath(QStringLiteral("escape.txt"));
         QVERIFY(escriboArchivo(path, m_disenio, Opciones{}, 500));
-        ProcesoImportacion p(general::OwnSession(), general::ReferenceSession());
+        ProcesoImportacion p(general::OwnSession(), general::ReferenceSession(), DatosPrueba::actual());
         int vistos = 0;
         p.progreso = [&](qint64, qint64 max) {
             if (max == 0 && ++vistos == ocupado) p.cancelarImportacion();
@@ -231,11 +232,16 @@ private slots:
         QTest::addColumn<bool>("carga");
         QTest::newRow("todo al máximo") << "max" << QString() << true;
         QTest::newRow("todo al mínimo") << "min" << QString() << true;
-        QTest::newRow("ruta del suministro fuera de 32 bits") << "max" << "Rutas = 2147483648" << false;
-        QTest::newRow("ruta de facturación fuera de 32 bits") << "min" << "Rutaf = -2147483649" << false;
-        QTest::newRow("ruta con decimales al borde") << "max" << "Rutas = 2147483647.5" << false;
-        QTest::newRow("celular vacío") << "max" << "NroCelular = ''" << false;
-        QTest::newRow("celular de un carácter") << "min" << "NroCelular = 'Ñ'" << true;
+        QTest::newRow("ruta del suministro fuera de 32 bits") << "max"
+                                                              << "Rutas = 2147483648" << false;
+        QTest::newRow("ruta de facturación fuera de 32 bits") << "min"
+                                                              << "Rutaf = -2147483649" << false;
+        QTest::newRow("ruta con decimales al borde") << "max"
+                                                     << "Rutas = 2147483647.5" << false;
+        QTest::newRow("celular vacío") << "max"
+                                       << "NroCelular = ''" << false;
+        QTest::newRow("celular de un carácter") << "min"
+                                                << "NroCelular = 'Ñ'" << true;
     }
     void reglasDeColumnaEnLaCarga() {
         QFETCH(QString, extremo);

@@ -170,7 +170,7 @@ private slots:
     void filasComoElLog() {
         QFETCH(bool, delimitado);
         const QString datos = archivo(conFallas(delimitado), delimitado ? "fallas_d.txt" : "fallas.txt");
-        ProcesoImportacion p(general::OwnSession(), general::ReferenceSession());
+        ProcesoImportacion p(general::OwnSession(), general::ReferenceSession(), DatosPrueba::actual());
         p.delimitado = delimitado;
         p.LeerArchivo(datos);
         QVERIFY(!p.verificado);

@@ -283,25 +283,27 @@ private slots:
     void tieneDomicilios() {
         TestProgramDir dir;
         QVERIFY(startProgramIn(dir));
-        DeclarationKey k{QStringLiteral("1"), 0, 2024, 1, 1, 1};
-        general::setDeclaracionActual(k);
-        CantidadDomicilios = 7;
-        QVERIFY(!Tiene_Domicilios(20123456786.0));
-        QCOMPARE(CantidadDomicilios, 0);
+        const DeclarationKey k = claveDemo(QStringLiteral("1"), 0, 2024, 1, 1, 1);
+        QVERIFY(!Tiene_Domicilios(k, 20123456786.0));
+        QCOMPARE(CantidadDomicilios(k, 20123456786.0), 0);
         for (int tipo : {1, 2}) {
             QVariantMap fila;
-            general::asignoClave(fila);
+            general::asignoClave(fila, k);
             fila["Djc_claveDoc"] = 20123456786.0;
             fila["Djd_TipoDomicilio"] = tipo;
             fila["Djd_NroDomicilio"] = 1;
             UiHelper::InsertRow(general::OwnSession(), "Domicilio", fila);
         }
-        QVERIFY(Tiene_Domicilios(20123456786.0));
-        QCOMPARE(CantidadDomicilios, 2);
+        QVERIFY(Tiene_Domicilios(k, 20123456786.0));
+        QCOMPARE(CantidadDomicilios(k, 20123456786.0), 2);
         // Another declaration's addresses do not count.
-        general::setDeclaracionActual(DeclarationKey{QStringLiteral("1"), 0, 2025, 1, 1, 1});
-        QVERIFY(!Tiene_Domicilios(20123456786.0));
-        QCOMPARE(CantidadDomicilios, 0);
+        const DeclarationKey otra = claveDemo(QStringLiteral("1"), 0, 2025, 1, 1, 1);
+        QVERIFY(!Tiene_Domicilios(otra, 20123456786.0));
+        QCOMPARE(CantidadDomicilios(otra, 20123456786.0), 0);
+        // Nor another taxpayer's under the same key.
+        DeclarationKey ajena = k;
+        ajena.cuit = 20123456786.0;
+        QCOMPARE(CantidadDomicilios(ajena, 20123456786.0), 0);
     }
 };
 

@@ -22,9 +22,11 @@
 #include "fines/frmLiqMulta.h"
 #include "fines/frmVerificarArchivo.h"
 #include "generation/FrmRutaXml.h"
+#include "generation/LiqDDJJ.h"
 #include "generation/frmLiqDDJJ.h"
 #include "import/frmImportacion.h"
 #include "printing/frmImpresion.h"
+#include "testsupport/TestEnv.h"
 
 #include <QDate>
 #include <QDir>
@@ -50,12 +52,12 @@ Multas::DatosMulta multa() {
     return d;
 }
 
-// The screens read the current declaration: each one makes its own current.
-void consumo() {
-    general::setDeclaracionActual(DatosPrueba::clave());
+// The declarations the screens are opened on, with the demo taxpayer.
+Declaracion consumo() {
+    return {contribuyentePrueba(), DatosPrueba::clave()};
 }
-void multas() {
-    general::setDeclaracionActual(claveMultas());
+Declaracion multas() {
+    return {contribuyentePrueba(), claveMultas()};
 }
 } // namespace
 
@@ -68,7 +70,7 @@ void preparoDatos() {
     }
     DatosPrueba::agregoFirmante();
     DatosPrueba::agregoDeclaracion(claveMultas());
-    Multas::guardoMulta(multa(), true);
+    Multas::guardoMulta(claveMultas(), multa(), true);
     DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
 }
 
@@ -77,69 +79,48 @@ const QList<Pantalla>& todas() {
         {QStringLiteral("frmInicioMensaje"), [] { return new frmInicioMensaje(); }, QStringLiteral("btnInicio"),
          QStringLiteral("btnInicio"), QStringLiteral("btnInicio")},
         {QStringLiteral("frmAcercaDe"), [] { return new frmAcercaDe(); }, QString(), QString(), QString()},
-        {QStringLiteral("frmDatosFir"), [] { return new frmDatosFir(); }, QStringLiteral("cmdDeposito"), QString(),
-         QString()},
+        {QStringLiteral("frmDatosFir"), [] { return new frmDatosFir(contribuyentePrueba()); },
+         QStringLiteral("cmdDeposito"), QString(), QString()},
         {QStringLiteral("frmListaDDJJ"),
          [] {
-             consumo();
-             auto* w = new frmListaDDJJ();
+             auto* w = new frmListaDDJJ(contribuyentePrueba());
              w->inicializar();
              return w;
          },
          QString(), QString(), QStringLiteral("cmdMant_6"), QStringLiteral("cmdMant_0")},
         {QStringLiteral("frmCopiarDDJJ"),
          [] {
-             consumo();
-             auto* w = new frmCopiarDDJJ();
+             auto* w = new frmCopiarDDJJ(consumo().clave);
              w->preparo(QStringLiteral("Copiar Declaración Jurada"), QStringLiteral("1"));
              return w;
          },
          QStringLiteral("cmdMant_0"), QStringLiteral("cmdMant_0"), QStringLiteral("cmdMant_1")},
-        {QStringLiteral("frmLiqDDJJ"),
-         [] {
-             consumo();
-             return new frmLiqDDJJ();
-         },
-         QStringLiteral("txtFechaVence"), QStringLiteral("cmdMant_0"), QStringLiteral("cmdMant_6")},
-        {QStringLiteral("FrmRutaXml"), [] { return new FrmRutaXml(); }, QStringLiteral("Dir1"),
-         QStringLiteral("cmdMant_4"), QStringLiteral("cmdMant_5")},
-        {QStringLiteral("frmImportacion"),
-         [] {
-             consumo();
-             return new frmImportacion();
-         },
-         QStringLiteral("Cbo_TipoArch"), QString(), QStringLiteral("cmdSalir")},
+        {QStringLiteral("frmLiqDDJJ"), [] { return new frmLiqDDJJ(consumo()); }, QStringLiteral("txtFechaVence"),
+         QStringLiteral("cmdMant_0"), QStringLiteral("cmdMant_6")},
+        {QStringLiteral("FrmRutaXml"), [] { return new FrmRutaXml(LiqDDJJ::carpetaPorDefecto(consumo().clave.cuit)); },
+         QStringLiteral("Dir1"), QStringLiteral("cmdMant_4"), QStringLiteral("cmdMant_5")},
+        {QStringLiteral("frmImportacion"), [] { return new frmImportacion(consumo()); }, QStringLiteral("Cbo_TipoArch"),
+         QString(), QStringLiteral("cmdSalir")},
         {QStringLiteral("frmLiqMulta"),
          [] {
-             multas();
-             auto* w = new frmLiqMulta();
+             auto* w = new frmLiqMulta(multas());
              w->preparo(QStringLiteral("Pago de Multas   C.U.I.T. 30712345671   2-2025"));
              return w;
          },
          QString(), QString(), QStringLiteral("cmdMant_6"), QStringLiteral("cmdMant_0")},
-        {QStringLiteral("FrmOpPresIntMul"),
-         [] {
-             multas();
-             return new FrmOpPresIntMul(multa());
-         },
-         QString(), QString(), QString()},
+        {QStringLiteral("FrmOpPresIntMul"), [] { return new FrmOpPresIntMul(multas(), multa()); }, QString(), QString(),
+         QString()},
         {QStringLiteral("frmVerificarArchivo"), [] { return new frmVerificarArchivo(); }, QString(),
          QStringLiteral("cmdMant_6"), QStringLiteral("cmdMant_6")},
         // Enter is left out where, browsing, it opens another modal screen.
         {QStringLiteral("frmConsumo"),
          [] {
-             consumo();
-             auto* w = new frmConsumo();
+             auto* w = new frmConsumo(consumo());
              w->cargo(QStringLiteral("Detalle de Consumos"));
              return w;
          },
          QString(), QString(), QStringLiteral("cmdMant_6"), QStringLiteral("cmdMant_0")},
-        {QStringLiteral("Act_Domicilio"),
-         [] {
-             consumo();
-             Clientes::NroDomicilioActual = 1;
-             return new Act_Domicilio(20123456786.0);
-         },
+        {QStringLiteral("Act_Domicilio"), [] { return new Act_Domicilio(consumo().clave, 20123456786.0, 1); },
          QString(), QString(), QStringLiteral("Cmdmant_3"), QStringLiteral("Cmdmant_0")},
         {QStringLiteral("frmPciaPartidos"),
          [] {
@@ -157,11 +138,11 @@ const QList<Pantalla>& todas() {
          QString(), QStringLiteral("cmdMant_0"), QStringLiteral("cmdMant_0")},
         {QStringLiteral("frmImpresion"),
          [] {
-             multas();
              // The fine's payment form, barcode included, in the preview with its zoom and PDF buttons.
              auto* w = new frmImpresion();
-             const QStringList formulas = FormulasMulta::cargoFormulas(
-                 FormulasMulta::reunoDatos(multa()), CodigoBarras::leoTabla(general::ReferenceSession()));
+             const QStringList formulas =
+                 FormulasMulta::cargoFormulas(FormulasMulta::reunoDatos(contribuyentePrueba(), claveMultas(), multa()),
+                                              CodigoBarras::leoTabla(general::ReferenceSession()));
              if (w->motor().preparo(FormulasMulta::kFormulario, formulas) == 0) w->preparoVista();
              return w;
          },

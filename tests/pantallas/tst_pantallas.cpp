@@ -175,8 +175,7 @@ private slots:
     // The period list of the declaration list shows its longest period whole.
     void periodoEntero() {
         ScopedScriptedMessages messages;
-        general::setDeclaracionActual(DatosPrueba::clave());
-        frmListaDDJJ w;
+        frmListaDDJJ w(contribuyentePrueba());
         QVERIFY(w.inicializar());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

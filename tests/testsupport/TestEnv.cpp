@@ -30,16 +30,30 @@ QString TestProgramDir::path(const QString& name) const {
     return programDir() + QLatin1Char('/') + name;
 }
 
+namespace {
+Contribuyente& iniciado() {
+    static Contribuyente c;
+    return c;
+}
+} // namespace
+
 bool startProgramIn(const TestProgramDir& dir, const QString& cuit) {
     ProgramPaths::setProgramDir(dir.programDir());
-    return Arranque::secuenciaInicio({QStringLiteral("tolv2"), cuit});
+    return Arranque::secuenciaInicio({QStringLiteral("tolv2"), cuit}, iniciado());
+}
+
+const Contribuyente& contribuyentePrueba() {
+    return iniciado();
+}
+
+DeclarationKey claveDemo(const QString& tipoDJ, qint64 nroRectif, qint64 anio, qint64 periodo, qint64 tipoServ,
+                         qint64 tipoPresentacion) {
+    return DeclarationKey{30712345671.0, tipoDJ, nroRectif, anio, periodo, tipoServ, tipoPresentacion};
 }
 
 void stopProgram() {
     Arranque::cierroBases();
-    general::setDeclaracionActual(DeclarationKey());
-    general::DatoCuit.clear();
-    general::CuitContribuyente = 0;
+    iniciado() = Contribuyente();
 }
 
 bool escriboGuion(const QString& path, const QByteArray& texto) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Declaracion.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -20,7 +22,12 @@ private:
 
 // Runs the start-up steps in a test folder for the given CUIT (sessions left open); false on failure.
 bool startProgramIn(const TestProgramDir& dir, const QString& cuit = QStringLiteral("30-71234567-1"));
-// Closes the sessions and resets the shared values.
+// The taxpayer the last start found (empty after stopProgram).
+const Contribuyente& contribuyentePrueba();
+// The demo taxpayer's key of a declaration (cuit 30-71234567-1).
+DeclarationKey claveDemo(const QString& tipoDJ, qint64 nroRectif, qint64 anio, qint64 periodo, qint64 tipoServ,
+                         qint64 tipoPresentacion);
+// Closes the sessions and forgets the taxpayer.
 void stopProgram();
 
 // Writes a shell script that only its owner may run (a stand-in for an outside program); false on failure.
