@@ -30,7 +30,40 @@
 #include <QScreen>
 #include <QTranslator>
 
+#include <cstdio>
+
+namespace {
+// `tolv2 --help` and `tolv2 --version` answer on the terminal before any window (or display) is needed.
+bool respondoOpcion(int argc, char* argv[]) {
+    if (argc != 2) return false;
+    const QByteArray opcion(argv[1]);
+    if (opcion == "--version" || opcion == "-V") {
+        std::printf("tolv2 %s\n", TOLV2_RELEASE);
+        return true;
+    }
+    if (opcion != "--help" && opcion != "-h") return false;
+    std::fputs("Uso: tolv2 [CUIT]\n"
+               "     tolv2 --help | --version\n"
+               "\n"
+               "Agentes de Información Tolvanor: las declaraciones juradas informativas de las empresas de\n"
+               "servicios y el pago de sus multas.\n"
+               "\n"
+               "Se inicia con el CUIT del contribuyente tal como figura en el archivo de contribuyentes, por\n"
+               "ejemplo: tolv2 30-71234567-1. Sin CUIT, el programa lo pide en una ventana.\n"
+               "\n"
+               "La carpeta del programa es la del ejecutable, o la que indique la variable TOLV2_HOME; el\n"
+               "archivo de contribuyentes, ../kovo.db, o el que indique el ajuste anfitrion o la variable\n"
+               "TOLV2_ANFITRION. Si no se puede escribir en la carpeta del programa, los datos van a\n"
+               "$XDG_DATA_HOME/tolv2 (~/.local/share/tolv2).\n"
+               "\n"
+               "Para trabajar sin pantallas, desde guiones: tolv2-cli --help.\n",
+               stdout);
+    return true;
+}
+} // namespace
+
 int main(int argc, char* argv[]) {
+    if (respondoOpcion(argc, argv)) return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tolv2"));
     // No display name: the window system would append it to every caption, and the message boxes carry

@@ -63,6 +63,21 @@ void TablaProblemas::agregoCampo(QByteArray& fila, const char* utf8, qsizetype l
     fila += '"';
 }
 
+void TablaProblemas::agregoValor(QByteArray& fila, const char* utf8, qsizetype largo) {
+    const bool formula =
+        largo > 0 && (utf8[0] == '=' || utf8[0] == '+' || utf8[0] == '@' || utf8[0] == '\t' || utf8[0] == '\r' ||
+                      (utf8[0] == '-' && largo > 1 && (utf8[1] < '0' || utf8[1] > '9')));
+    if (!formula) {
+        agregoCampo(fila, utf8, largo);
+        return;
+    }
+    QByteArray v;
+    v.reserve(largo + 1);
+    v += '\'';
+    v.append(utf8, largo);
+    agregoCampo(fila, v.constData(), v.size());
+}
+
 void TablaProblemas::envioA(QIODevice* destino) {
     limpio();
     m_destino = destino;
@@ -75,9 +90,10 @@ void TablaProblemas::agrego(const Problema& p) {
     if (!p.clave.empty()) {
         m_aux.clear();
         TextoImportacion::aUtf8(TextoImportacion::recorto(p.clave), m_aux);
-        agregoCampo(f, m_aux.data(), static_cast<qsizetype>(m_aux.size()));
+        agregoValor(f, m_aux.data(), static_cast<qsizetype>(m_aux.size()));
     } else {
-        agregoTexto(f, p.claveTexto, m_utf8);
+        const QByteArray clave = p.claveTexto.toUtf8();
+        agregoValor(f, clave.constData(), clave.size());
     }
     f += ';';
     if (p.campo) {
@@ -98,7 +114,7 @@ void TablaProblemas::agrego(const Problema& p) {
     if (p.conValor) {
         m_aux.clear();
         TextoImportacion::aUtf8(p.valor, m_aux);
-        agregoCampo(f, m_aux.data(), static_cast<qsizetype>(m_aux.size()));
+        agregoValor(f, m_aux.data(), static_cast<qsizetype>(m_aux.size()));
     }
     f += ';';
     // The log's line ends inside a message are not wanted in a cell.

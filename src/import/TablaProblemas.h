@@ -50,6 +50,10 @@ public:
     static QByteArray cabecera();
     // One field as the table writes it: quoted when it holds ";", a quote or a line end.
     static void agregoCampo(QByteArray& fila, const char* utf8, qsizetype largo);
+    // A value taken from the file (a key, a field's value): as agregoCampo, with an apostrophe before it when a
+    // spreadsheet would read it as a formula (it begins with "=", "+", "@", a tab, a carriage return, or "-"
+    // not followed by a digit); a negative number stays as read.
+    static void agregoValor(QByteArray& fila, const char* utf8, qsizetype largo);
 
 private:
     void vuelco(bool todo);

@@ -122,6 +122,34 @@ private slots:
         QCOMPARE(lugar, esperado);
     }
 
+    // Usage and version on the terminal, without a display, and nothing started or written.
+    void helpAndVersionWithoutADisplay_data() {
+        QTest::addColumn<QString>("opcion");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("--help") << "--help" << "Uso: tolv2 [CUIT]\n";
+        QTest::newRow("-h") << "-h" << "Uso: tolv2 [CUIT]\n";
+        QTest::newRow("--version") << "--version" << "tolv2 " TOLV2_RELEASE "\n";
+    }
+    void helpAndVersionWithoutADisplay() {
+        QFETCH(QString, opcion);
+        QFETCH(QString, esperado);
+        QTemporaryDir home;
+        QProcess p;
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("TOLV2_HOME"), home.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TEST_PROGRAM_DIR "/tolv2"), {opcion});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        const QString salida = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(salida.startsWith(esperado), qPrintable(salida));
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
+        QVERIFY(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    }
+
     // The start-up finds the taxpayer in a host file far from the program folder.
     void startsWithAHostFileElsewhere() {
         TestProgramDir dir;

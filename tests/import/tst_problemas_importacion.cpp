@@ -160,6 +160,47 @@ private slots:
         QCOMPARE(filas[1].toArray()[2].toString(), campo);
     }
 
+    // A key or a value from the file that a spreadsheet would run as a formula is written as text, with an
+    // apostrophe before it; a negative number stays a number.
+    void valoresQueSeriaFormula_data() {
+        QTest::addColumn<QByteArray>("valor");
+        QTest::addColumn<QByteArray>("celda");
+        QTest::newRow("=") << QByteArray("=HYPERLINK(\"x\")") << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"");
+        QTest::newRow("+") << QByteArray("+1+2") << QByteArray("'+1+2");
+        QTest::newRow("@") << QByteArray("@SUM(A1)") << QByteArray("'@SUM(A1)");
+        QTest::newRow("tab") << QByteArray("\t=1") << QByteArray("'\t=1");
+        QTest::newRow("CR") << QByteArray("\r=1") << QByteArray("\"'\r=1\"");
+        QTest::newRow("- letra") << QByteArray("-A1") << QByteArray("'-A1");
+        QTest::newRow("= con ;") << QByteArray("=1;2") << QByteArray("\"'=1;2\"");
+        QTest::newRow("negativo") << QByteArray("-12,50") << QByteArray("-12,50");
+        QTest::newRow("guion solo") << QByteArray("-") << QByteArray("-");
+        QTest::newRow("en medio") << QByteArray("1=2") << QByteArray("1=2");
+        QTest::newRow("vacio") << QByteArray("") << QByteArray("");
+    }
+    void valoresQueSeriaFormula() {
+        QFETCH(QByteArray, valor);
+        QFETCH(QByteArray, celda);
+        TablaProblemas t;
+        TablaProblemas::Problema p;
+        p.registro = 3;
+        p.clave = "20123456786";
+        p.valor = std::string_view(valor.constData(), static_cast<size_t>(valor.size()));
+        p.conValor = true;
+        p.mensaje = QStringLiteral("m");
+        t.agrego(p);
+        TablaProblemas::Problema q;
+        q.claveTexto = QString::fromLatin1(valor);
+        q.mensaje = QStringLiteral("m");
+        q.etapa = TablaProblemas::Etapa::Lote;
+        t.agrego(q);
+        QByteArray salida;
+        QBuffer b(&salida);
+        b.open(QIODevice::WriteOnly);
+        QVERIFY(t.escribo(b));
+        QCOMPARE(salida, TablaProblemas::cabecera() + "3;20123456786;;;;" + celda + ";m;lectura\r\n;" + celda +
+                             ";;;;;m;lote\r\n");
+    }
+
     // One row per entry of the log, in its order, with every stage; the same for a delimited file, whose
     // values are placed by their field number.
     void filasComoElLog_data() {
