@@ -17,6 +17,7 @@ PISOS = [
     {"widgets", "startup"},
     {"declarations", "import", "printing"},
     {"entry"},
+    {"review"},
     {"generation"},
     {"fines"},
     {"app", "cli"},

@@ -9,6 +9,7 @@
 #include "generation/FrmRutaXml.h"
 #include "generation/GeneradorDDJJ.h"
 #include "generation/LiqDDJJ.h"
+#include "review/frmRevision.h"
 #include "widgets/Ayuda.h"
 #include "widgets/UiHelperForms.h"
 
@@ -44,6 +45,7 @@ frmLiqDDJJ::frmLiqDDJJ(const Declaracion& declaracion, QWidget* parent)
     general::ubicoFormulario(this, 2, 3);
     connect(ui->cmdMant_0, &QPushButton::clicked, this, &frmLiqDDJJ::accion);
     connect(ui->cmdMant_6, &QPushButton::clicked, this, &frmLiqDDJJ::accion);
+    connect(ui->cmdMant_7, &QPushButton::clicked, this, &frmLiqDDJJ::accion);
     connect(ui->cmdRest, &QToolButton::clicked, this, &frmLiqDDJJ::restauro);
     try {
         cargoDatosDDJJ();
@@ -181,6 +183,8 @@ void frmLiqDDJJ::accion() {
     const QString acc = UiHelper::GetTagValue(UiHelper::tagOf(boton), QStringLiteral("ACC"));
     if (acc == QLatin1String("G"))
         genero();
+    else if (acc == QLatin1String("REV"))
+        frmRevision::Ejecutar(this, m_declaracion);
     else if (acc == QLatin1String("S"))
         reject();
 }

@@ -234,7 +234,7 @@ QString pictureFile(const QString& code) {
         {QStringLiteral("MAP"), QStringLiteral("provincias")}, {QStringLiteral("POS"), QStringLiteral("cpostales")},
         {QStringLiteral("V"), QStringLiteral("ver")},          {QStringLiteral("L"), QStringLiteral("leer")},
         {QStringLiteral("G2"), QStringLiteral("guardar")},     {QStringLiteral("RE"), QStringLiteral("restaurar")},
-        {QStringLiteral("PDF"), QStringLiteral("guardar")},
+        {QStringLiteral("PDF"), QStringLiteral("guardar")},    {QStringLiteral("REV"), QStringLiteral("ver")},
     };
     return files.value(code.toUpper());
 }

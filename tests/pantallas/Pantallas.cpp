@@ -26,6 +26,7 @@
 #include "generation/frmLiqDDJJ.h"
 #include "import/frmImportacion.h"
 #include "printing/frmImpresion.h"
+#include "review/frmRevision.h"
 #include "testsupport/TestEnv.h"
 
 #include <QDate>
@@ -111,6 +112,8 @@ const QList<Pantalla>& todas() {
         {QStringLiteral("FrmOpPresIntMul"), [] { return new FrmOpPresIntMul(multas(), multa()); }, QString(), QString(),
          QString()},
         {QStringLiteral("frmVerificarArchivo"), [] { return new frmVerificarArchivo(); }, QString(),
+         QStringLiteral("cmdMant_6"), QStringLiteral("cmdMant_6")},
+        {QStringLiteral("frmRevision"), [] { return new frmRevision(consumo()); }, QString(),
          QStringLiteral("cmdMant_6"), QStringLiteral("cmdMant_6")},
         // Enter is left out where, browsing, it opens another modal screen.
         {QStringLiteral("frmConsumo"),
