@@ -1,6 +1,7 @@
 #include "import/ReglasImportacion.h"
 
 #include "data/DbSession.h"
+#include "data/SqliteDirecto.h"
 #include "data/UiHelper.h"
 #include "data/Validacion.h"
 #include "data/general.h"
@@ -8,6 +9,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ReglasImportacion {
@@ -265,6 +267,88 @@ QString clave(const QVariant& nroClave, const QVariant& nroDoc) {
 }
 } // namespace
 
+namespace {
+// One customer per key: the lines of a key load as one customer under the first line's name (in the load's
+// order), so other names on its other lines are said, once per key, without failing the reading. The key
+// index alone is walked (it holds the keys and the row ids); a name is read only for a key of more than one
+// line, and only a few of its names and lines are kept for the notice.
+void avisoNombres(const DbSession& s, const std::function<void(const QString&)>& log,
+                  const std::function<void(const TablaProblemas::Problema&)>& problema) {
+    using SqliteDirecto::Sentencia;
+    Sentencia claves(s, QStringLiteral("SELECT NroClave, NroDoc, NroLineas, rowid FROM ImportacionT "
+                                       "ORDER BY NroClave DESC, NroDoc DESC, NroLineas"));
+    Sentencia nombre(s, QStringLiteral("SELECT ApellidoyNombre FROM ImportacionT WHERE rowid = ?"));
+    auto leo = [&](qint64 rowid) {
+        nombre.entero(1, rowid);
+        QString n = nombre.paso() ? QString::fromUtf8(nombre.columnaTexto(0).data(),
+                                                      static_cast<qsizetype>(nombre.columnaTexto(0).size()))
+                                  : QString();
+        nombre.reinicio();
+        return n.trimmed();
+    };
+    constexpr int kNombres = 3, kLineas = 5;
+    double clave = 0;
+    bool hayClave = false;
+    qint64 primeraFila = 0;
+    double primeraLinea = 0;
+    QString primero;
+    bool leido = false;
+    // The other names of the key, each with its first lines.
+    QList<QPair<QString, QStringList>> otros;
+    qint64 otrasLineas = 0;
+    auto cierro = [&] {
+        if (otros.isEmpty()) return;
+        QStringList partes;
+        for (const auto& [n, lineas] : otros)
+            partes << (lineas.size() == 1 ? QStringLiteral("%1 en la línea %2") : QStringLiteral("%1 en las líneas %2"))
+                          .arg(n, lineas.join(QStringLiteral(", ")));
+        if (otrasLineas > qint64(kNombres) * kLineas) partes << QStringLiteral("…");
+        const QString k = general::plainNumber(clave);
+        const QString m =
+            QStringLiteral("Aviso: las líneas de la clave %1 tienen nombres distintos: %2 en la línea %3, "
+                           "y %4. Se importa un solo cliente, con el nombre %2.")
+                .arg(k, primero, general::plainNumber(primeraLinea), partes.join(QStringLiteral("; ")));
+        log(m + QStringLiteral("\r\n"));
+        if (!problema) return;
+        TablaProblemas::Problema p;
+        p.claveTexto = k;
+        p.mensaje = m;
+        p.etapa = TablaProblemas::Etapa::Aviso;
+        problema(p);
+    };
+    while (claves.paso()) {
+        const double nroClave = claves.columnaReal(0);
+        const double k = nroClave != 0 ? nroClave : claves.columnaReal(1);
+        if (!hayClave || k != clave) {
+            cierro();
+            hayClave = true;
+            clave = k;
+            primeraFila = claves.columnaEntero(3);
+            primeraLinea = claves.columnaReal(2);
+            leido = false;
+            otros.clear();
+            otrasLineas = 0;
+            continue;
+        }
+        if (!leido) {
+            primero = leo(primeraFila);
+            leido = true;
+        }
+        const QString n = leo(claves.columnaEntero(3));
+        if (n == primero) continue;
+        ++otrasLineas;
+        const QString linea = general::plainNumber(claves.columnaReal(2));
+        auto it = std::find_if(otros.begin(), otros.end(), [&](const auto& o) { return o.first == n; });
+        if (it == otros.end()) {
+            if (otros.size() < kNombres) otros.append({n, {linea}});
+        } else if (it->second.size() < kLineas) {
+            it->second.append(linea);
+        }
+    }
+    cierro();
+}
+} // namespace
+
 int verificoLote(const DbSession& s, qint64 tipoServ, const QString& filtro,
                  const std::function<void(const QString&)>& log, const Hallazgos& hallazgos,
                  const std::function<void(const TablaProblemas::Problema&)>& problema) {
@@ -355,6 +439,7 @@ int verificoLote(const DbSession& s, qint64 tipoServ, const QString& filtro,
     anotoLineas(hallazgos.postalFacturacion,
                 QStringLiteral("El Número de Codigo Postal del domicilio de Facturación No pertenece a la "
                                "Provincia que ingresa."));
+    avisoNombres(s, log, problema);
     return problemas;
 }
 

@@ -139,6 +139,9 @@ void TablaProblemas::agrego(const Problema& p) {
     case Etapa::Lote:
         f += "lote\r\n";
         break;
+    case Etapa::Aviso:
+        f += "aviso\r\n";
+        break;
     }
     ++m_filas;
     if (f.size() >= (m_destino || m_archivo ? kBloque : m_limite)) vuelco(false);

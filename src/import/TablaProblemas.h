@@ -17,7 +17,8 @@ class QTemporaryFile;
 // kept in memory only up to `limite` bytes and then in a temporary file.
 class TablaProblemas {
 public:
-    enum class Etapa { Lectura, Regla, Lote };
+    // Aviso: a notice that does not fail the reading.
+    enum class Etapa { Lectura, Regla, Lote, Aviso };
     struct Problema {
         qint64 registro = 0;    // the file's line; 0 when the problem is not of one line
         std::string_view clave; // the line's customer key, bytes as read (Windows-1252)

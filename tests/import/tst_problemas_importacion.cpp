@@ -256,6 +256,44 @@ private slots:
         }
     }
 
+    // Lines of one key under another name load as one customer under the first line's name, and the log and
+    // the table say so once per key, without failing the reading.
+    void nombresDistintosDeUnaClave() {
+        Opciones o;
+        o.cadaVariosSuministros = 1; // every customer with two or three supplies, on consecutive lines
+        Generador g(m_disenio, o);
+        std::vector<std::string> a = g.valores(), b = g.valores();
+        const QString primero = QString::fromStdString(a[ApellidoyNombre]).trimmed();
+        b[ApellidoyNombre] = "GOMEZ OTRA";
+        std::vector<std::string> lineas{g.armo(a), g.armo(b)};
+        const QString datos = archivo(lineas, "nombres.txt");
+        ProcesoImportacion p(general::OwnSession(), general::ReferenceSession(), DatosPrueba::actual());
+        p.LeerArchivo(datos);
+        QVERIFY2(p.verificado, qPrintable(p.log()));
+        const QString clave = QString::fromStdString(a[NroClave]).remove(QLatin1Char('-')).trimmed();
+        const QString aviso =
+            QStringLiteral("Aviso: las líneas de la clave %1 tienen nombres distintos: %2 en la "
+                           "línea 1, y GOMEZ OTRA en la línea 2. Se importa un solo cliente, con el nombre %2.")
+                .arg(clave, primero);
+        QVERIFY2(p.log().contains(aviso + QStringLiteral("\r\n")), qPrintable(p.log()));
+        QVERIFY(p.log().contains(QStringLiteral("ha sido exitosa")));
+        QByteArray tabla;
+        QBuffer t(&tabla);
+        t.open(QIODevice::WriteOnly);
+        QVERIFY(p.problemas().escribo(t));
+        QCOMPARE(tabla, TablaProblemas::cabecera() + ";" + clave.toUtf8() + ";;;;;" + aviso.toUtf8() + ";aviso\r\n");
+        QVERIFY(p.ImportarLote());
+        QSqlQuery q = general::OwnSession().query(QStringLiteral("SELECT count(*), min(Djc_NombreyApellido) FROM "
+                                                                 "Cliente WHERE ") +
+                                                  general::filtroDeclaracion(DatosPrueba::actual()));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QCOMPARE(q.value(1).toString(), primero);
+        q.finish();
+        for (const char* tabla : {"Cliente", "Consumo", "Domicilio"})
+            general::OwnSession().Execute(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
+    }
+
     // The batch command: the table beside the log, relative to the starting folder; header only when the file
     // is correct; a path that cannot be written refused before the reading.
     void comando() {
