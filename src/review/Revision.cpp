@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <optional>
 
 namespace Revision {
@@ -20,10 +22,6 @@ struct Cancelada {};
 
 QString texto(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-QString numero(double v) {
-    return general::plainNumber(v);
 }
 
 // A figure the engine computed (a limit, a median, an amount per unit), in hundredths; one beyond what the
@@ -39,11 +37,24 @@ QString centavos(const QString& columna) {
     return QStringLiteral("CAST(round(%1 * 100) AS INTEGER)").arg(columna);
 }
 
+// A sum of hundredths that cannot overflow: past what a qint64 holds it stays at the bound.
+void sumo(qint64& total, qint64 v) {
+    if (__builtin_add_overflow(total, v, &total))
+        total = v > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
+
 class Revisor {
 public:
     Revisor(const DbSession& s, const DeclarationKey& actual, const Opciones& o,
             const std::function<void(const Hallazgo&)>& h, Resultado& r)
-        : m_s(s), m_actual(actual), m_o(o), m_hallazgo(h), m_r(r) {}
+        : m_s(s), m_actual(actual), m_o(o), m_hallazgo(h), m_r(r),
+          m_nombre(s, QStringLiteral("SELECT Djc_NombreyApellido FROM Cliente WHERE ") +
+                          general::filtroDeclaracion(actual) + QStringLiteral(" AND Djc_claveDoc = ?")) {
+        if (r.contra)
+            m_nombreAntes = std::make_unique<SqliteDirecto::Sentencia>(
+                s, QStringLiteral("SELECT Djc_NombreyApellido FROM Cliente WHERE ") +
+                       general::filtroDeclaracion(*r.contra) + QStringLiteral(" AND Djc_claveDoc = ?"));
+    }
 
     void corro();
 
@@ -56,191 +67,253 @@ private:
         ++m_r.cuenta[h.tipo];
         if (m_hallazgo) m_hallazgo(h);
     }
-    // Runs `sql` on the engine's handle, calling `fila` per row.
-    void recorro(const QString& sql, const std::function<void(const SqliteDirecto::Sentencia&)>& fila) {
-        SqliteDirecto::Sentencia st(m_s, sql);
-        while (st.paso())
-            fila(st);
+    // A customer's name, looked up for a finding only (a handful against the rows walked).
+    QString nombreDe(double clave, bool antes = false) {
+        SqliteDirecto::Sentencia& st = antes && m_nombreAntes ? *m_nombreAntes : m_nombre;
+        st.real(1, clave);
+        const QString n = st.paso() ? texto(st.columnaTexto(0)) : QString();
+        st.reinicio();
+        return n;
     }
-    QString f(const DeclarationKey& k, const char* alias) const {
-        return general::filtroDeclaracion(k, QString::fromLatin1(alias));
-    }
+    QString f(const DeclarationKey& k) const { return general::filtroDeclaracion(k); }
 
-    void clientes(const DeclarationKey& antes);
-    void suministros(const DeclarationKey& antes);
-    void domiciliosRepetidos();
-    void atipicos(Tipo tipo, const QString& valor, const QString& condicion, Limites& limites);
-    void vacia();
+    void clientes();
+    void suministros();
+    void lugaresRepetidos(Tipo tipo, const QString& lugar, const QString& condicion,
+                          const std::function<QString(const QString&)>& describo);
+    void atipicos(Tipo tipo, const QString& valor, const QString& condicion, qint64 n, Limites& limites);
 
     const DbSession& m_s;
     const DeclarationKey m_actual;
     const Opciones& m_o;
     const std::function<void(const Hallazgo&)>& m_hallazgo;
     Resultado& m_r;
+    SqliteDirecto::Sentencia m_nombre;
+    std::unique_ptr<SqliteDirecto::Sentencia> m_nombreAntes;
+    // Counted while the consumption is walked: the values the spreads are taken over, and the amounts.
+    qint64 m_montos = 0, m_montosUnidad = 0, m_conMonto = 0;
 };
 
 void Revisor::corro() {
-    if (m_r.contra) {
-        etapa("Comparando los clientes...");
-        clientes(*m_r.contra);
-        etapa("Comparando los consumos...");
-        suministros(*m_r.contra);
-        etapa("Sumando los totales...");
-        m_r.antes = totales(m_s, *m_r.contra);
+    etapa("Comparando los clientes...");
+    clientes();
+    etapa("Comparando los consumos...");
+    suministros();
+    {
+        QSqlQuery q = m_s.query(QStringLiteral("SELECT count(*) FROM Domicilio WHERE ") + f(m_actual) +
+                                QStringLiteral(" AND Djd_TipoDomicilio = 2"));
+        if (q.next()) m_r.ahora.facturacion = q.value(0).toLongLong();
+        if (m_r.contra) {
+            q = m_s.query(QStringLiteral("SELECT count(*) FROM Domicilio WHERE ") + f(*m_r.contra) +
+                          QStringLiteral(" AND Djd_TipoDomicilio = 2"));
+            if (q.next()) m_r.antes.facturacion = q.value(0).toLongLong();
+        }
     }
-    etapa("Sumando los totales...");
-    m_r.ahora = totales(m_s, m_actual);
-    etapa("Buscando domicilios repetidos...");
-    domiciliosRepetidos();
+    if (m_actual.tipoServ != 6) { // mobile telephony has billing addresses only
+        etapa("Buscando domicilios repetidos...");
+        const QChar sep(0x1F);
+        lugaresRepetidos(
+            Tipo::DomicilioRepetido,
+            QStringLiteral(
+                "upper(trim(t_Calle)) || char(31) || n_Numero || char(31) || upper(trim(ifnull(t_Piso, ''))) "
+                "|| char(31) || upper(trim(ifnull(t_Depto, ''))) || char(31) || n_CPostal"),
+            QStringLiteral("trim(ifnull(t_Calle, '')) <> '' AND n_Numero > 0"), [sep](const QString& lugar) {
+                const QStringList p = lugar.split(sep);
+                QString d = p.value(0) + QLatin1Char(' ') + p.value(1);
+                if (!p.value(2).isEmpty()) d += QStringLiteral(" piso ") + p.value(2);
+                if (!p.value(3).isEmpty()) d += QStringLiteral(" depto ") + p.value(3);
+                return d + QStringLiteral(" (CP ") + p.value(4) + QLatin1Char(')');
+            });
+        etapa("Buscando partidas repetidas...");
+        lugaresRepetidos(Tipo::PartidaRepetida,
+                         QStringLiteral("CAST(n_NroPdo AS INTEGER) || '-' || CAST(n_NroPda AS INTEGER) || '-' || "
+                                        "ifnull(n_DigitoV, 0)"),
+                         QStringLiteral("CAST(ifnull(n_NroPda, 0) AS INTEGER) <> 0"),
+                         [](const QString& lugar) { return QStringLiteral("partida ") + lugar; });
+    }
     etapa("Buscando montos fuera de lo común...");
-    atipicos(Tipo::MontoAtipico, QStringLiteral("a.Djs_Monto"), QStringLiteral("a.Djs_Monto > 0"), m_r.monto);
-    atipicos(Tipo::MontoUnidadAtipico, QStringLiteral("a.Djs_Monto / a.Djs_Consumo"),
-             QStringLiteral("a.Djs_Monto > 0 AND a.Djs_Consumo > 0"), m_r.montoUnidad);
-    vacia();
+    atipicos(Tipo::MontoAtipico, QStringLiteral("Djs_Monto"), QStringLiteral("Djs_Monto > 0"), m_montos, m_r.monto);
+    atipicos(Tipo::MontoUnidadAtipico, QStringLiteral("Djs_Monto / Djs_Consumo"),
+             QStringLiteral("Djs_Monto > 0 AND Djs_Consumo > 0"), m_montosUnidad, m_r.montoUnidad);
+    if (m_r.ahora.clientes == 0)
+        agrego({Tipo::DeclaracionVacia, 0, QString(), 0, QString(), QString(),
+                QStringLiteral("La declaración no tiene clientes.")});
+    else if (m_conMonto == 0)
+        agrego({Tipo::MontosEnCero, 0, QString(), 0, QString(), QString(),
+                QStringLiteral("Todos los montos de la declaración son cero.")});
 }
 
-void Revisor::clientes(const DeclarationKey& antes) {
-    // Each side's keys walked in the key index's order, the other side looked up by the same index.
-    auto faltan = [&](const DeclarationKey& de, const DeclarationKey& en, Tipo tipo) {
-        recorro(QStringLiteral("SELECT b.Djc_claveDoc, b.Djc_NombreyApellido FROM Cliente b WHERE ") + f(de, "b") +
-                    QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Cliente a WHERE ") + f(en, "a") +
-                    QStringLiteral(" AND a.Djc_claveDoc = b.Djc_claveDoc) ORDER BY b.Djc_claveDoc"),
-                [&](const SqliteDirecto::Sentencia& st) {
-                    Hallazgo h;
-                    h.tipo = tipo;
-                    h.clave = st.columnaReal(0);
-                    h.nombre = texto(st.columnaTexto(1));
-                    agrego(h);
-                });
+void Revisor::clientes() {
+    // Both declarations' keys walked side by side in the key index's order (the index alone, no row read);
+    // a name is read only for a key found on one side.
+    auto claves = [&](const DeclarationKey& k) {
+        return std::make_unique<SqliteDirecto::Sentencia>(m_s, QStringLiteral("SELECT Djc_claveDoc FROM Cliente "
+                                                                              "WHERE ") +
+                                                                   f(k) + QStringLiteral(" ORDER BY Djc_claveDoc"));
     };
-    faltan(antes, m_actual, Tipo::ClienteFaltante);
-    faltan(m_actual, antes, Tipo::ClienteNuevo);
+    auto a = claves(m_actual);
+    std::unique_ptr<SqliteDirecto::Sentencia> b;
+    if (m_r.contra) b = claves(*m_r.contra);
+    bool hayA = a->paso(), hayB = b && b->paso();
+    auto hallazgo = [&](Tipo t, double clave, bool antes) {
+        Hallazgo h;
+        h.tipo = t;
+        h.clave = clave;
+        h.nombre = nombreDe(clave, antes);
+        agrego(h);
+    };
+    while (hayA || hayB) {
+        const double ka = hayA ? a->columnaReal(0) : 0, kb = hayB ? b->columnaReal(0) : 0;
+        if (hayA && (!hayB || ka < kb)) {
+            ++m_r.ahora.clientes;
+            if (b) hallazgo(Tipo::ClienteNuevo, ka, false);
+            hayA = a->paso();
+        } else if (hayB && (!hayA || kb < ka)) {
+            ++m_r.antes.clientes;
+            hallazgo(Tipo::ClienteFaltante, kb, true);
+            hayB = b->paso();
+        } else {
+            ++m_r.ahora.clientes;
+            ++m_r.antes.clientes;
+            hayA = a->paso();
+            hayB = b->paso();
+        }
+    }
 }
 
-void Revisor::suministros(const DeclarationKey& antes) {
-    // Amounts and quantities compared in hundredths, as whole numbers: ten times is ten times exactly.
-    recorro(QStringLiteral("SELECT a.Djc_claveDoc, a.Djd_NroDomicilio, %1, %2, %3, %4, c.Djc_NombreyApellido "
-                           "FROM Consumo a JOIN Consumo b ON ")
-                    .arg(centavos(QStringLiteral("b.Djs_Monto")), centavos(QStringLiteral("a.Djs_Monto")),
-                         centavos(QStringLiteral("b.Djs_Consumo")), centavos(QStringLiteral("a.Djs_Consumo"))) +
-                f(antes, "b") +
-                QStringLiteral(" AND b.Djc_claveDoc = a.Djc_claveDoc AND b.Djd_NroDomicilio = a.Djd_NroDomicilio "
-                               "LEFT JOIN Cliente c ON ") +
-                f(m_actual, "c") + QStringLiteral(" AND c.Djc_claveDoc = a.Djc_claveDoc WHERE ") + f(m_actual, "a") +
-                QStringLiteral(" ORDER BY a.Djc_claveDoc, a.Djd_NroDomicilio"),
-            [&](const SqliteDirecto::Sentencia& st) {
-                auto comparo = [&](int col, Tipo salto, Tipo cero) {
-                    const qint64 b = st.columnaEntero(col), a = st.columnaEntero(col + 1);
-                    if (b <= 0) return;
-                    Tipo t;
-                    if (a == 0)
-                        t = cero;
-                    else if (a >= 10 * b || a * 10 <= b)
-                        t = salto;
-                    else
-                        return;
-                    Hallazgo h;
-                    h.tipo = t;
-                    h.clave = st.columnaReal(0);
-                    h.nroDomicilio = st.columnaEntero(1);
-                    h.nombre = texto(st.columnaTexto(6));
-                    h.antes = importe(b);
-                    h.ahora = importe(a);
-                    agrego(h);
-                };
-                comparo(2, Tipo::SaltoMonto, Tipo::MontoACero);
-                comparo(4, Tipo::SaltoCantidad, Tipo::CantidadACero);
-            });
+void Revisor::suministros() {
+    // Both declarations' consumption walked side by side in key order, once: the totals of each side, the
+    // values the spreads count, and the supplies whose figures jumped. Amounts and quantities are compared
+    // in hundredths, as whole numbers: ten times is ten times exactly.
+    auto filas = [&](const DeclarationKey& k) {
+        return std::make_unique<SqliteDirecto::Sentencia>(
+            m_s, QStringLiteral("SELECT Djc_claveDoc, Djd_NroDomicilio, %1, %2, ifnull(Djs_Medida, 0), Djs_Monto, "
+                                "Djs_Consumo FROM Consumo WHERE ")
+                         .arg(centavos(QStringLiteral("Djs_Monto")), centavos(QStringLiteral("Djs_Consumo"))) +
+                     f(k) + QStringLiteral(" ORDER BY Djc_claveDoc, Djd_NroDomicilio"));
+    };
+    auto a = filas(m_actual);
+    std::unique_ptr<SqliteDirecto::Sentencia> b;
+    if (m_r.contra) b = filas(*m_r.contra);
+    auto sumoFila = [](Totales& t, const SqliteDirecto::Sentencia& st) {
+        ++t.suministros;
+        sumo(t.montoCentavos, st.columnaEntero(2));
+        if (const qint64 c = st.columnaEntero(3)) sumo(t.cantidadCentavos[int(st.columnaEntero(4))], c);
+    };
+    // Ten times or more either way, in whole hundredths: ahora >= 10 * antes, or 10 * ahora <= antes, written
+    // with divisions so that no product can overflow.
+    auto comparo = [&](qint64 antes, qint64 ahora, Tipo salto, Tipo cero, double clave, qint64 nro) {
+        if (antes <= 0) return;
+        Tipo t;
+        if (ahora == 0)
+            t = cero;
+        else if (ahora / 10 >= antes || ahora <= antes / 10)
+            t = salto;
+        else
+            return;
+        Hallazgo h;
+        h.tipo = t;
+        h.clave = clave;
+        h.nroDomicilio = nro;
+        h.nombre = nombreDe(clave);
+        h.antes = importe(antes);
+        h.ahora = importe(ahora);
+        agrego(h);
+    };
+    bool hayA = a->paso(), hayB = b && b->paso();
+    while (hayA || hayB) {
+        const double ka = hayA ? a->columnaReal(0) : 0, kb = hayB ? b->columnaReal(0) : 0;
+        const qint64 na = hayA ? a->columnaEntero(1) : 0, nb = hayB ? b->columnaEntero(1) : 0;
+        const bool soloA = hayA && (!hayB || ka < kb || (ka == kb && na < nb));
+        const bool soloB = !soloA && hayB && (!hayA || kb < ka || (ka == kb && nb < na));
+        if (hayA && !soloB) {
+            sumoFila(m_r.ahora, *a);
+            const double monto = a->columnaReal(5), cantidad = a->columnaReal(6);
+            if (monto > 0) ++m_montos;
+            if (monto > 0 && cantidad > 0) ++m_montosUnidad;
+            if (monto != 0) ++m_conMonto;
+        }
+        if (hayB && !soloA) sumoFila(m_r.antes, *b);
+        if (!soloA && !soloB) {
+            comparo(b->columnaEntero(2), a->columnaEntero(2), Tipo::SaltoMonto, Tipo::MontoACero, ka, na);
+            comparo(b->columnaEntero(3), a->columnaEntero(3), Tipo::SaltoCantidad, Tipo::CantidadACero, ka, na);
+        }
+        if (hayA && !soloB) hayA = a->paso();
+        if (hayB && !soloA) hayB = b->paso();
+    }
 }
 
-void Revisor::domiciliosRepetidos() {
-    if (m_actual.tipoServ == 6) return; // mobile telephony has billing addresses only
-    // One sort of the supply addresses by what names the place; the rows of a place with more than one
-    // customer come out together.
-    const QString lugar = QStringLiteral("upper(trim(t_Calle)), n_Numero, upper(trim(ifnull(t_Piso, ''))), "
-                                         "upper(trim(ifnull(t_Depto, ''))), n_CPostal");
-    recorro(
-        QStringLiteral("SELECT d.Djc_claveDoc, d.Djd_NroDomicilio, d.t_Calle, d.n_Numero, d.t_Piso, d.t_Depto, "
-                       "d.n_CPostal, d.n, c.Djc_NombreyApellido FROM (SELECT Djc_claveDoc, Djd_NroDomicilio, "
-                       "t_Calle, n_Numero, t_Piso, t_Depto, n_CPostal, %1 AS orden, min(Djc_claveDoc) OVER w AS mn, "
-                       "max(Djc_claveDoc) OVER w AS mx, count(*) OVER w AS n FROM Domicilio WHERE ")
-                .arg(QStringLiteral("upper(trim(t_Calle)) || '|' || n_Numero || '|' || "
-                                    "upper(trim(ifnull(t_Piso, ''))) || '|' || upper(trim(ifnull(t_Depto, ''))) "
-                                    "|| '|' || n_CPostal")) +
-            general::filtroDeclaracion(m_actual) +
-            QStringLiteral(" AND Djd_TipoDomicilio = 1 AND trim(ifnull(t_Calle, '')) <> '' AND n_Numero > 0 "
-                           "WINDOW w AS (PARTITION BY ") +
-            lugar + QStringLiteral(")) d LEFT JOIN Cliente c ON ") + f(m_actual, "c") +
-            QStringLiteral(" AND c.Djc_claveDoc = d.Djc_claveDoc WHERE d.mn <> d.mx "
-                           "ORDER BY d.orden, d.Djc_claveDoc, d.Djd_NroDomicilio"),
-        [&](const SqliteDirecto::Sentencia& st) {
+void Revisor::lugaresRepetidos(Tipo tipo, const QString& lugar, const QString& condicion,
+                               const std::function<QString(const QString&)>& describo) {
+    // One sort of the supply addresses by what names the place; the rows of one place come out together,
+    // and a place is kept in hand only while it is read (its first rows, for the findings).
+    constexpr int kMaximoGrupo = 1000;
+    SqliteDirecto::Sentencia st(m_s, QStringLiteral("SELECT ") + lugar +
+                                         QStringLiteral(", Djc_claveDoc, Djd_NroDomicilio FROM Domicilio WHERE ") +
+                                         f(m_actual) + QStringLiteral(" AND Djd_TipoDomicilio = 1 AND ") + condicion +
+                                         QStringLiteral(" ORDER BY 1, 2, 3"));
+    QByteArray actual;
+    struct Fila {
+        double clave;
+        qint64 nro;
+    };
+    std::vector<Fila> grupo;
+    qint64 enGrupo = 0;
+    auto cierro = [&] {
+        if (enGrupo < 2 || grupo.front().clave == grupo.back().clave) return;
+        const QString d = describo(QString::fromUtf8(actual)) + QStringLiteral(", %1 domicilios").arg(enGrupo);
+        for (const Fila& f : grupo) {
             Hallazgo h;
-            h.tipo = Tipo::DomicilioRepetido;
-            h.clave = st.columnaReal(0);
-            h.nroDomicilio = st.columnaEntero(1);
-            h.nombre = texto(st.columnaTexto(8));
-            QString d = texto(st.columnaTexto(2)).trimmed() + QLatin1Char(' ') + numero(st.columnaReal(3));
-            const QString piso = texto(st.columnaTexto(4)).trimmed(), depto = texto(st.columnaTexto(5)).trimmed();
-            if (!piso.isEmpty()) d += QStringLiteral(" piso ") + piso;
-            if (!depto.isEmpty()) d += QStringLiteral(" depto ") + depto;
-            h.detalle = d + QStringLiteral(" (CP ") + numero(st.columnaReal(6)) + QStringLiteral("), ") +
-                        QString::number(st.columnaEntero(7)) + QStringLiteral(" domicilios");
+            h.tipo = tipo;
+            h.clave = f.clave;
+            h.nroDomicilio = f.nro;
+            h.nombre = nombreDe(f.clave);
+            h.detalle = d;
             agrego(h);
-        });
-    recorro(QStringLiteral("SELECT d.Djc_claveDoc, d.Djd_NroDomicilio, d.p, d.n, c.Djc_NombreyApellido FROM (SELECT "
-                           "Djc_claveDoc, Djd_NroDomicilio, CAST(n_NroPdo AS INTEGER) || '-' || "
-                           "CAST(n_NroPda AS INTEGER) || '-' || n_DigitoV AS p, count(*) OVER w AS n FROM Domicilio "
-                           "WHERE ") +
-                general::filtroDeclaracion(m_actual) +
-                QStringLiteral(" AND Djd_TipoDomicilio = 1 AND CAST(ifnull(n_NroPda, 0) AS INTEGER) <> 0 WINDOW w AS "
-                               "(PARTITION BY CAST(n_NroPdo AS INTEGER), CAST(n_NroPda AS INTEGER), n_DigitoV)) d "
-                               "LEFT JOIN Cliente c ON ") +
-                f(m_actual, "c") +
-                QStringLiteral(" AND c.Djc_claveDoc = d.Djc_claveDoc WHERE d.n > 1 ORDER BY d.p, d.Djc_claveDoc, "
-                               "d.Djd_NroDomicilio"),
-            [&](const SqliteDirecto::Sentencia& st) {
-                Hallazgo h;
-                h.tipo = Tipo::PartidaRepetida;
-                h.clave = st.columnaReal(0);
-                h.nroDomicilio = st.columnaEntero(1);
-                h.nombre = texto(st.columnaTexto(4));
-                h.detalle = QStringLiteral("partida ") + texto(st.columnaTexto(2)) + QStringLiteral(", ") +
-                            QString::number(st.columnaEntero(3)) + QStringLiteral(" domicilios");
-                agrego(h);
-            });
+        }
+    };
+    while (st.paso()) {
+        const std::string_view l = st.columnaTexto(0);
+        const Fila fila{st.columnaReal(1), st.columnaEntero(2)};
+        if (enGrupo == 0 || l != std::string_view(actual.constData(), static_cast<size_t>(actual.size()))) {
+            cierro();
+            actual = QByteArray(l.data(), static_cast<qsizetype>(l.size()));
+            grupo.clear();
+            enGrupo = 0;
+        }
+        ++enGrupo;
+        // Sorted by key inside the place: the first and the last row tell whether it has two customers.
+        if (grupo.size() < kMaximoGrupo)
+            grupo.push_back(fila);
+        else
+            grupo.back() = fila;
+    }
+    cierro();
 }
 
-void Revisor::atipicos(Tipo tipo, const QString& valor, const QString& condicion, Limites& limites) {
-    const QString donde =
-        QStringLiteral(" FROM Consumo a WHERE ") + f(m_actual, "a") + QStringLiteral(" AND ") + condicion;
-    qint64 n = 0;
-    recorro(QStringLiteral("SELECT count(*)") + donde,
-            [&](const SqliteDirecto::Sentencia& st) { n = st.columnaEntero(0); });
+void Revisor::atipicos(Tipo tipo, const QString& valor, const QString& condicion, qint64 n, Limites& limites) {
     if (n < kMinimoValores) return;
+    const QString donde = QStringLiteral(" FROM Consumo WHERE ") + f(m_actual) + QStringLiteral(" AND ") + condicion;
     // One sorted pass picks the three order statistics; nothing is kept but them.
     const qint64 i1 = (n - 1) / 4, i2 = (n - 1) / 2, i3 = 3 * (n - 1) / 4;
     double q[3] = {0, 0, 0};
-    qint64 i = 0;
     {
         SqliteDirecto::Sentencia st(m_s, QStringLiteral("SELECT ") + valor + donde + QStringLiteral(" ORDER BY 1"));
-        while (i <= i3 && st.paso()) {
+        for (qint64 i = 0; i <= i3 && st.paso(); ++i) {
             if (i == i1) q[0] = st.columnaReal(0);
             if (i == i2) q[1] = st.columnaReal(0);
             if (i == i3) q[2] = st.columnaReal(0);
-            ++i;
         }
     }
     limites = limitesDe(q[0], q[1], q[2]);
     if (!limites.hay) return;
     const bool porUnidad = tipo == Tipo::MontoUnidadAtipico;
     SqliteDirecto::Sentencia st(
-        m_s, QStringLiteral("SELECT a.Djc_claveDoc, a.Djd_NroDomicilio, ") + valor +
-                 QStringLiteral(", c.Djc_NombreyApellido, %1, %2 FROM Consumo a LEFT JOIN "
-                                "Cliente c ON ")
-                     .arg(centavos(QStringLiteral("a.Djs_Monto")), centavos(QStringLiteral("a.Djs_Consumo"))) +
-                 f(m_actual, "c") + QStringLiteral(" AND c.Djc_claveDoc = a.Djc_claveDoc WHERE ") + f(m_actual, "a") +
-                 QStringLiteral(" AND ") + condicion + QStringLiteral(" AND (") + valor + QStringLiteral(" > ?1 OR ") +
-                 valor + QStringLiteral(" < ?2) ORDER BY a.Djc_claveDoc, a.Djd_NroDomicilio"));
+        m_s, QStringLiteral("SELECT Djc_claveDoc, Djd_NroDomicilio, ") + valor +
+                 QStringLiteral(", %1, %2")
+                     .arg(centavos(QStringLiteral("Djs_Monto")), centavos(QStringLiteral("Djs_Consumo"))) +
+                 donde + QStringLiteral(" AND (") + valor + QStringLiteral(" > ?1 OR ") + valor +
+                 QStringLiteral(" < ?2) ORDER BY Djc_claveDoc, Djd_NroDomicilio"));
     st.real(1, limites.alto);
     st.real(2, limites.bajo);
     while (st.paso()) {
@@ -248,33 +321,18 @@ void Revisor::atipicos(Tipo tipo, const QString& valor, const QString& condicion
         h.tipo = tipo;
         h.clave = st.columnaReal(0);
         h.nroDomicilio = st.columnaEntero(1);
-        h.nombre = texto(st.columnaTexto(3));
+        h.nombre = nombreDe(h.clave);
         if (porUnidad) {
             h.ahora = importeDe(st.columnaReal(2));
-            h.detalle = QStringLiteral("monto ") + importe(st.columnaEntero(4)) + QStringLiteral(", cantidad ") +
-                        importe(st.columnaEntero(5)) + QStringLiteral("; mediana por unidad ") +
+            h.detalle = QStringLiteral("monto ") + importe(st.columnaEntero(3)) + QStringLiteral(", cantidad ") +
+                        importe(st.columnaEntero(4)) + QStringLiteral("; mediana por unidad ") +
                         importeDe(limites.mediana);
         } else {
-            h.ahora = importe(st.columnaEntero(4));
+            h.ahora = importe(st.columnaEntero(3));
             h.detalle = QStringLiteral("mediana ") + importeDe(limites.mediana);
         }
         agrego(h);
     }
-}
-
-void Revisor::vacia() {
-    if (m_r.ahora.clientes == 0) {
-        agrego({Tipo::DeclaracionVacia, 0, QString(), 0, QString(), QString(),
-                QStringLiteral("La declaración no tiene clientes.")});
-        return;
-    }
-    qint64 conMonto = 0;
-    recorro(QStringLiteral("SELECT count(*) FROM Consumo a WHERE ") + f(m_actual, "a") +
-                QStringLiteral(" AND a.Djs_Monto <> 0"),
-            [&](const SqliteDirecto::Sentencia& st) { conMonto = st.columnaEntero(0); });
-    if (conMonto == 0)
-        agrego({Tipo::MontosEnCero, 0, QString(), 0, QString(), QString(),
-                QStringLiteral("Todos los montos de la declaración son cero.")});
 }
 } // namespace
 
@@ -384,28 +442,6 @@ std::optional<DeclarationKey> anterior(const DbSession& s, const DeclarationKey&
     k.tipoDJ = q.value(0).toString();
     k.nroRectif = q.value(1).toLongLong();
     return k;
-}
-
-Totales totales(const DbSession& s, const DeclarationKey& k) {
-    Totales t;
-    const QString f = general::filtroDeclaracion(k);
-    QSqlQuery q = s.query(QStringLiteral("SELECT count(*) FROM Cliente WHERE ") + f);
-    if (q.next()) t.clientes = q.value(0).toLongLong();
-    q = s.query(QStringLiteral("SELECT count(*), ifnull(sum(") + centavos(QStringLiteral("Djs_Monto")) +
-                QStringLiteral("), 0) FROM Consumo WHERE ") + f);
-    if (q.next()) {
-        t.suministros = q.value(0).toLongLong();
-        t.montoCentavos = q.value(1).toLongLong();
-    }
-    q = s.query(QStringLiteral("SELECT count(*) FROM Domicilio WHERE ") + f +
-                QStringLiteral(" AND Djd_TipoDomicilio = 2"));
-    if (q.next()) t.facturacion = q.value(0).toLongLong();
-    q = s.query(QStringLiteral("SELECT ifnull(Djs_Medida, 0), sum(") + centavos(QStringLiteral("Djs_Consumo")) +
-                QStringLiteral(") FROM Consumo WHERE ") + f +
-                QStringLiteral(" AND Djs_Consumo <> 0 GROUP BY 1 ORDER BY 1"));
-    while (q.next())
-        t.cantidadCentavos[q.value(0).toInt()] = q.value(1).toLongLong();
-    return t;
 }
 
 Limites limitesDe(double q1, double mediana, double q3) {

@@ -62,8 +62,6 @@ std::optional<DeclarationKey> anterior(const DbSession& s, const DeclarationKey&
 // "Original 2/2025", "Rectificativa 1 2/2025".
 QString nombre(const DeclarationKey& k);
 
-Totales totales(const DbSession& s, const DeclarationKey& k);
-
 // The limits beyond which an amount (or an amount per unit) is far outside the declaration's own spread:
 // Tukey's far-out fences on the logarithm of the values above zero (below Q1 / (Q3/Q1)^3 or above
 // Q3 · (Q3/Q1)^3), and at least ten times away from the median. No limits with fewer than `kMinimoValores`.

@@ -140,7 +140,7 @@ void frmRevision::agrego(const Revision::Hallazgo& h) {
     for (int i = 0; i < c.size(); ++i) {
         auto* item = new QStandardItem(i == 0 ? Revision::descripcion(h.tipo) : c.at(i));
         item->setData(i == 0 ? QVariant(int(h.tipo)) : orden(i, h, c.at(i)), kRolOrden);
-        if (i == 1 || i >= 3 && i <= 5) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (i == 1 || (i >= 3 && i <= 5)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         fila.append(item);
     }
     m_modelo->appendRow(fila);

@@ -113,7 +113,13 @@ const QList<Pantalla>& todas() {
          QString()},
         {QStringLiteral("frmVerificarArchivo"), [] { return new frmVerificarArchivo(); }, QString(),
          QStringLiteral("cmdMant_6"), QStringLiteral("cmdMant_6")},
-        {QStringLiteral("frmRevision"), [] { return new frmRevision(consumo()); }, QString(),
+        {QStringLiteral("frmRevision"),
+         [] {
+             auto* w = new frmRevision(consumo());
+             w->reviso();
+             return w;
+         },
+         QString(),
          QStringLiteral("cmdMant_6"), QStringLiteral("cmdMant_6")},
         // Enter is left out where, browsing, it opens another modal screen.
         {QStringLiteral("frmConsumo"),

@@ -1,6 +1,8 @@
 // Opens every screen of the program in turn on the real display and saves a picture of the whole screen
 // for each, so the look of the screens can be reviewed after a change (tools/capturas.sh).
 #include "Pantallas.h"
+#include "generation/DatosPrueba.h"
+#include "review/frmRevision.h"
 
 #include "data/ScriptedMessageService.h"
 #include "testsupport/TestEnv.h"
@@ -73,6 +75,25 @@ int main(int argc, char* argv[]) {
         QTextStream(stdout) << archivo << "\n";
         if (auto* lista = w->findChild<QComboBox*>(QStringLiteral("Cbo_CPostal_0"))) lista->hidePopup();
         w->close();
+    }
+    // The review with something to show: the same declaration a period earlier, one customer gone, one
+    // amount a tenth of today's.
+    {
+        DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave(1, 1));
+        DatosPrueba::ejecuto(QStringLiteral("INSERT INTO Cliente (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, "
+                                            "Dj_TipoServ, Dj_TipoPresentacion, Djc_claveDoc, Djc_TipoCargaDoc, "
+                                            "Djc_NombreyApellido) VALUES (?, '1', 0, 2025, 1, 1, 1, 27111222333, 2, "
+                                            "'SUCURSAL NORTE S.A.')"),
+                             {contribuyentePrueba().cuit});
+        DatosPrueba::ejecuto(QStringLiteral("UPDATE Consumo SET Djs_Monto = Djs_Monto / 10 WHERE Dj_Periodo = 1 AND "
+                                            "Djc_claveDoc = 30111222"));
+        frmRevision w({contribuyentePrueba(), DatosPrueba::clave(1, 2)});
+        w.show();
+        w.reviso();
+        espero(600);
+        const QString archivo = QStringLiteral("%1/frmRevision-hallazgos-%2.png").arg(destino, sufijo);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(archivo);
+        QTextStream(stdout) << archivo << "\n";
     }
     stopProgram();
     return 0;

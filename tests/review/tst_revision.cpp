@@ -50,10 +50,12 @@ void declaracion(const DeclarationKey& k) {
 
 // One customer with one supply: its supply and billing addresses and its consumption.
 struct Suministro {
+    Suministro(double c, const QString& n, double m = 100, double q = 50)
+        : clave(c), nombre(n), monto(m), cantidad(q) {}
     double clave;
     QString nombre;
-    double monto = 100;
-    double cantidad = 50;
+    double monto;
+    double cantidad;
     QString calle = QStringLiteral("CALLE");
     qint64 numero = 0; // 0: a street named after the key, so every address differs
     QString partida;   // empty: none
