@@ -95,6 +95,12 @@ private:
 };
 
 void Revisor::corro() {
+    {
+        QSqlQuery q = m_s.query(QStringLiteral("SELECT idtipomedida, descrip FROM UnidadMedida WHERE IdTiposerv = ?"),
+                                {m_actual.tipoServ});
+        while (q.next())
+            m_r.unidades[q.value(0).toInt()] = q.value(1).toString();
+    }
     etapa("Comparando los clientes...");
     clientes();
     etapa("Comparando los consumos...");
@@ -514,7 +520,9 @@ QList<FilaTotales> filasTotales(const Resultado& r) {
         if (!unidades.contains(u)) unidades << u;
     std::sort(unidades.begin(), unidades.end());
     for (int u : unidades)
-        v.append({QStringLiteral("Cantidad, unidad %1").arg(u), r.antes.cantidadCentavos.value(u),
+        v.append({r.unidades.contains(u) ? QStringLiteral("Cantidad, ") + r.unidades.value(u)
+                                         : QStringLiteral("Cantidad, unidad %1").arg(u),
+                  r.antes.cantidadCentavos.value(u),
                   r.ahora.cantidadCentavos.value(u), true});
     QList<FilaTotales> filas;
     for (const Valores& x : v) {
@@ -533,12 +541,12 @@ QStringList resumen(const Resultado& r) {
     if (r.cancelado) l << QStringLiteral("La revisión se canceló: lo que sigue es lo que alcanzó a ver.");
     l << QString()
       << QStringLiteral("%1 %2 %3 %4")
-             .arg(QStringLiteral("Totales"), -28)
+             .arg(QStringLiteral("Totales"), -36)
              .arg(QStringLiteral("antes"), 22)
              .arg(QStringLiteral("ahora"), 22)
              .arg(QStringLiteral("cambio"), 10);
     for (const FilaTotales& f : filasTotales(r))
-        l << QStringLiteral("%1 %2 %3 %4").arg(f.nombre, -28).arg(f.antes, 22).arg(f.ahora, 22).arg(f.cambio, 10);
+        l << QStringLiteral("%1 %2 %3 %4").arg(f.nombre, -36).arg(f.antes, 22).arg(f.ahora, 22).arg(f.cambio, 10);
     l << QString() << QStringLiteral("Hallazgos:");
     for (Tipo t : tipos())
         l << QStringLiteral("  %1: %2").arg(descripcion(t)).arg(r.cuenta.value(t));

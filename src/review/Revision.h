@@ -80,6 +80,7 @@ struct Resultado {
     Totales ahora, antes;
     QMap<Tipo, qint64> cuenta; // findings per kind
     Limites monto, montoUnidad;
+    QMap<int, QString> unidades; // the service's units of measure by code, for the totals' names
     bool cancelado = false;
 };
 

@@ -60,12 +60,9 @@ frmRevision::frmRevision(const Declaracion& declaracion, QWidget* parent)
     g->horizontalHeader()->setStretchLastSection(true);
     g->setSortingEnabled(true);
     g->sortByColumn(-1, Qt::AscendingOrder);
-    g->setColumnWidth(0, 240);
-    g->setColumnWidth(1, 110);
-    g->setColumnWidth(2, 200);
-    g->setColumnWidth(3, 70);
-    g->setColumnWidth(4, 110);
-    g->setColumnWidth(5, 110);
+    // The columns fit the window on a 1024-wide screen; the detail takes what is left.
+    for (const auto& [columna, ancho] : {std::pair{0, 215}, {1, 95}, {2, 170}, {3, 70}, {4, 90}, {5, 90}})
+        g->setColumnWidth(columna, ancho);
     QSizePolicy barra = ui->barraProg->sizePolicy();
     barra.setRetainSizeWhenHidden(true);
     ui->barraProg->setSizePolicy(barra);

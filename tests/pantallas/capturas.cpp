@@ -77,7 +77,7 @@ int main(int argc, char* argv[]) {
         w->close();
     }
     // The review with something to show: the same declaration a period earlier, one customer gone, one
-    // amount a tenth of today's.
+    // amount a twentieth of today's.
     {
         DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave(1, 1));
         DatosPrueba::ejecuto(QStringLiteral("INSERT INTO Cliente (cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, "
@@ -85,7 +85,7 @@ int main(int argc, char* argv[]) {
                                             "Djc_NombreyApellido) VALUES (?, '1', 0, 2025, 1, 1, 1, 27111222333, 2, "
                                             "'SUCURSAL NORTE S.A.')"),
                              {contribuyentePrueba().cuit});
-        DatosPrueba::ejecuto(QStringLiteral("UPDATE Consumo SET Djs_Monto = Djs_Monto / 10 WHERE Dj_Periodo = 1 AND "
+        DatosPrueba::ejecuto(QStringLiteral("UPDATE Consumo SET Djs_Monto = Djs_Monto / 20 WHERE Dj_Periodo = 1 AND "
                                             "Djc_claveDoc = 30111222"));
         frmRevision w({contribuyentePrueba(), DatosPrueba::clave(1, 2)});
         w.show();

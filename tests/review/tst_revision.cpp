@@ -3,11 +3,13 @@
 #include "data/DbSession.h"
 #include "data/ScriptedMessageService.h"
 #include "data/general.h"
+#include "generation/frmLiqDDJJ.h"
 #include "review/Revision.h"
 #include "review/frmRevision.h"
 #include "testsupport/TestEnv.h"
 #include "widgets/DialogoArchivo.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -22,6 +24,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using Revision::Tipo;
 
@@ -350,6 +353,28 @@ private slots:
 
         QTest::keyClick(&w, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
+
+        // The generation screen offers it before "Generar", and generating never waits on it.
+        frmLiqDDJJ liq({contribuyentePrueba(), clave(2025, 2)});
+        liq.show();
+        auto* revisar = liq.findChild<QPushButton*>(QStringLiteral("cmdMant_7"));
+        QVERIFY(revisar && revisar->isVisible() && revisar->isEnabled());
+        QCOMPARE(revisar->text(), QStringLiteral("Revisar…"));
+        QVERIFY(revisar->x() < liq.findChild<QPushButton*>(QStringLiteral("cmdMant_0"))->x());
+        QString vista;
+        // Looks at the window once its review is done, then leaves it.
+        std::function<void()> miro = [&] {
+            auto* r = qobject_cast<frmRevision*>(QApplication::activeModalWidget());
+            if (!r || r->enCurso()) {
+                QTimer::singleShot(10, miro);
+                return;
+            }
+            vista = r->findChild<QPlainTextEdit*>(QStringLiteral("txtResumen"))->toPlainText();
+            QTest::keyClick(r, Qt::Key_Escape);
+        };
+        QTimer::singleShot(0, miro);
+        revisar->click();
+        QVERIFY2(vista.contains(QStringLiteral("Comparada con: Original 1/2025")), qPrintable(vista));
     }
 
     // The batch command: the summary, the detail in CSV and JSON, and its exit statuses.
