@@ -58,7 +58,7 @@ const QString kAyuda =
         "  monto o cantidad cambió diez veces o más o pasó a cero, y los totales uno al lado del otro;\n"
         "- en la declaración misma: un domicilio de suministro en varios clientes, una partida repetida,\n"
         "  montos y montos por unidad fuera de lo común, una declaración vacía o con todos los montos en cero.\n\n") +
-    Cli::ayudaDe(kOpciones, 21) +
+    Cli::ayudaDe(kOpciones, 23) +
     QStringLiteral(
         "\nEl detalle en csv va como la tabla de problemas de la importación: UTF-8 con BOM, \";\", CR LF y\n"
         "la cabecera tipo;clave;nombre;domicilio;antes;ahora;detalle.\n\n"

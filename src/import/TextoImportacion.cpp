@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace TextoImportacion {
 
@@ -148,6 +149,9 @@ bool textoValido(std::string_view s) {
 }
 
 int digitosEnteros(double valor) {
+    // What is not a finite number has no digits to count: more than any field takes (an infinity would
+    // never leave the loop, and a NaN would pass as one digit).
+    if (!std::isfinite(valor)) return std::numeric_limits<int>::max();
     double e = std::floor(std::fabs(valor));
     int n = 1;
     while (e >= 10) {

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace ReglasImportacion;
 
 namespace {
@@ -297,6 +299,27 @@ private slots:
         const bool ok = LectorImportacion::Tipo_Valido(v, LectorImportacion::formatoDe(formato), p);
         QCOMPARE(ok, parte.isEmpty());
         QCOMPARE(p, parte);
+    }
+
+    // The integer digits of an amount or a quantity at the ten-digit limit and past it, and of what is no
+    // finite number (refused as too long, never counted in a loop that cannot end).
+    void digitosEnteros_data() {
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<int>("digitos");
+        QTest::newRow("cero") << 0.0 << 1;
+        QTest::newRow("el mayor que cabe") << 9999999999.99 << 10;
+        QTest::newRow("el primero que no") << 10000000000.0 << 11;
+        QTest::newRow("negativo") << -9999999999.99 << 10;
+        QTest::newRow("1e300") << 1e300 << 301;
+        QTest::newRow("-1e300") << -1e300 << 301;
+        QTest::newRow("inf") << std::numeric_limits<double>::infinity() << std::numeric_limits<int>::max();
+        QTest::newRow("-inf") << -std::numeric_limits<double>::infinity() << std::numeric_limits<int>::max();
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << std::numeric_limits<int>::max();
+    }
+    void digitosEnteros() {
+        QFETCH(double, valor);
+        QFETCH(int, digitos);
+        QCOMPARE(TextoImportacion::digitosEnteros(valor), digitos);
     }
 
     void numeros() {
