@@ -77,7 +77,7 @@ VeredictoDisenio VerificoDisenio(const QVector<FilaGrilla>& filas) {
     }
     // The record length is kept as a 16-bit integer: a longer one is an overflow.
     const double largo = TextoImportacion::numeroSistema(TextoImportacion::aBytes(filas.last().hasta));
-    if (largo > 32767 || largo < -32768) {
+    if (!(largo <= 32767 && largo >= -32768)) { // NaN too: never cast
         VeredictoDisenio v;
         v.errorInesperado = true;
         v.mensaje = QStringLiteral("Desbordamiento");
@@ -88,7 +88,7 @@ VeredictoDisenio VerificoDisenio(const QVector<FilaGrilla>& filas) {
     for (const FilaGrilla& f : filas)
         for (const QString* t : {&f.longitud, &f.desde, &f.hasta})
             if (numerico(*t) &&
-                std::fabs(TextoImportacion::numeroSistema(TextoImportacion::aBytes(*t))) > 2147483647.0) {
+                !(std::fabs(TextoImportacion::numeroSistema(TextoImportacion::aBytes(*t))) <= 2147483647.0)) {
                 VeredictoDisenio v;
                 v.errorInesperado = true;
                 v.mensaje = QStringLiteral("Desbordamiento");
