@@ -31,19 +31,8 @@ constexpr Cli::Opcion kDetalle{"detalle", Cli::Toma::Valor, "ARCHIVO",
                                "escribe los hallazgos en ese archivo; la salida lleva el resumen: los\n"
                                "totales uno al lado del otro y la cantidad de hallazgos de cada clase"};
 
-const Cli::Tabla kOpciones = {
-    Cli::kServicio.con("S", "tipo de servicio (1 a 6)"),
-    Cli::kPresentacion.con("P", "tipo de presentación"),
-    Cli::kAnio.con("A", "año"),
-    Cli::kPeriodo.con("N", "período"),
-    Cli::kTipo.con("T", "tipo de declaración (1 original, 2 rectificativa)"),
-    Cli::kRectif.con("R", "número de rectificativa (obligatorio con --tipo 2; con otro tipo se\nomite o es 0)"),
-    kContraAnio,
-    kContraPeriodo,
-    kContraTipo,
-    kContraRectif,
-    kFormato,
-    kDetalle};
+const Cli::Tabla kOpciones = Cli::opcionesDeclaracion() +
+                             Cli::Tabla{kContraAnio, kContraPeriodo, kContraTipo, kContraRectif, kFormato, kDetalle};
 
 const QString kAyuda =
     QStringLiteral(

@@ -5,7 +5,6 @@
 #include "data/UiHelper.h"
 #include "data/Yield.h"
 #include "data/general.h"
-#include "widgets/Ayuda.h"
 #include "widgets/UiHelperForms.h"
 
 #include <QApplication>
@@ -20,7 +19,7 @@ constexpr int kAyuda = 42;
 }
 
 frmVerificarArchivo::frmVerificarArchivo(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::frmVerificarArchivo>()) {
+    : DialogoTrabajo(kAyuda, parent), ui(std::make_unique<Ui::frmVerificarArchivo>()) {
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/tolv2.png")));
     QFont fijo(QStringLiteral("DejaVu Sans Mono"));
@@ -53,51 +52,11 @@ void frmVerificarArchivo::Ejecutar(QWidget* parent, const QString& carpeta) {
     f.exec();
 }
 
-void frmVerificarArchivo::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!m_ubicado) {
-        m_ubicado = true;
-        general::ubicoFormulario(this, 2, 2);
-    }
-    UiHelper::FirstFocus(this, {QStringLiteral("S")});
-}
-
-void frmVerificarArchivo::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        Ayuda::mostrar(this, kAyuda);
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        salir();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void frmVerificarArchivo::reject() {
-    // Closing while an archive is read stops the reading first; the window closes once it has.
-    if (m_enCurso) {
-        m_cancelar = true;
-        return;
-    }
-    QDialog::reject();
-}
-
-void frmVerificarArchivo::salir() {
-    if (m_enCurso)
-        m_cancelar = true;
-    else
-        reject();
-}
-
 void frmVerificarArchivo::verifico(const QStringList& archivos) {
-    m_enCurso = true;
-    m_cancelar = false;
+    comienzo(ui->cmdMant_6, QStringLiteral("Detener la verificación (Esc)"));
     ui->cmdMant_0->setEnabled(false);
-    ui->cmdMant_6->setText(QStringLiteral("Cancelar"));
-    ui->cmdMant_6->setToolTip(QStringLiteral("Detener la verificación (Esc)"));
     for (const QString& archivo : archivos) {
-        if (m_cancelar) break;
+        if (cancelado()) break;
         ui->lblArchivo->setText(QStringLiteral("Verificando ") + QDir::toNativeSeparators(archivo));
         ui->barraProg->setValue(0);
         ui->barraProg->setVisible(true);
@@ -106,7 +65,7 @@ void frmVerificarArchivo::verifico(const QStringList& archivos) {
             ui->barraProg->setValue(total > 0 ? static_cast<int>(leidos * 100 / total) : 100);
             Yield::cedoControl();
         };
-        v.cancelar = [this] { return m_cancelar; };
+        v.cancelar = [this] { return cancelado(); };
         VerificadorArchivo::Resultado r = v.verifico(archivo);
         r.archivo = QFileInfo(archivo).fileName();
         const QStringList l = VerificadorArchivo::lineas(r);
@@ -120,11 +79,9 @@ void frmVerificarArchivo::verifico(const QStringList& archivos) {
     for (const auto& r : m_resultados)
         if (r.correcto()) ++bien;
     ui->lblArchivo->setText(
-        m_cancelar ? QStringLiteral("Verificación cancelada.")
-                   : QStringLiteral("Archivos verificados: %1; correctos: %2.").arg(m_resultados.size()).arg(bien));
-    m_enCurso = false;
-    ui->cmdMant_6->setText(QStringLiteral("Salir"));
-    ui->cmdMant_6->setToolTip(QStringLiteral("Salir"));
+        cancelado() ? QStringLiteral("Verificación cancelada.")
+                    : QStringLiteral("Archivos verificados: %1; correctos: %2.").arg(m_resultados.size()).arg(bien));
+    termino(ui->cmdMant_6);
     ui->cmdMant_0->setEnabled(!m_lineas.isEmpty());
 }
 

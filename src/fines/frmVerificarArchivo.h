@@ -2,7 +2,8 @@
 
 #include "fines/VerificadorArchivo.h"
 
-#include <QDialog>
+#include "widgets/DialogoTrabajo.h"
+
 #include <QStringList>
 
 #include <functional>
@@ -14,7 +15,7 @@ class frmVerificarArchivo;
 
 // The findings of the archive checker for one or more archives, the same lines the batch command
 // prints; they can be saved. A long archive shows its progress, and Escape (or "Salir") stops it.
-class frmVerificarArchivo : public QDialog {
+class frmVerificarArchivo : public DialogoTrabajo {
     Q_OBJECT
 public:
     explicit frmVerificarArchivo(QWidget* parent = nullptr);
@@ -27,7 +28,6 @@ public:
     void verifico(const QStringList& archivos);
     QStringList lineas() const { return m_lineas; }
     const QList<VerificadorArchivo::Resultado>& resultados() const { return m_resultados; }
-    bool enCurso() const { return m_enCurso; }
     // Saves the lines: text (UTF-8), or CSV / JSON by the file's extension. False when it could not.
     bool guardo(const QString& path);
 
@@ -35,19 +35,10 @@ public:
     static inline std::function<QStringList(QWidget*, const QString& carpeta)> elegirArchivos;
     static inline std::function<QString(QWidget*)> elegirDestino;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;
-
 private:
     void guardar();
-    void salir();
 
     std::unique_ptr<Ui::frmVerificarArchivo> ui;
     QStringList m_lineas;
     QList<VerificadorArchivo::Resultado> m_resultados;
-    bool m_enCurso = false;
-    bool m_cancelar = false;
-    bool m_ubicado = false;
 };

@@ -6,7 +6,6 @@
 #include "data/UiHelper.h"
 #include "data/Yield.h"
 #include "data/general.h"
-#include "widgets/Ayuda.h"
 #include "widgets/DialogoArchivo.h"
 #include "widgets/UiHelperForms.h"
 
@@ -40,7 +39,7 @@ QVariant orden(int columna, const Revision::Hallazgo& h, const QString& texto) {
 } // namespace
 
 frmRevision::frmRevision(const Declaracion& declaracion, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::frmRevision>()), m_declaracion(declaracion) {
+    : DialogoTrabajo(kAyuda, parent), ui(std::make_unique<Ui::frmRevision>()), m_declaracion(declaracion) {
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/tolv2.png")));
     QFont fijo(QStringLiteral("DejaVu Sans Mono"));
@@ -87,46 +86,9 @@ void frmRevision::Ejecutar(QWidget* parent, const Declaracion& declaracion) {
     f.exec();
 }
 
-void frmRevision::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!m_ubicado) {
-        m_ubicado = true;
-        general::ubicoFormulario(this, 2, 2);
-    }
-    UiHelper::FirstFocus(this, {QStringLiteral("S")});
-}
-
-void frmRevision::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        Ayuda::mostrar(this, kAyuda);
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        salir();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void frmRevision::reject() {
-    // Closing while the review runs stops it first; the window closes once it has.
-    if (m_enCurso) {
-        m_cancelar = true;
-        return;
-    }
-    QDialog::reject();
-}
-
-void frmRevision::salir() {
-    if (m_enCurso)
-        m_cancelar = true;
-    else
-        reject();
-}
-
 bool frmRevision::cedo() {
     Yield::cedoControl();
-    return m_cancelar;
+    return cancelado();
 }
 
 void frmRevision::agrego(const Revision::Hallazgo& h) {
@@ -144,14 +106,11 @@ void frmRevision::agrego(const Revision::Hallazgo& h) {
 }
 
 void frmRevision::reviso() {
-    m_enCurso = true;
-    m_cancelar = false;
+    comienzo(ui->cmdMant_6, QStringLiteral("Detener la revisión (Esc)"));
     m_hallazgos = 0;
     m_modelo->removeRows(0, m_modelo->rowCount());
     ui->grdHallazgos->setSortingEnabled(false);
     ui->cmdMant_0->setEnabled(false);
-    ui->cmdMant_6->setText(QStringLiteral("Cancelar"));
-    ui->cmdMant_6->setToolTip(QStringLiteral("Detener la revisión (Esc)"));
     ui->barraProg->setVisible(true);
     ui->txtResumen->setPlainText(QStringLiteral("Revisando la declaración..."));
     Revision::Opciones o;
@@ -175,9 +134,7 @@ void frmRevision::reviso() {
     }
     ui->barraProg->setVisible(false);
     ui->grdHallazgos->setSortingEnabled(true);
-    m_enCurso = false;
-    ui->cmdMant_6->setText(QStringLiteral("Salir"));
-    ui->cmdMant_6->setToolTip(QStringLiteral("Salir"));
+    termino(ui->cmdMant_6);
     ui->cmdMant_0->setEnabled(m_hallazgos > 0 && !m_resultado.cancelado);
 }
 
@@ -190,8 +147,7 @@ bool frmRevision::guardo(const QString& path) {
     }
     // The findings are read again and written as they come: the file has them all, whatever the list holds.
     bool bien = f.write(Revision::cabeceraCsv()) > 0;
-    m_enCurso = true;
-    m_cancelar = false;
+    comienzo(ui->cmdMant_6, QStringLiteral("Detener la grabación (Esc)"));
     ui->barraProg->setVisible(true);
     Revision::Opciones o;
     o.contra = m_resultado.contra;
@@ -206,7 +162,7 @@ bool frmRevision::guardo(const QString& path) {
         r.cancelado = true;
         msg().ShowError(e.description);
     }
-    m_enCurso = false;
+    termino(ui->cmdMant_6);
     ui->barraProg->setVisible(false);
     bien = bien && !r.cancelado;
     if (!f.flush()) bien = false;

@@ -2,7 +2,7 @@
 
 #include "review/Revision.h"
 
-#include <QDialog>
+#include "widgets/DialogoTrabajo.h"
 
 #include <memory>
 
@@ -16,7 +16,7 @@ class frmRevision;
 // totals side by side, the count of each finding) and the findings in a list the clerk can sort. A long
 // review shows that it works, and Escape (or "Cancelar") stops it; "Guardar…" writes every finding to a
 // spreadsheet file.
-class frmRevision : public QDialog {
+class frmRevision : public DialogoTrabajo {
     Q_OBJECT
 public:
     explicit frmRevision(const Declaracion& declaracion, QWidget* parent = nullptr);
@@ -31,21 +31,14 @@ public:
     bool guardo(const QString& path);
     const Revision::Resultado& resultado() const { return m_resultado; }
     QStandardItemModel* modelo() const { return m_modelo; }
-    bool enCurso() const { return m_enCurso; }
 
     // Most findings the list holds; the saved file has them all.
     static constexpr int kMaximoLista = 20000;
     // The key under which the save dialog remembers its folder (DialogoArchivo).
     static inline const QString kDialogoDetalle = QStringLiteral("revision_detalle");
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;
-
 private:
     void guardar();
-    void salir();
     bool cedo();
     void agrego(const Revision::Hallazgo& h);
 
@@ -54,7 +47,4 @@ private:
     QStandardItemModel* m_modelo = nullptr;
     Revision::Resultado m_resultado;
     qint64 m_hallazgos = 0;
-    bool m_enCurso = false;
-    bool m_cancelar = false;
-    bool m_ubicado = false;
 };

@@ -30,18 +30,6 @@
 #include <vector>
 
 namespace {
-// Peak resident memory in kB since the last reset.
-long picoMemoria() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-void reseteoPico() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
 
 struct Corrida {
     double segundos = 0;
@@ -254,8 +242,8 @@ int main(int argc, char* argv[]) {
     QTimer reloj;
     reloj.setInterval(5);
     QObject::connect(&reloj, &QTimer::timeout, [&] { mayorPausa = std::max(mayorPausa, latido.restart()); });
-    reseteoPico();
-    const long antes = picoMemoria();
+    reseteoPicoMemoria();
+    const long antes = picoMemoriaKb();
     reloj.start();
     latido.start();
     t.restart();
@@ -268,7 +256,7 @@ int main(int argc, char* argv[]) {
     reloj.stop();
     std::printf("Como la pantalla: %.2f s, %s; mayor pausa del ciclo de eventos %lld ms; memoria residente máxima "
                 "%ld kB (%ld kB antes de generar)\n",
-                segundos, archivo.isEmpty() ? "FALLÓ" : "bien", static_cast<long long>(mayorPausa), picoMemoria(),
+                segundos, archivo.isEmpty() ? "FALLÓ" : "bien", static_cast<long long>(mayorPausa), picoMemoriaKb(),
                 antes);
     return archivo.isEmpty() ? 1 : 0;
 }

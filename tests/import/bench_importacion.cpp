@@ -28,20 +28,6 @@
 #include <sys/resource.h>
 
 namespace {
-long picoMemoria() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-// Starts a new peak for the next phase (the kernel forgets the previous one).
-void reinicioPico() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
 double cpu() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -127,8 +113,8 @@ int main(int argc, char* argv[]) {
         if (pausas && e > 50) std::printf("  %lld ms sin ceder (%s)\n", static_cast<long long>(e), qPrintable(estado));
     };
     p.cedo = [&](qint64) { anotoEspera(entreCesiones.restart()); };
-    const long picoInicio = picoMemoria();
-    reinicioPico();
+    const long picoInicio = picoMemoriaKb();
+    reseteoPicoMemoria();
     t.restart();
     entreCesiones.start();
     p.LeerArchivo(archivo);
@@ -138,13 +124,13 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const double lecturaCpu = cpu() - c0;
-    const long picoLectura = picoMemoria();
+    const long picoLectura = picoMemoriaKb();
     std::printf("Lectura, verificación y lote: %.2f s (%.0f líneas/s), CPU %.2f s\n", lectura, n / lectura, lecturaCpu);
     c0 = cpu();
     anotoEspera(entreCesiones.elapsed());
     const qint64 esperaLectura = maximaEspera;
     maximaEspera = 0;
-    reinicioPico();
+    reseteoPicoMemoria();
     t.restart();
     entreCesiones.restart();
     if (!p.ImportarLote()) {
@@ -163,7 +149,7 @@ int main(int argc, char* argv[]) {
                 n / carga, cargaCpu, q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong());
     std::printf("Total %.2f s (CPU %.2f s); relación con sqlite3 .import: %.2f (en CPU: %.2f)\n", lectura + carga,
                 lecturaCpu + cargaCpu, (lectura + carga) / sqlite, (lecturaCpu + cargaCpu) / sqliteCpu);
-    const long picoCarga = picoMemoria();
+    const long picoCarga = picoMemoriaKb();
     std::printf("Memoria residente máxima: %ld kB (arranque y archivo de prueba %ld kB, lectura con verificación y "
                 "lote %ld kB, carga %ld kB)\n",
                 std::max({picoInicio, picoLectura, picoCarga}), picoInicio, picoLectura, picoCarga);

@@ -21,17 +21,6 @@
 #include <cstdio>
 
 namespace {
-long picoMemoria() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-void reseteoPico() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
 
 // `clientes` customers from `desde`, one supply each; every `cadaDiez`-th amount ten times larger.
 void cargo(const DeclarationKey& k, qint64 desde, qint64 clientes, qint64 cadaDiez) {
@@ -90,8 +79,8 @@ int main(int argc, char* argv[]) {
                 t.elapsed() / 1000.0);
     std::fflush(stdout);
 
-    reseteoPico();
-    const long base = picoMemoria();
+    reseteoPicoMemoria();
+    const long base = picoMemoriaKb();
     t.restart();
     qint64 hallazgos = 0;
     // Where the time goes: each step from its start to the next one's.
@@ -109,7 +98,7 @@ int main(int argc, char* argv[]) {
         Revision::reviso(general::OwnSession(), ahora, o, [&](const Revision::Hallazgo&) { ++hallazgos; });
     etapas << QStringLiteral("  %1 %2 s").arg(actual).arg(e.elapsed() / 1000.0, 0, 'f', 2);
     const double revision = t.elapsed() / 1000.0;
-    const long memRevision = picoMemoria();
+    const long memRevision = picoMemoriaKb();
     std::printf("Revisión contra %s: %.2f s, %lld hallazgos; memoria residente máxima %ld kB (%ld kB antes)\n",
                 qPrintable(r.contra ? Revision::nombre(*r.contra) : QStringLiteral("ninguna")), revision,
                 static_cast<long long>(hallazgos), memRevision, base);
@@ -121,7 +110,7 @@ int main(int argc, char* argv[]) {
     std::fflush(stdout);
 
     QTemporaryDir destino;
-    reseteoPico();
+    reseteoPicoMemoria();
     t.restart();
     GeneradorDDJJ g(general::OwnSession(), contribuyentePrueba(), ahora);
     LiqDDJJ::obtenerDescripPresentacion(ahora.tipoPresentacion, g.descripPresentacion);
@@ -129,7 +118,7 @@ int main(int argc, char* argv[]) {
     const QString archivo = g.GenerarXmlTOLV(destino.path(), LiqDDJJ::nombreSalida(ahora, g.descripPresentacion), true);
     const double generacion = t.elapsed() / 1000.0;
     std::printf("Generación de la misma declaración: %.2f s, %s; memoria residente máxima %ld kB\n", generacion,
-                archivo.isEmpty() ? "FALLÓ" : "bien", picoMemoria());
+                archivo.isEmpty() ? "FALLÓ" : "bien", picoMemoriaKb());
     std::printf("Razón revisión / generación: %.2f\n", revision / generacion);
     return archivo.isEmpty() ? 1 : 0;
 }

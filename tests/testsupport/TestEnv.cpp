@@ -56,6 +56,19 @@ void stopProgram() {
     iniciado() = Contribuyente();
 }
 
+long picoMemoriaKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+void reseteoPicoMemoria() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
 bool escriboGuion(const QString& path, const QByteArray& texto) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size()) return false;

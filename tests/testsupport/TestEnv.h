@@ -30,5 +30,9 @@ DeclarationKey claveDemo(const QString& tipoDJ, qint64 nroRectif, qint64 anio, q
 // Closes the sessions and forgets the taxpayer.
 void stopProgram();
 
+// Peak resident memory of this process in kB since the last reset (benchmarks), and the reset.
+long picoMemoriaKb();
+void reseteoPicoMemoria();
+
 // Writes a shell script that only its owner may run (a stand-in for an outside program); false on failure.
 bool escriboGuion(const QString& path, const QByteArray& texto);
