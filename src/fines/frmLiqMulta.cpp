@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
 #include <QSqlError>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -76,8 +75,7 @@ frmLiqMulta::frmLiqMulta(const Declaracion& declaracion, QWidget* parent)
     for (int i = 0; i < 5; ++i)
         FiltroTeclas::instalar(partes[i], FiltroTeclas::Modo::Numerico, digitos[i], 0)->setSoloDigitos(true);
     FiltroTeclas::instalar(ui->txtTotalImp, FiltroTeclas::Modo::Numerico, 7, 1);
-    ui->txtFechaPago->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,2}(/[0-9]{0,2}(/[0-9]{0,4})?)?")), ui->txtFechaPago));
+    UiHelper::CampoFecha(ui->txtFechaPago);
     // The quick help floats over the list, so showing it never changes the screen's size.
     ui->layoutPrincipal->removeWidget(ui->FmeAyudaRapida);
     ui->FmeAyudaRapida->setAutoFillBackground(true);
@@ -222,7 +220,7 @@ Multas::DatosMulta frmLiqMulta::datosMulta() const {
                                  ui->txtNroExp4, ui->txtNroExp5, ui->txtNroExp6};
     for (int p = 0; p < 6; ++p)
         d.expediente[p] = partes[p]->text().trimmed();
-    d.fechaPago = ui->txtFechaPago->text().trimmed();
+    d.fechaPago = UiHelper::TextoFecha(ui->txtFechaPago);
     d.importe = ui->txtTotalImp->text().trimmed();
     return d;
 }
@@ -353,7 +351,7 @@ void frmLiqMulta::alOrdenar(int columna) {
 }
 
 void frmLiqMulta::presento() {
-    const QDate pago = Regional::parseDate(ui->txtFechaPago->text());
+    const QDate pago = Regional::parseDate(UiHelper::TextoFecha(ui->txtFechaPago));
     if (!pago.isValid() || pago < QDate::currentDate()) {
         msg().ShowWarning(QStringLiteral("La Fecha de Pago No Debe ser Anterior a la Fecha de Proceso"),
                           ui->txtFechaPago);

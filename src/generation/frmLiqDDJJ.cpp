@@ -28,6 +28,7 @@ frmLiqDDJJ::frmLiqDDJJ(const Declaracion& declaracion, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/tolv2.png")));
     UiHelper::SetupButtonBar(this);
     UiHelper::SetupKeys(this, {QStringLiteral("G")}, {QStringLiteral("S")});
+    UiHelper::CampoFecha(ui->txtFechaVence);
     UiHelper::SizeToChars(ui->txtFechaVence, 10);
     UiHelper::SizeToChars(ui->txtFechaGene, 10);
     UiHelper::SizeToChars(ui->txtAnio, 4);

@@ -30,6 +30,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <algorithm>
+
 // The button pictures live in this library; the resource is registered at its first use.
 static void registroPinturas() {
     static const bool hecho = [] {
@@ -75,7 +77,13 @@ bool underContainers(QWidget* w, QWidget* form, const QString& containers) {
 }
 
 bool isEmptyControl(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().trimmed().isEmpty();
+    // A masked field left blank still shows its separators ("//").
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        const QString t = e->text();
+        return e->inputMask().isEmpty()
+                   ? t.trimmed().isEmpty()
+                   : std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+    }
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentIndex() < 0;
     if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText().trimmed().isEmpty();
     if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText().trimmed().isEmpty();
@@ -332,6 +340,16 @@ void FirstFocus(QWidget* form, const QStringList& fallback) {
             b->setFocus(Qt::TabFocusReason);
             return;
         }
+}
+
+void CampoFecha(QLineEdit* box) {
+    box->setValidator(nullptr);
+    box->setInputMask(QStringLiteral("99/99/9999"));
+}
+
+QString TextoFecha(const QLineEdit* box) {
+    const QString t = box->text().trimmed();
+    return std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); }) ? t : QString();
 }
 
 void SizeToChars(QLineEdit* box, int characters, QChar sample) {

@@ -65,6 +65,10 @@ void ApplyReadOnlyLook(QWidget* form);
 
 // Makes a text box exactly wide enough for `characters` characters of its font (digits by default).
 void SizeToChars(QLineEdit* box, int characters, QChar sample = QLatin1Char('0'));
+// The one date field of the program: dd/mm/aaaa, typed as plain digits ("15012027") or with its slashes;
+// a field left blank reads as empty.
+void CampoFecha(QLineEdit* box);
+QString TextoFecha(const QLineEdit* box);
 
 QString tagOf(const QWidget* w);
 void setTag(QWidget* w, const QString& tag);

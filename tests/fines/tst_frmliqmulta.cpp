@@ -10,8 +10,10 @@
 #include "fines/frmLiqMulta.h"
 #include "generation/Empaquetado.h"
 #include "generation/FrmRutaXml.h"
+#include "generation/frmLiqDDJJ.h"
 #include "printing/frmImpresion.h"
 #include "testsupport/TestEnv.h"
+#include "widgets/UiHelperForms.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -66,6 +68,44 @@ private slots:
         frmImpresion::mostrarVista = nullptr;
         frmLiqMulta::mostrarPresentacion = nullptr;
         FrmOpPresIntMul::mostrarDestino = nullptr;
+    }
+
+    // The payment date and the due date behave alike: plain digits or with slashes, the same date; blank
+    // is empty.
+    void camposDeFecha_data() {
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("fecha");
+        QTest::newRow("solo digitos") << "15012027"
+                                      << "15/01/2027";
+        QTest::newRow("con barras") << "15/01/2027"
+                                    << "15/01/2027";
+        QTest::newRow("nada") << ""
+                              << "";
+    }
+    void camposDeFecha() {
+        QFETCH(QString, tecleado);
+        QFETCH(QString, fecha);
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        ScopedScriptedMessages mensajes;
+        DatosPrueba::agregoDeclaracion(DatosPrueba::clave(1, 2, QStringLiteral("3")));
+        frmLiqMulta multas(DatosPrueba::declaracion());
+        QVERIFY(multas.preparo(QStringLiteral("Pago de Multas")));
+        multas.show();
+        multas.accion(QStringLiteral("A"));
+        auto* pago = hijo<QLineEdit>(&multas, "txtFechaPago");
+        pago->setFocus();
+        pago->setCursorPosition(0);
+        QTest::keyClicks(pago, tecleado);
+        QCOMPARE(multas.datosMulta().fechaPago, fecha);
+        frmLiqDDJJ liq(DatosPrueba::declaracion());
+        liq.show();
+        auto* vence = hijo<QLineEdit>(&liq, "txtFechaVence");
+        vence->clear();
+        vence->setFocus();
+        vence->setCursorPosition(0);
+        QTest::keyClicks(vence, tecleado);
+        QCOMPARE(UiHelper::TextoFecha(vence), fecha);
     }
 
     void addChangeSortAndDelete() {
