@@ -285,6 +285,8 @@ void SetupButtonBar(QWidget* form) {
             b->setIconSize(QSize(22, 22));
         }
         if (b->toolTip().isEmpty()) b->setToolTip(QString(b->text()).remove(QLatin1Char('&')));
+        // A screen reader says the button's purpose in full words, as its tooltip does, not the short caption.
+        if (b->accessibleName().isEmpty()) b->setAccessibleName(b->toolTip());
         if (QLayout* l = layoutOf(b)) bars[l].append(b);
     }
     // The buttons of one bar share the width of the widest: modes show and hide buttons, and the bar (and

@@ -11,7 +11,10 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
@@ -71,6 +74,30 @@ private slots:
             QTest::keyClick(foco, Qt::Key_Return);
             QCOMPARE(pulsado.count(), 1);
         }
+    }
+
+    // Every button of a bar says what it does in full words to a mouse hover and a screen reader: a short
+    // caption ("Dis", "Agre", "SprItem") or a picture alone is explained.
+    void botonesExplicados_data() { comportamientoComun_data(); }
+    void botonesExplicados() {
+        QFETCH(int, indice);
+        const Pantallas::Pantalla& p = Pantallas::todas().at(indice);
+        std::unique_ptr<QWidget> w(p.crear());
+        QStringList sinExplicar;
+        static const QRegularExpression corta(QStringLiteral("^[A-Za-zÁÉÍÓÚáéíóú]{1,4}\\.?$|^[A-Z][a-z]+[A-Z]"));
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            // The screens' own buttons; Qt's inner ones (a table's corner, a tab bar's arrows) are not ours.
+            if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b) || b->objectName().isEmpty() ||
+                b->objectName().startsWith(QLatin1String("qt_")) || b->objectName().startsWith(QLatin1String("Scroll")))
+                continue;
+            const QString texto = QString(b->text()).remove(QLatin1Char('&')).trimmed();
+            const bool explicar = texto.isEmpty() || corta.match(texto).hasMatch();
+            if (!explicar) continue;
+            if (b->toolTip().isEmpty() || b->toolTip() == texto || b->accessibleName().isEmpty() ||
+                b->accessibleName() == texto)
+                sinExplicar << b->objectName() + QStringLiteral(" \"") + texto + QLatin1Char('"');
+        }
+        QVERIFY2(sinExplicar.isEmpty(), qPrintable(p.nombre + ": " + sinExplicar.join(QStringLiteral(", "))));
     }
 
     void escapePulsaSalirOCancelar_data() { comportamientoComun_data(); }
