@@ -184,6 +184,42 @@ bool editable(QWidget* w) {
 // buttons without a default role all do); the screen then presses the button its keyboard names. Watching
 // the whole application, it also sees the key reach the control first: when the control's own handling
 // (a field's leave check) showed a message, Enter presses nothing more.
+// A drop-down list opened with nothing chosen shows its first entry as current without marking it, so the
+// first ↓ would take the second entry. The first ↓ (or ↑) after such an opening takes the first entry.
+class AperturaLista : public QObject {
+public:
+    AperturaLista(QComboBox* combo) : QObject(combo), m_combo(combo) { combo->view()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        Q_UNUSED(watched);
+        switch (event->type()) {
+        case QEvent::Show:
+            m_recien = m_combo->currentIndex() < 0 && m_combo->count() > 0;
+            break;
+        case QEvent::Hide:
+            m_recien = false;
+            break;
+        case QEvent::KeyPress: {
+            if (!m_recien) break;
+            m_recien = false;
+            const int tecla = static_cast<QKeyEvent*>(event)->key();
+            if (tecla != Qt::Key_Down && tecla != Qt::Key_Up) break;
+            QAbstractItemView* v = m_combo->view();
+            v->setCurrentIndex(v->model()->index(0, m_combo->modelColumn(), v->rootIndex()));
+            return true;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QComboBox* m_combo;
+    bool m_recien = false;
+};
+
 class TeclasPantalla : public QObject {
 public:
     TeclasPantalla(QWidget* form, QStringList enter, QStringList escape)
@@ -321,6 +357,8 @@ void SetupKeys(QWidget* form, const QStringList& enter, const QStringList& escap
     for (QAbstractItemView* v : form->findChildren<QAbstractItemView*>())
         v->setTabKeyNavigation(false);
     form->installEventFilter(new TeclasPantalla(form, enter, escape));
+    for (QComboBox* c : form->findChildren<QComboBox*>())
+        new AperturaLista(c);
 }
 
 void FirstFocus(QWidget* form, const QStringList& fallback) {

@@ -3,6 +3,7 @@
 #include "../generation/DatosPrueba.h"
 #include "data/UiHelper.h"
 #include "declarations/frmListaDDJJ.h"
+#include "entry/frmDatosFir.h"
 #include "widgets/UiHelperForms.h"
 
 #include "data/ScriptedMessageService.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -98,6 +100,34 @@ private slots:
                 sinExplicar << b->objectName() + QStringLiteral(" \"") + texto + QLatin1Char('"');
         }
         QVERIFY2(sinExplicar.isEmpty(), qPrintable(p.nombre + ": " + sinExplicar.join(QStringLiteral(", "))));
+    }
+
+    // A drop-down list with nothing chosen, opened with Alt+↓: the first ↓ takes the first entry, as the clerk
+    // sees it, not the second.
+    void listaSinElegidaTomaLaPrimera() {
+        ScopedScriptedMessages messages;
+        frmDatosFir w(contribuyentePrueba());
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdMant_1")), Qt::LeftButton); // Modificar
+        auto* tipo = w.findChild<QComboBox*>(QStringLiteral("cboTipoDoc"));
+        QVERIFY(tipo && tipo->isEnabled() && tipo->count() > 1);
+        tipo->setCurrentIndex(-1);
+        tipo->setFocus();
+        QTest::keyClick(tipo, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(tipo->view()->isVisible());
+        QTest::keyClick(tipo->view(), Qt::Key_Down);
+        QTest::keyClick(tipo->view(), Qt::Key_Return);
+        QTRY_VERIFY(!tipo->view()->isVisible());
+        QCOMPARE(tipo->currentIndex(), 0);
+        // Opened again on an entry: ↓ goes on from it.
+        QTest::keyClick(tipo, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(tipo->view()->isVisible());
+        QTest::keyClick(tipo->view(), Qt::Key_Down);
+        QTest::keyClick(tipo->view(), Qt::Key_Return);
+        QTRY_VERIFY(!tipo->view()->isVisible());
+        QCOMPARE(tipo->currentIndex(), 1);
     }
 
     void escapePulsaSalirOCancelar_data() { comportamientoComun_data(); }
