@@ -1,9 +1,8 @@
 #include "cli/Cli.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
-#include "data/UiHelper.h"
 #include "data/general.h"
-#include "import/TablaProblemas.h"
+#include "generation/LiqDDJJ.h"
 #include "review/Revision.h"
 
 #include <QFile>
@@ -107,10 +106,6 @@ private:
     bool m_ok = true;
 };
 
-bool existe(const DeclarationKey& k) {
-    return UiHelper::RecordExists(general::OwnSession(), QStringLiteral("ddjj"), general::filtroDeclaracion(k));
-}
-
 // The summary as members of the JSON object.
 QJsonObject resumenJson(const Revision::Resultado& r) {
     QJsonObject json;
@@ -161,7 +156,7 @@ int revisar(const Cli::Options& o) {
                        QStringLiteral("La opción --contra-rectif es solo para las rectificativas (--contra-tipo 2)."));
         contra = c;
     }
-    if (!existe(k)) {
+    if (!LiqDDJJ::existeDeclaracion(k)) {
         Cli::err(QStringLiteral("No existe la declaración jurada indicada."));
         return Cli::kRechazo;
     }
@@ -169,7 +164,7 @@ int revisar(const Cli::Options& o) {
         Cli::err(QStringLiteral("La declaración indicada es de multas; no tiene consumos que revisar."));
         return Cli::kRechazo;
     }
-    if (contra && !existe(*contra)) {
+    if (contra && !LiqDDJJ::existeDeclaracion(*contra)) {
         Cli::err(QStringLiteral("No existe la declaración con que comparar (%1).").arg(Revision::nombre(*contra)));
         return Cli::kRechazo;
     }

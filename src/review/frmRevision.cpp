@@ -159,8 +159,12 @@ bool frmRevision::guardo(const QString& path) {
             if (bien) bien = f.write(Revision::filaCsv(h)) >= 0;
         });
     } catch (const DbError& e) {
-        r.cancelado = true;
+        termino(ui->cmdMant_6);
+        ui->barraProg->setVisible(false);
+        f.close();
+        f.remove();
         msg().ShowError(e.description);
+        return false;
     }
     termino(ui->cmdMant_6);
     ui->barraProg->setVisible(false);
