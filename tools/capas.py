@@ -20,6 +20,7 @@ PISOS = [
     {"review"},
     {"generation"},
     {"fines"},
+    {"verification"},
     {"app", "cli"},
 ]
 # The batch command links the core only: no screens and no widget helpers.

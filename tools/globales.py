@@ -21,7 +21,7 @@ SEAMS = {
     "entry/frmConsumo.h": {"abrirImportacion", "abrirDomicilios"},
     "fines/FrmOpPresIntMul.h": {"mostrarDestino", "imprimoFormulario"},
     "fines/frmLiqMulta.h": {"mostrarPresentacion"},
-    "fines/frmVerificarArchivo.h": {"elegirArchivos", "elegirDestino"},
+    "verification/frmVerificarArchivo.h": {"elegirArchivos", "elegirDestino"},
     "generation/frmLiqDDJJ.h": {"mostrarDestino"},
     "import/frmImportacion.h": {
         "imprimirEstructura",

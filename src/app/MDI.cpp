@@ -8,7 +8,7 @@
 #include "data/Settings.h"
 #include "data/UiHelper.h"
 #include "data/general.h"
-#include "fines/frmVerificarArchivo.h"
+#include "verification/frmVerificarArchivo.h"
 #include "generation/Empaquetado.h"
 #include "generation/LiqDDJJ.h"
 #include "startup/Arranque.h"

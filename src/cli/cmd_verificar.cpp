@@ -1,5 +1,5 @@
 #include "cli/Cli.h"
-#include "fines/VerificadorArchivo.h"
+#include "verification/VerificadorArchivo.h"
 
 #include <QDir>
 #include <QFileInfo>

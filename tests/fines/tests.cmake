@@ -4,9 +4,3 @@ tolv_test(tst_frmliqmulta UI SOURCES fines/tst_frmliqmulta.cpp generation/DatosP
 # The committed barcode font is exactly what its script builds.
 add_test(NAME tst_fuente_barras
     COMMAND sh -c "/usr/bin/python3 '${CMAKE_SOURCE_DIR}/tools/make_barcode_font.py' '${CMAKE_BINARY_DIR}/bar25IT.check.TTF' && cmp '${CMAKE_BINARY_DIR}/bar25IT.check.TTF' '${CMAKE_SOURCE_DIR}/resources/fonts/bar25IT.TTF'")
-tolv_test(tst_verificador SOURCES fines/tst_verificador.cpp generation/DatosPrueba.h)
-# A benchmark, not a test: run it by hand (bench_verificacion ARCHIVO.zip [rounds]).
-add_executable(bench_verificacion fines/bench_verificacion.cpp)
-target_link_libraries(bench_verificacion PRIVATE tolv_core)
-tolv_test_support(bench_verificacion)
-tolv_test(tst_frmverificararchivo UI SOURCES fines/tst_frmverificararchivo.cpp generation/DatosPrueba.h)

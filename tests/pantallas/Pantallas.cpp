@@ -20,7 +20,7 @@
 #include "fines/FrmOpPresIntMul.h"
 #include "fines/Multas.h"
 #include "fines/frmLiqMulta.h"
-#include "fines/frmVerificarArchivo.h"
+#include "verification/frmVerificarArchivo.h"
 #include "generation/FrmRutaXml.h"
 #include "generation/LiqDDJJ.h"
 #include "generation/frmLiqDDJJ.h"

@@ -4,7 +4,7 @@
 #include "data/ScriptedMessageService.h"
 #include "data/Settings.h"
 #include "data/general.h"
-#include "fines/frmVerificarArchivo.h"
+#include "verification/frmVerificarArchivo.h"
 #include "generation/Empaquetado.h"
 #include "generation/GeneradorDDJJ.h"
 #include "generation/LiqDDJJ.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "generation/DisenioRegistros.h"
-#include "generation/Hallazgo.h"
+#include "verification/Hallazgo.h"
 
 #include <QByteArray>
 

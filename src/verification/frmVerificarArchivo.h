@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fines/VerificadorArchivo.h"
+#include "verification/VerificadorArchivo.h"
 
 #include "widgets/DialogoTrabajo.h"
 

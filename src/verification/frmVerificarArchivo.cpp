@@ -1,4 +1,4 @@
-#include "fines/frmVerificarArchivo.h"
+#include "verification/frmVerificarArchivo.h"
 #include "ui_frmVerificarArchivo.h"
 
 #include "data/MessageService.h"

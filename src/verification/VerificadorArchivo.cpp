@@ -1,10 +1,10 @@
-#include "fines/VerificadorArchivo.h"
+#include "verification/VerificadorArchivo.h"
 
 #include "data/cadenaSAD.h"
 #include "fines/CodigoBarras.h"
 #include "generation/DisenioRegistros.h"
-#include "generation/LectorZip.h"
-#include "generation/VerificadorRegistros.h"
+#include "verification/LectorZip.h"
+#include "verification/VerificadorRegistros.h"
 
 #include <QCryptographicHash>
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "generation/LectorZip.h"
+#include "verification/LectorZip.h"
 
 #include <zlib.h>
 

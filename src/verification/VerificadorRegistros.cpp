@@ -1,4 +1,4 @@
-#include "generation/VerificadorRegistros.h"
+#include "verification/VerificadorRegistros.h"
 
 #include "data/cadenaSAD.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generation/Hallazgo.h"
+#include "verification/Hallazgo.h"
 
 #include <QByteArray>
 #include <QList>

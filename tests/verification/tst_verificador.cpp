@@ -5,7 +5,7 @@
 #include "data/general.h"
 #include "fines/GeneradorMulta.h"
 #include "fines/Multas.h"
-#include "fines/VerificadorArchivo.h"
+#include "verification/VerificadorArchivo.h"
 #include "generation/GeneradorDDJJ.h"
 #include "generation/LiqDDJJ.h"
 #include "testsupport/TestEnv.h"
