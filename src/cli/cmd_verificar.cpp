@@ -46,8 +46,10 @@ int verificar(const Options& o) {
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     QList<VerificadorArchivo::Resultado> resultados;
     int estado = kExito;
+    const QString referencia = VerificadorArchivo::buscoReferencia();
     for (const QString& archivo : archivos) {
         VerificadorArchivo verificador;
+        verificador.referencia = referencia;
         int ultimo = -1;
         if (terminal)
             verificador.progreso = [&](qint64 leidos, qint64 total) {

@@ -35,6 +35,7 @@ bool LectorZip::lleno(qsizetype n) {
     if (m_pos > 0) {
         std::memmove(m_buffer.data(), m_buffer.constData() + m_pos, static_cast<size_t>(m_fin - m_pos));
         m_fin -= m_pos;
+        m_base += static_cast<quint64>(m_pos);
         m_pos = 0;
     }
     if (m_buffer.size() < n) m_buffer.resize(n);
@@ -88,6 +89,7 @@ bool LectorZip::siguiente(Entrada& e) {
     if (!lleno(30)) return falla(QStringLiteral("El archivo está cortado en el encabezado de una entrada."));
     const quint16 banderas = u16(6);
     Entrada n;
+    n.desplazamiento = aqui();
     n.metodo = u16(8);
     n.crc = u32(14);
     n.comprimido = u32(18);
@@ -114,6 +116,7 @@ bool LectorZip::siguiente(Entrada& e) {
         i += 4 + largo;
     }
     m_pos += 30 + largoNombre + largoExtra;
+    m_inicioDatos = aqui();
     ++m_entradas;
     if (banderas & 0x01) return falla(QStringLiteral("La entrada %1 está cifrada.").arg(QString::fromLatin1(n.nombre)));
     if (n.metodo != 0 && n.metodo != 8)
@@ -198,6 +201,7 @@ bool LectorZip::terminoEntrada() {
     const QString nombre = QString::fromLatin1(m_actual.nombre);
     quint32 crc = m_actual.crc;
     quint64 tamanio = m_actual.tamanio;
+    const quint64 comprimido = aqui() - m_inicioDatos;
     if (m_actual.descriptor) {
         if (!lleno(4)) return falla(QStringLiteral("El archivo está cortado al final de la entrada %1.").arg(nombre));
         const qsizetype firma = u32(0) == kDescriptor ? 4 : 0;
@@ -213,6 +217,7 @@ bool LectorZip::terminoEntrada() {
             QStringLiteral("Los datos de la entrada %1 no coinciden con su código de control (CRC).").arg(nombre));
     if (tamanio != m_entregados)
         return falla(QStringLiteral("La entrada %1 no tiene el tamaño que declara.").arg(nombre));
+    m_leidas.append({m_actual.nombre, m_actual.desplazamiento, m_actual.metodo, m_crc, comprimido, m_entregados});
     return true;
 }
 
@@ -231,31 +236,112 @@ bool LectorZip::directorio(QList<QByteArray>& nombres) {
     nombres.clear();
     if (!m_enDirectorio || !m_error.isEmpty()) return false;
     const QString roto = QStringLiteral("El directorio del archivo zip está roto.");
+    const quint64 inicio = aqui();
+    quint64 finDirectorio = inicio;
+    // What the end records say of the directory: entries, size, place.
+    quint64 total = 0, tamanio = 0, desde = 0;
+    bool hay64 = false;
     for (;;) {
         if (!lleno(4)) return falla(QStringLiteral("El archivo está cortado: falta el final de su directorio."));
         const quint32 firma = u32(0);
         if (firma == kCentral) {
             if (!lleno(46)) return falla(roto);
-            const qsizetype largo = 46 + u16(28) + u16(30) + u16(32);
+            const qsizetype largoNombre = u16(28);
+            const qsizetype largo = 46 + largoNombre + u16(30) + u16(32);
             if (!lleno(largo)) return falla(roto);
-            nombres.append(QByteArray(m_buffer.constData() + m_pos + 46, u16(28)));
+            const QByteArray nombre(m_buffer.constData() + m_pos + 46, largoNombre);
+            const int metodo = u16(10);
+            const quint32 crc = u32(16);
+            quint64 comprimido = u32(20);
+            quint64 tam = u32(24);
+            quint64 local = u32(42);
+            // Values that do not fit 32 bits travel in the Zip64 extra field, in this order.
+            for (qsizetype i = 46 + largoNombre; i + 4 <= 46 + largoNombre + u16(30);) {
+                const quint16 id = u16(i);
+                const quint16 l = u16(i + 2);
+                if (id == 0x0001) {
+                    qsizetype j = i + 4;
+                    const qsizetype fin = qMin<qsizetype>(j + l, 46 + largoNombre + u16(30));
+                    for (quint64* v : {&tam, &comprimido, &local})
+                        if (*v == 0xFFFFFFFFu && j + 8 <= fin) {
+                            *v = u64(j);
+                            j += 8;
+                        }
+                }
+                i += 4 + l;
+            }
+            const qsizetype i = nombres.size();
+            nombres.append(nombre);
+            if (i < m_leidas.size()) {
+                const Leida& e = m_leidas.at(i);
+                const QString n = QString::fromLatin1(e.nombre);
+                if (nombre != e.nombre)
+                    return falla(QStringLiteral("El directorio del archivo zip nombra %1 donde está la entrada %2.")
+                                     .arg(QString::fromLatin1(nombre), n));
+                if (local != e.desplazamiento)
+                    return falla(QStringLiteral("El directorio del archivo zip ubica la entrada %1 en el byte %2 y "
+                                                "está en el byte %3: quien lea el archivo por su directorio leería "
+                                                "otros datos.")
+                                     .arg(n)
+                                     .arg(local)
+                                     .arg(e.desplazamiento));
+                QStringList distinto;
+                if (metodo != e.metodo) distinto << QStringLiteral("método de compresión");
+                if (crc != e.crc) distinto << QStringLiteral("código de control (CRC)");
+                if (comprimido != e.comprimido) distinto << QStringLiteral("tamaño comprimido");
+                if (tam != e.tamanio) distinto << QStringLiteral("tamaño");
+                if (!distinto.isEmpty())
+                    return falla(QStringLiteral("El directorio del archivo zip no dice de la entrada %1 lo que la "
+                                                "entrada misma: %2.")
+                                     .arg(n, distinto.join(QStringLiteral(", "))));
+            }
             m_pos += largo;
+            finDirectorio = aqui();
         } else if (firma == kFin64) {
-            if (!lleno(12)) return falla(roto);
+            if (!lleno(56)) return falla(roto);
             const quint64 largo = 12 + u64(4);
-            if (largo > (1u << 20) || !lleno(static_cast<qsizetype>(largo))) return falla(roto);
+            if (largo < 56 || largo > (1u << 20) || !lleno(static_cast<qsizetype>(largo))) return falla(roto);
+            hay64 = true;
+            total = u64(32);
+            tamanio = u64(40);
+            desde = u64(48);
             m_pos += static_cast<qsizetype>(largo);
         } else if (firma == kLocalizador64) {
             if (!lleno(20)) return falla(roto);
             m_pos += 20;
         } else if (firma == kFin) {
             if (!lleno(22)) return falla(roto);
-            const qsizetype largo = 22 + u16(20);
+            const qsizetype largoComentario = u16(20);
+            const qsizetype largo = 22 + largoComentario;
             if (!lleno(largo)) return falla(roto);
-            const quint16 total = u16(10);
+            // A field at its maximum defers to the Zip64 end record; some writers put it there with no such
+            // record, and then it says nothing.
+            bool dice[3] = {true, true, true};
+            auto leoCampo = [&](quint64& v, quint64 leido, quint64 maximo, bool& d) {
+                if (leido != maximo)
+                    v = leido;
+                else if (!hay64)
+                    d = false;
+            };
+            leoCampo(total, u16(10), 0xFFFF, dice[0]);
+            leoCampo(tamanio, u32(12), 0xFFFFFFFFu, dice[1]);
+            leoCampo(desde, u32(16), 0xFFFFFFFFu, dice[2]);
+            const QByteArrayView comentario(m_buffer.constData() + m_pos + 22, largoComentario);
             m_pos += largo;
-            if (total != 0xFFFF && total != nombres.size())
+            if (dice[0] && total != static_cast<quint64>(nombres.size()))
                 return falla(QStringLiteral("El final del directorio del archivo zip no cuenta sus entradas."));
+            if (nombres.size() != m_leidas.size())
+                return falla(QStringLiteral("El directorio del archivo zip no coincide con sus entradas."));
+            if ((dice[2] && desde != inicio) || (dice[1] && tamanio != finDirectorio - inicio))
+                return falla(QStringLiteral("El final del archivo zip no ubica su directorio donde está: quien lea "
+                                            "el archivo por su final leería otro directorio."));
+            // A reader looks for the end record from the end backwards: one hidden in the comment would be
+            // found first.
+            if (comentario.indexOf(QByteArrayView("PK\x05\x06")) >= 0 ||
+                comentario.indexOf(QByteArrayView("PK\x06\x06")) >= 0 ||
+                comentario.indexOf(QByteArrayView("PK\x01\x02")) >= 0)
+                return falla(QStringLiteral("El comentario del archivo zip lleva partes de otro directorio: quien "
+                                            "lea el archivo por su final podría leer otro."));
             if (lleno(1)) return falla(QStringLiteral("Hay datos después del final del archivo zip."));
             return true;
         } else {

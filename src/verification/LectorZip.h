@@ -25,6 +25,7 @@ public:
         quint64 tamanio = 0;     // as the local header gives it (0 when it comes after the data)
         bool descriptor = false; // CRC and sizes follow the data
         bool zip64 = false;
+        quint64 desplazamiento = 0; // where its local header begins
     };
 
     explicit LectorZip(Fuente fuente);
@@ -40,7 +41,9 @@ public:
     // Reads the rest of the current entry without keeping it.
     bool salto();
     // Once siguiente() answered false without error: the central directory up to its end record; the
-    // entry names it lists.
+    // entry names it lists. Every entry of the directory must be the entry read at that place, with the
+    // same name, method, CRC and sizes, and the end record must point at this directory: a reader that goes
+    // by the directory then reads exactly what was checked here.
     bool directorio(QList<QByteArray>& nombres);
 
     const QString& error() const { return m_error; }
@@ -58,11 +61,13 @@ private:
     quint64 u64(qsizetype i) const;
     bool falla(const QString& motivo);
     bool terminoEntrada();
+    quint64 aqui() const { return m_base + static_cast<quint64>(m_pos); }
 
     Fuente m_fuente;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     qsizetype m_fin = 0;
+    quint64 m_base = 0; // bytes of the source before the buffer's start
     bool m_agotada = false;
     std::unique_ptr<z_stream_s> m_z;
     bool m_zIniciado = false;
@@ -75,6 +80,17 @@ private:
     quint32 m_crc = 0;
     int m_entradas = 0;
     bool m_enDirectorio = false;
+    quint64 m_inicioDatos = 0;
+    // The entries as they were read: where, and what their data turned out to be.
+    struct Leida {
+        QByteArray nombre;
+        quint64 desplazamiento;
+        int metodo;
+        quint32 crc;
+        quint64 comprimido;
+        quint64 tamanio;
+    };
+    QList<Leida> m_leidas;
 
     QString m_error;
     bool m_noEsZip = false;

@@ -1,11 +1,14 @@
 #include "verification/VerificadorArchivo.h"
 
+#include "data/ProgramPaths.h"
 #include "data/cadenaSAD.h"
 #include "fines/CodigoBarras.h"
 #include "generation/DisenioRegistros.h"
+#include "verification/CodigosReferencia.h"
 #include "verification/LectorZip.h"
 #include "verification/VerificadorRegistros.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDate>
 #include <QFile>
@@ -173,16 +176,52 @@ public:
     explicit Hallazgos(VerificadorArchivo::Resultado& r) : m_r(r) {}
 
     void avisa(const Hallazgo& h) {
+        if (h.aviso) {
+            ++m_r.cantidadAvisos;
+            if (m_r.avisos.size() < VerificadorArchivo::kMaxListados) m_r.avisos.append(h);
+            return;
+        }
         ++m_r.problemas;
         if (m_r.hallazgos.size() < VerificadorArchivo::kMaxListados) m_r.hallazgos.append(h);
     }
     void avisa(const QString& lugar, const QString& mensaje) {
         avisa(Hallazgo{lugar, 0, QString(), QString(), mensaje});
     }
+    void nota(const QString& lugar, const QString& mensaje) {
+        avisa(Hallazgo{lugar, 0, QString(), QString(), mensaje, true});
+    }
 
     VerificadorArchivo::Resultado& m_r;
 };
 } // namespace
+
+namespace {
+// A character of the fines document's records: one byte of the code page, and no C1 control (a
+// character 0x80-0x9F stands for itself in the document, not for the code page's character of that byte).
+bool enPagina(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return true;
+    if (c < 0xA0) return false;
+    for (int b = 0x80; b < 0xA0; ++b)
+        if (SAD::caracterCp1252(static_cast<unsigned char>(b)) == c) return true;
+    return false;
+}
+
+QString descripcionMulta(qint64 tipo) {
+    return tipo == 1 ? QStringLiteral("DEBERES FORMALES")
+           : tipo == 2 ? QStringLiteral("POR OMISION")
+                       : QStringLiteral("DEFRAUDACION");
+}
+} // namespace
+
+QString VerificadorArchivo::buscoReferencia() {
+    const QString nombre = QStringLiteral("Sistema.db");
+    QStringList lugares = {ProgramPaths::referenceDatabase()};
+    if (QCoreApplication::instance()) lugares.append(QCoreApplication::applicationDirPath() + QLatin1Char('/') + nombre);
+    lugares.append(QStringLiteral("/usr/lib/tolv2/") + nombre);
+    for (const QString& l : lugares)
+        if (QFileInfo(l).isFile()) return l;
+    return QString();
+}
 
 VerificadorArchivo::Resultado VerificadorArchivo::verifico(const QString& archivo) {
     Resultado r;
@@ -197,6 +236,8 @@ VerificadorArchivo::Resultado VerificadorArchivo::verifico(const QString& archiv
         return r;
     }
     Hallazgos v(r);
+    const std::optional<CodigosReferencia> codigos = CodigosReferencia::leo(referencia);
+    const CodigosReferencia* k = codigos ? &*codigos : nullptr;
 
     // The name.
     const Nombre nombre = leoNombre(info.fileName());
@@ -281,7 +322,7 @@ VerificadorArchivo::Resultado VerificadorArchivo::verifico(const QString& archiv
                 tipoInterior = txt ? Tipo::Declaracion : Tipo::Multa;
                 if (txt) {
                     registros = std::make_unique<VerificadorRegistros>(VerificadorRegistros::Clase::Declaracion,
-                                                                       QString::fromLatin1(kTxt), avisoRegistro);
+                                                                       QString::fromLatin1(kTxt), avisoRegistro, k);
                     QByteArray bloque(1 << 20, Qt::Uninitialized);
                     qint64 k = 0;
                     while ((k = interior.leo(bloque.data(), bloque.size())) > 0)
@@ -381,7 +422,8 @@ VerificadorArchivo::Resultado VerificadorArchivo::verifico(const QString& archiv
     if (tipoInterior == Tipo::Multa && tamanioDatos >= 0) {
         const QString lugar = QString::fromLatin1(kXml);
         datosMulta = leoDocumento(documentoMulta);
-        registros = std::make_unique<VerificadorRegistros>(VerificadorRegistros::Clase::Multa, lugar, avisoRegistro);
+        registros =
+            std::make_unique<VerificadorRegistros>(VerificadorRegistros::Clase::Multa, lugar, avisoRegistro, k);
         if (!datosMulta.error.isEmpty()) {
             v.avisa(lugar, QStringLiteral("El documento de la multa ") + datosMulta.error);
         } else {
@@ -393,6 +435,15 @@ VerificadorArchivo::Resultado VerificadorArchivo::verifico(const QString& archiv
                 v.avisa(lugar, QStringLiteral("El documento de la multa debe tener la raíz DDJJ-TOLV2 con "
                                               "TipoXml=\"XML_\"."));
             for (const auto& [texto, linea] : datosMulta.datos) {
+                const QList<uint> caracteres = texto.toUcs4();
+                const auto fuera = std::find_if(caracteres.cbegin(), caracteres.cend(),
+                                                [](uint c) { return !enPagina(static_cast<char32_t>(c)); });
+                if (fuera != caracteres.cend()) {
+                    v.avisa(Hallazgo{lugar, linea, texto.left(2), QString(),
+                                     QStringLiteral("El registro tiene el carácter U+%1, que no es un carácter de la "
+                                                    "página de códigos Windows-1252 (o es de control).")
+                                         .arg(QString::number(*fuera, 16).toUpper().rightJustified(4, QLatin1Char('0')))});
+                }
                 // Back to the record file's bytes: characters of the code page beyond Latin-1 travel as
                 // character references.
                 const QByteArray bytes = SAD::aLatin1(texto);
@@ -525,11 +576,7 @@ VerificadorArchivo::Resultado VerificadorArchivo::verifico(const QString& archiv
             if (multa) {
                 dato("C-TIPO-MULTA", numeroDe(tipoMulta), registrosDe);
                 if (tipoMulta)
-                    dato("C-DESCRIP-MULTA",
-                         *tipoMulta == 1   ? QStringLiteral("DEBERES FORMALES")
-                         : *tipoMulta == 2 ? QStringLiteral("POR OMISION")
-                                           : QStringLiteral("DEFRAUDACION"),
-                         QStringLiteral("el tipo de multa"));
+                    dato("C-DESCRIP-MULTA", descripcionMulta(*tipoMulta), QStringLiteral("el tipo de multa"));
                 dato("I-A-PAGAR", numeroDe(importe, 16), registrosDe);
             } else if (r.tipo == Tipo::Declaracion) {
                 dato("C-TIPO-MULTA", QStringLiteral("0"), QStringLiteral("una declaración"));
@@ -554,6 +601,20 @@ VerificadorArchivo::Resultado VerificadorArchivo::verifico(const QString& archiv
         dato("I-A-PAGAR", numeroDe(importe, 15));
         dato("TIPO-SERVICIO", numeroDe(servicio));
         dato("TIPO-PRESENTACION", numeroDe(presentacion));
+        // The description goes with the type code, as in the control document.
+        bool codigoWeb = false;
+        const qint64 tipoWeb = datosMulta.web.value(QStringLiteral("C-TIPO-MULTA")).toLongLong(&codigoWeb);
+        if (tipoMulta || codigoWeb) {
+            const QString visto = datosMulta.web.value(QStringLiteral("C-DESCRIP-MULTA"));
+            const QString esperado = descripcionMulta(tipoMulta ? *tipoMulta : tipoWeb);
+            if (visto != esperado)
+                v.avisa(lugarDatos, QStringLiteral("DATOS-WEB/C-DESCRIP-MULTA dice \"%1\" y el tipo de multa \"%2\".")
+                                        .arg(visto, esperado));
+        }
+        const QString vence = datosMulta.web.value(QStringLiteral("F-VENCIM"));
+        if (!QDate::fromString(vence, QStringLiteral("dd/MM/yyyy")).isValid() && vence != QLatin1String("00000000"))
+            v.avisa(lugarDatos,
+                    QStringLiteral("DATOS-WEB/F-VENCIM no es una fecha que exista (dd/mm/aaaa): \"%1\".").arg(vence));
         if (tipoMulta && importe && anio && periodo && cuit01.size() == 11) {
             const QDate pago = QDate::fromString(campoTexto(reg06, 6, 2), QStringLiteral("yyyyMMdd"));
             // The fine types are listed by code from 1, and the payment kind follows the type's place.
@@ -569,6 +630,11 @@ VerificadorArchivo::Resultado VerificadorArchivo::verifico(const QString& archiv
                 r.numeroPago = numero;
         }
     }
+    if (registros && !k)
+        v.nota(lugarDatos, QStringLiteral("No se verificaron los códigos (tipos de documento, categorías de IVA, "
+                                          "unidades, conexiones, prestaciones, provincias, tipos de multa y el "
+                                          "período de la presentación): no se encontró la base de referencia del "
+                                          "programa (Sistema.db)."));
     return r;
 }
 
@@ -584,8 +650,16 @@ QString VerificadorArchivo::lineaTexto(const QString& archivo, const Hallazgo& h
         lugar += (h.posiciones.contains(QLatin1Char('-')) ? QStringLiteral(", posiciones ")
                                                           : QStringLiteral(", posición ")) +
                  h.posiciones;
-    return archivo + QStringLiteral(": ") + lugar + QStringLiteral(": ") + h.mensaje;
+    return archivo + QStringLiteral(": ") + lugar + (h.aviso ? QStringLiteral(": aviso: ") : QStringLiteral(": ")) +
+           h.mensaje;
 }
+
+namespace {
+QString avisosTexto(const VerificadorArchivo::Resultado& r) {
+    if (r.cantidadAvisos == 0) return QString();
+    return QStringLiteral(" Avisos: %1 (no son problemas).").arg(r.cantidadAvisos);
+}
+} // namespace
 
 QString VerificadorArchivo::cierreTexto(const Resultado& r) {
     if (!r.legible) return r.archivo + QStringLiteral(": ") + r.errorLectura;
@@ -598,7 +672,7 @@ QString VerificadorArchivo::cierreTexto(const Resultado& r) {
                     (r.problemas == 1 ? QStringLiteral("1 problema") : QStringLiteral("%1 problemas").arg(r.problemas));
         if (r.problemas > r.hallazgos.size())
             t += QStringLiteral(" (se muestran los primeros %1)").arg(r.hallazgos.size());
-        return t + QLatin1Char('.');
+        return t + QLatin1Char('.') + avisosTexto(r);
     }
     QStringList cuentas;
     const std::vector<int> tipos =
@@ -608,12 +682,14 @@ QString VerificadorArchivo::cierreTexto(const Resultado& r) {
     QString t = r.archivo + QStringLiteral(": correcto (") + que + QStringLiteral("). Registros ") +
                 cuentas.join(QStringLiteral(", ")) + QLatin1Char('.');
     if (!r.numeroPago.isEmpty()) t += QStringLiteral(" Número de pago: ") + r.numeroPago + QLatin1Char('.');
-    return t;
+    return t + avisosTexto(r);
 }
 
 QStringList VerificadorArchivo::lineas(const Resultado& r) {
     QStringList out;
     for (const Hallazgo& h : r.hallazgos)
+        out.append(lineaTexto(r.archivo, h));
+    for (const Hallazgo& h : r.avisos)
         out.append(lineaTexto(r.archivo, h));
     out.append(cierreTexto(r));
     return out;
@@ -629,14 +705,17 @@ QByteArray celda(const QString& v) {
 } // namespace
 
 QByteArray VerificadorArchivo::csv(const QList<Resultado>& resultados) {
-    QByteArray out = QByteArrayLiteral("\xEF\xBB\xBF") + "archivo;lugar;linea;registro;posiciones;mensaje\r\n";
+    // The kind is the last column, so a reader of the first six finds them where they always were.
+    QByteArray out = QByteArrayLiteral("\xEF\xBB\xBF") + "archivo;lugar;linea;registro;posiciones;mensaje;clase\r\n";
     for (const Resultado& r : resultados) {
-        for (const Hallazgo& h : r.hallazgos)
-            out += celda(r.archivo) + ';' + celda(h.lugar) + ';' + (h.linea > 0 ? QByteArray::number(h.linea) : "") +
-                   ';' + celda(h.registro) + ';' + celda(h.posiciones) + ';' + celda(h.mensaje) + "\r\n";
+        for (const QList<Hallazgo>* lista : {&r.hallazgos, &r.avisos})
+            for (const Hallazgo& h : *lista)
+                out += celda(r.archivo) + ';' + celda(h.lugar) + ';' +
+                       (h.linea > 0 ? QByteArray::number(h.linea) : "") + ';' + celda(h.registro) + ';' +
+                       celda(h.posiciones) + ';' + celda(h.mensaje) + (h.aviso ? ";aviso" : ";problema") + "\r\n";
         // The closing line, with no place: the archive's verdict.
         const QString cierre = cierreTexto(r).mid(r.archivo.size() + 2);
-        out += celda(r.archivo) + ";;;;;" + celda(cierre) + "\r\n";
+        out += celda(r.archivo) + ";;;;;" + celda(cierre) + ";resultado\r\n";
     }
     return out;
 }
@@ -653,14 +732,16 @@ QByteArray VerificadorArchivo::json(const QList<Resultado>& resultados) {
                                          : r.tipo == Tipo::Declaracion ? QStringLiteral("declaracion")
                                                                        : QString());
         o.insert(QStringLiteral("problemas"), r.problemas);
+        o.insert(QStringLiteral("avisos"), r.cantidadAvisos);
         QJsonObject cuentas;
         for (const int t : {1, 2, 3, 4, 5, 6, 90})
             if (r.cantidad[static_cast<size_t>(t)] > 0) cuentas.insert(dos(t), r.cantidad[static_cast<size_t>(t)]);
         o.insert(QStringLiteral("registros"), cuentas);
         if (!r.numeroPago.isEmpty()) o.insert(QStringLiteral("numeroPago"), r.numeroPago);
         QJsonArray hs;
-        for (const Hallazgo& h : r.hallazgos) {
+        for (const Hallazgo& h : r.hallazgos + r.avisos) {
             QJsonObject j;
+            j.insert(QStringLiteral("clase"), h.aviso ? QStringLiteral("aviso") : QStringLiteral("problema"));
             j.insert(QStringLiteral("lugar"), h.lugar);
             if (h.linea > 0) j.insert(QStringLiteral("linea"), h.linea);
             if (!h.registro.isEmpty()) j.insert(QStringLiteral("registro"), h.registro);

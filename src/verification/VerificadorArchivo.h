@@ -25,6 +25,8 @@ public:
         Tipo tipo = Tipo::Desconocido;
         QList<Hallazgo> hallazgos; // the first kMaxListados problems
         qint64 problemas = 0;      // all of them
+        QList<Hallazgo> avisos;    // the first kMaxListados notices
+        qint64 cantidadAvisos = 0; // all of them
         std::array<qint64, 91> cantidad{};
         QString numeroPago; // a fine's payment number, when it can be formed
         bool correcto() const { return legible && !cancelado && problemas == 0; }
@@ -38,9 +40,15 @@ public:
     // Asked as the archive is read; true stops the reading.
     std::function<bool()> cancelar;
 
+    // The program's reference database, to check the records' codes against; empty: the codes are not
+    // checked, and a notice says so.
+    QString referencia;
+    // Where the reference database is at hand: the program folder, beside the running program, installed.
+    static QString buscoReferencia();
+
     Resultado verifico(const QString& archivo);
 
-    // The findings and the closing line, one text line each.
+    // The findings (problems, then notices) and the closing line, one text line each.
     static QString lineaTexto(const QString& archivo, const Hallazgo& h);
     static QString cierreTexto(const Resultado& r);
     static QStringList lineas(const Resultado& r);

@@ -1,11 +1,13 @@
 #include "verification/VerificadorRegistros.h"
 
+#include "data/Validacion.h"
 #include "data/cadenaSAD.h"
 
 #include <QDate>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 using DisenioRegistros::Campo;
 using DisenioRegistros::Clase;
@@ -76,8 +78,8 @@ const Campo& campo(int tipo, int i) {
 }
 } // namespace
 
-VerificadorRegistros::VerificadorRegistros(Clase clase, QString lugar, Aviso aviso)
-    : m_clase(clase), m_lugar(std::move(lugar)), m_aviso(std::move(aviso)) {
+VerificadorRegistros::VerificadorRegistros(Clase clase, QString lugar, Aviso aviso, const CodigosReferencia* codigos)
+    : m_clase(clase), m_codigos(codigos), m_lugar(std::move(lugar)), m_aviso(std::move(aviso)) {
     for (const int tipo : {1, 2, 3, 4, 5, 6, 90}) {
         std::vector<unsigned char>& m = m_mascaras[static_cast<size_t>(tipo)];
         m.assign(static_cast<size_t>(DisenioRegistros::largo(tipo)), 0);
@@ -98,6 +100,10 @@ void VerificadorRegistros::avisa(qint64 linea, int tipo, const QString& pos, con
 
 void VerificadorRegistros::avisa(qint64 linea, int tipo, const Campo& c, const QString& mensaje) {
     avisa(linea, tipo, posiciones(c), mensaje);
+}
+
+void VerificadorRegistros::nota(qint64 linea, int tipo, const QString& pos, const QString& mensaje) {
+    m_aviso(Hallazgo{m_lugar, linea, tipo > 0 ? dosDigitos(tipo) : QString(), pos, mensaje, true});
 }
 
 int VerificadorRegistros::fase(int tipo) const {
@@ -209,6 +215,7 @@ void VerificadorRegistros::registro(const char* r, qint64 n, qint64 linea) {
                   .arg(esperado));
     } else {
         campos(r, tipo, linea);
+        reglas(r, tipo, linea);
     }
     if (tipo >= 3 && tipo <= 5) clave(r, tipo, linea);
     if (tipo == 90) cierre(r, linea);
@@ -281,16 +288,15 @@ void VerificadorRegistros::campos(const char* r, int tipo, qint64 linea) {
 }
 
 bool VerificadorRegistros::tieneCliente(quint64 clave) {
-    if (!m_clavesOrdenadas) {
-        if (!m_copiaOrdenada) {
-            m_ordenadas = m_claves;
-            std::sort(m_ordenadas.begin(), m_ordenadas.end());
-            m_copiaOrdenada = true;
-        }
-        return std::binary_search(m_ordenadas.begin(), m_ordenadas.end(), clave);
+    if (!m_enOrden) {
+        // Customers out of order: sorted once, in place (a later 03 would only come out of the types'
+        // order, which is a problem of its own).
+        std::sort(m_claves.begin(), m_claves.end());
+        m_enOrden = true;
+        m_cursor = 0;
     }
-    // Consumption and addresses come in key order: walking on finds the customer; going back (the
-    // addresses begin again from the first customer) searches.
+    // Consumption and addresses usually come in key order: walking on finds the customer; going back (the
+    // addresses begin again from the first customer, or come in any order) searches.
     const size_t n = m_claves.size();
     if (m_cursor < n && m_claves[m_cursor] > clave)
         m_cursor = static_cast<size_t>(std::lower_bound(m_claves.begin(), m_claves.end(), clave) - m_claves.begin());
@@ -342,15 +348,20 @@ void VerificadorRegistros::clave(const char* r, int tipo, qint64 linea) {
               tipo == 3 ? QStringLiteral("La clave de cliente %1 está repetida.").arg(cliente)
                         : QStringLiteral("Registro %1 repetido (%2).").arg(dosDigitos(tipo), donde()));
     } else if (m_hayClave[t] && orden < m_ultimaClave[t]) {
-        avisa(linea, tipo, QString(),
-              QStringLiteral("Registro %1 fuera del orden de la clave (%2).").arg(dosDigitos(tipo), donde()));
+        // Any order is allowed; the first record out of order is told once per type.
+        if (!m_desordenado[t])
+            nota(linea, tipo, QString(),
+                 QStringLiteral("Los registros %1 no vienen en el orden de la clave desde este (%2): se aceptan en "
+                                "cualquier orden.")
+                     .arg(dosDigitos(tipo), donde()));
+        m_desordenado[t] = true;
         if (tipo == 3) m_clavesOrdenadas = false;
     }
     m_ultimaClave[t] = orden;
     m_hayClave[t] = true;
     if (tipo == 3) {
+        if (!m_claves.empty() && cliente < m_claves.back()) m_enOrden = false;
         m_claves.push_back(cliente);
-        m_copiaOrdenada = false;
     } else if (!tieneCliente(cliente)) {
         avisa(linea, tipo, posiciones(campo(tipo, 1)),
               QStringLiteral("El cliente %1 del registro %2 no tiene registro 03.").arg(cliente).arg(dosDigitos(tipo)));
@@ -370,7 +381,11 @@ void VerificadorRegistros::termino() {
     }
     const std::vector<int> contados =
         m_clase == Clase::Declaracion ? std::vector<int>{1, 2, 3, 4, 5} : std::vector<int>{1, 2, 6};
-    for (const int tipo : {1, 2, 6}) {
+    // A declaration may be generated before its signer is entered: the authority's side asks for him, so
+    // the archive is not wrong, but the company should know.
+    if (cantidad[1] == 0)
+        nota(0, 1, QString(), kFaltaFirmante);
+    for (const int tipo : {2, 6}) {
         if (tipo == 6 && m_clase == Clase::Declaracion) continue;
         if (cantidad[static_cast<size_t>(tipo)] == 0)
             avisa(0, tipo, QString(), QStringLiteral("Falta el registro %1.").arg(dosDigitos(tipo)));
@@ -410,10 +425,154 @@ void VerificadorRegistros::termino() {
             avisa(0, 90, QString(), QStringLiteral("Falta el registro 90 del tipo %1.").arg(dosDigitos(contados[k])));
     if (!m_clavesOrdenadas) {
         // Out of order, a repeated key need not come right after its twin.
-        std::vector<quint64> c = m_claves;
+        std::vector<quint64>& c = m_claves;
         std::sort(c.begin(), c.end());
         for (size_t i = 1; i < c.size(); ++i)
             if (c[i] == c[i - 1] && (i < 2 || c[i - 2] != c[i]))
                 avisa(0, 3, QString(), QStringLiteral("La clave de cliente %1 está repetida.").arg(c[i]));
+    }
+}
+
+const QString VerificadorRegistros::kFaltaFirmante =
+    QStringLiteral("Falta el registro 01 del firmante: el archivo no dice quién firma la declaración (se cargan sus "
+                   "datos en Datos del firmante).");
+
+void VerificadorRegistros::codigo(bool valido, qint64 valor, qint64 linea, int tipo, int indice, const QString& que) {
+    if (!valido)
+        avisa(linea, tipo, campo(tipo, indice),
+              QStringLiteral("El código %1 de %2 no figura en las tablas de referencia del programa.").arg(valor).arg(que));
+}
+
+// Text written as UTF-8 and read back as Windows-1252 shows as "Ã" or "Â" followed by a byte of 0x80-0xBF:
+// the authority would file the name garbled.
+void VerificadorRegistros::texturaUtf8(const char* r, int tipo, int indice, qint64 linea) {
+    const Campo& c = campo(tipo, indice);
+    const auto* v = reinterpret_cast<const unsigned char*>(r + c.posicion - 1);
+    for (int i = 0; i + 1 < c.largo(); ++i)
+        if ((v[i] == 0xC3 || v[i] == 0xC2) && v[i + 1] >= 0x80 && v[i + 1] <= 0xBF) {
+            nota(linea, tipo, posiciones(c),
+                 QStringLiteral("El texto de %1 parece escrito en UTF-8 y leído como Windows-1252: \"%2\".")
+                     .arg(QString::fromUtf8(c.nombre), texto(r + c.posicion - 1, c.largo()).trimmed()));
+            return;
+        }
+}
+
+// The rules a record of the right length must keep beyond its characters.
+void VerificadorRegistros::reglas(const char* r, int tipo, qint64 linea) {
+    auto valor = [r, tipo](int indice) -> std::optional<qint64> {
+        const Campo& c = campo(tipo, indice);
+        if (!digitos(r, c.posicion - 1, c.largo())) return std::nullopt;
+        return static_cast<qint64>(numero(r, c.posicion - 1, c.largo()));
+    };
+    auto cero = [](const std::optional<qint64>& v) { return v && *v == 0; };
+    const CodigosReferencia* k = m_codigos;
+    // A code that is 0 was not given; one that was given must be in its table.
+    auto tabla = [&](int indice, const auto& t, const QString& que, bool ceroVale = true) {
+        const auto v = valor(indice);
+        if (!k || !v || (ceroVale && *v == 0)) return;
+        codigo(*v >= 0 && *v < static_cast<qint64>(t.size()) && t[static_cast<size_t>(*v)], *v, linea, tipo, indice,
+               que);
+    };
+    switch (tipo) {
+    case 1:
+        texturaUtf8(r, 1, 2, linea);
+        texturaUtf8(r, 1, 3, linea);
+        break;
+    case 2: {
+        const Campo& cTipo = campo(2, 1);
+        const char t = r[cTipo.posicion - 1];
+        const auto rectif = valor(2);
+        if (t < '1' || t > '3') {
+            avisa(linea, 2, cTipo,
+                  QStringLiteral("El tipo de declaración debe ser 1 (original), 2 (rectificativa) o 3 (multa) y es "
+                                 "\"%1\".")
+                      .arg(texto(&t, 1)));
+        } else if (m_clase == Clase::Declaracion && t == '3') {
+            avisa(linea, 2, cTipo,
+                  QStringLiteral("Una declaración jurada (registros 03 a 05) no puede ser de tipo 3: ese es el tipo de "
+                                 "una presentación de multa."));
+        } else if (m_clase == Clase::Multa && t != '3') {
+            avisa(linea, 2, cTipo,
+                  QStringLiteral("Una presentación de multa debe ser de tipo 3 y el registro dice %1.").arg(t));
+        } else if (rectif && t != '2' && *rectif != 0) {
+            avisa(linea, 2, campo(2, 2),
+                  QStringLiteral("Una declaración %1 lleva el número de rectificación 00 y el registro dice %2.")
+                      .arg(t == '1' ? QStringLiteral("original") : QStringLiteral("de multa"))
+                      .arg(*rectif, 2, 10, QLatin1Char('0')));
+        } else if (t == '2' && cero(rectif)) {
+            avisa(linea, 2, campo(2, 2),
+                  QStringLiteral("Una rectificativa lleva un número de rectificación de 01 a 99 y el registro dice "
+                                 "00."));
+        }
+        const auto servicio = valor(5);
+        if (servicio) m_servicio = static_cast<int>(*servicio);
+        if (k) {
+            tabla(5, k->servicio, QStringLiteral("tipo de servicio"), false);
+            tabla(7, k->presentacion, QStringLiteral("tipo de presentación"), false);
+        }
+        const auto periodo = valor(4);
+        const auto presentacion = valor(7);
+        if (k && periodo && presentacion && k->presentacion[static_cast<size_t>(*presentacion)] &&
+            !k->periodo[static_cast<size_t>(*presentacion)][static_cast<size_t>(*periodo)])
+            avisa(linea, 2, campo(2, 4),
+                  QStringLiteral("El período %1 no corresponde a una presentación de tipo %2.")
+                      .arg(*periodo)
+                      .arg(*presentacion));
+        break;
+    }
+    case 3: {
+        const Campo& nombre = campo(3, 1);
+        if (std::all_of(r + nombre.posicion - 1, r + nombre.fin(), [](char c) { return c == ' '; }))
+            avisa(linea, 3, nombre, QStringLiteral("El nombre del cliente está en blanco."));
+        const auto documento = valor(3);
+        const auto fiscal = valor(5);
+        if (cero(documento) && cero(fiscal))
+            avisa(linea, 3, QString(),
+                  QStringLiteral("El registro 03 no identifica al cliente: el número de documento y la clave fiscal "
+                                 "son cero."));
+        if (fiscal && *fiscal != 0) {
+            const Campo& c = campo(3, 5);
+            const QString cuit = QString::fromLatin1(r + c.posicion - 1, c.largo());
+            if (!Validacion::Verificar_Cuit(cuit))
+                avisa(linea, 3, c,
+                      QStringLiteral("La clave fiscal %1 no es un CUIT válido (prefijo o dígito verificador).").arg(cuit));
+        }
+        if (k) {
+            tabla(2, k->tipoDocumento, QStringLiteral("tipo de documento"));
+            tabla(4, k->tipoClave, QStringLiteral("tipo de clave fiscal"));
+            tabla(6, k->categoriaIva, QStringLiteral("categoría de IVA"));
+        }
+        texturaUtf8(r, 3, 1, linea);
+        break;
+    }
+    case 4:
+        if (k) {
+            tabla(3, k->prestacion, QStringLiteral("tipo de prestación"));
+            tabla(5, k->facturacion, QStringLiteral("facturación"));
+            if (m_servicio >= 0 && m_servicio < 10)
+                tabla(7, k->medida[static_cast<size_t>(m_servicio)], QStringLiteral("unidad de medida"));
+            tabla(9, k->conexion, QStringLiteral("tipo de conexión"));
+        }
+        break;
+    case 5: {
+        const auto tipoDomicilio = valor(3);
+        if (tipoDomicilio && *tipoDomicilio != 1 && *tipoDomicilio != 2)
+            avisa(linea, 5, campo(5, 3),
+                  QStringLiteral("El tipo de domicilio debe ser 1 (suministro) o 2 (facturación) y es %1.")
+                      .arg(*tipoDomicilio));
+        else if (tipoDomicilio && *tipoDomicilio == 1 && m_servicio == 6)
+            avisa(linea, 5, campo(5, 3),
+                  QStringLiteral("Una declaración de telefonía móvil no lleva domicilios de suministro: solo de "
+                                 "facturación."));
+        if (k) tabla(15, k->provincia, QStringLiteral("provincia"));
+        texturaUtf8(r, 5, 4, linea);
+        texturaUtf8(r, 5, 13, linea);
+        break;
+    }
+    case 6:
+        if (k) tabla(1, k->tipoMulta, QStringLiteral("tipo de multa"), false);
+        break;
+    default:
+        break;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generation/DisenioRegistros.h"
+#include "verification/CodigosReferencia.h"
 #include "verification/Hallazgo.h"
 
 #include <QByteArray>
@@ -10,14 +11,19 @@
 #include <vector>
 
 // Checks fixed-width records against their layouts (DisenioRegistros) as they stream by: line ends,
-// types and lengths, numeric, date and text fields, the order of the types and of the keys within a type,
-// every consumption and address with its customer, and the closing records' counts.
+// types and lengths, numeric, date and text fields, the order of the types, the declaration's identity,
+// customers' keys and names, every consumption and address with its customer, the codes (when the
+// reference codes are given) and the closing records' counts. Records of one type may come in any order:
+// that is only a notice.
 class VerificadorRegistros {
 public:
     enum class Clase { Declaracion, Multa };
+    // The notice for an archive without the signer's record; the generation says the same beforehand.
+    static const QString kFaltaFirmante;
     using Aviso = std::function<void(const Hallazgo&)>;
 
-    VerificadorRegistros(Clase clase, QString lugar, Aviso aviso);
+    // `codigos`: the reference codes to check against; none, and the codes are not looked at.
+    VerificadorRegistros(Clase clase, QString lugar, Aviso aviso, const CodigosReferencia* codigos = nullptr);
 
     // A piece of a record file (records ended by CR LF); pieces may split records anywhere.
     void agrego(const char* datos, qint64 n);
@@ -41,10 +47,16 @@ private:
     void cierre(const char* r, qint64 linea);
     void avisa(qint64 linea, int tipo, const QString& posiciones, const QString& mensaje);
     void avisa(qint64 linea, int tipo, const DisenioRegistros::Campo& c, const QString& mensaje);
+    void nota(qint64 linea, int tipo, const QString& posiciones, const QString& mensaje);
+    void reglas(const char* r, int tipo, qint64 linea);
+    void codigo(bool valido, qint64 valor, qint64 linea, int tipo, int indice, const QString& que);
+    void texturaUtf8(const char* r, int tipo, int indice, qint64 linea);
     int fase(int tipo) const;
     bool tieneCliente(quint64 clave);
 
     Clase m_clase;
+    const CodigosReferencia* m_codigos;
+    int m_servicio = 0; // the 02 record's service, once read
     QString m_lugar;
     Aviso m_aviso;
     qint64 m_linea = 0;
@@ -58,12 +70,12 @@ private:
     // Customer keys in the order of their 03 records; while they come sorted, the consumption and address
     // records (sorted too) find theirs by walking along.
     std::vector<quint64> m_claves;
-    bool m_clavesOrdenadas = true;
-    bool m_copiaOrdenada = false;
-    std::vector<quint64> m_ordenadas;
+    bool m_clavesOrdenadas = true; // as they came
+    bool m_enOrden = true;         // m_claves as kept now (sorted in place when they came out of order)
     size_t m_cursor = 0;
     quint64 m_ultimaClave[6] = {};
     bool m_hayClave[6] = {};
+    bool m_desordenado[6] = {};
 
     // The closing records as they came: type counted, count, line.
     struct Cierre {

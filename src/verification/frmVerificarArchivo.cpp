@@ -55,12 +55,14 @@ void frmVerificarArchivo::Ejecutar(QWidget* parent, const QString& carpeta) {
 void frmVerificarArchivo::verifico(const QStringList& archivos) {
     comienzo(ui->cmdMant_6, QStringLiteral("Detener la verificación (Esc)"));
     ui->cmdMant_0->setEnabled(false);
+    const QString referencia = VerificadorArchivo::buscoReferencia();
     for (const QString& archivo : archivos) {
         if (cancelado()) break;
         ui->lblArchivo->setText(QStringLiteral("Verificando ") + QDir::toNativeSeparators(archivo));
         ui->barraProg->setValue(0);
         ui->barraProg->setVisible(true);
         VerificadorArchivo v;
+        v.referencia = referencia;
         v.progreso = [this](qint64 leidos, qint64 total) {
             ui->barraProg->setValue(total > 0 ? static_cast<int>(leidos * 100 / total) : 100);
             Yield::cedoControl();

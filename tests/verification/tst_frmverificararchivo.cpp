@@ -97,7 +97,7 @@ private slots:
         QFile csv(m_carpeta.filePath(QStringLiteral("resultado.csv")));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         QVERIFY(csv.readAll().startsWith("\xEF\xBB\xBF"
-                                         "archivo;lugar;linea;registro;posiciones;mensaje\r\n"));
+                                         "archivo;lugar;linea;registro;posiciones;mensaje;clase\r\n"));
         QVERIFY(mensajes->entries.isEmpty());
         stopProgram();
     }

@@ -126,6 +126,13 @@ Corrida cli(const QStringList& args) {
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(bytes), bytes};
 }
 
+// A checker with the program's codes at hand, as the command and the window use it.
+VerificadorArchivo conReferencia() {
+    VerificadorArchivo v;
+    v.referencia = QStringLiteral(TEST_REFERENCE_DB);
+    return v;
+}
+
 QString todo(const VerificadorArchivo::Resultado& r) {
     return VerificadorArchivo::lineas(r).join(QLatin1Char('\n'));
 }
@@ -173,7 +180,7 @@ private slots:
     }
 
     void goodArchivesAreCorrect() {
-        VerificadorArchivo v;
+        VerificadorArchivo v = conReferencia();
         const auto d = v.verifico(m_declaracion);
         QVERIFY2(d.correcto(), qPrintable(todo(d)));
         QCOMPARE(d.tipo, VerificadorArchivo::Tipo::Declaracion);
@@ -329,7 +336,7 @@ private slots:
         if (archivo.isEmpty()) archivo = armo(t.path(), p, txt, {"Control.xml", "DJTOLV2.zip"}, {}, caso != 13);
         QVERIFY(!archivo.isEmpty());
 
-        VerificadorArchivo v;
+        VerificadorArchivo v = conReferencia();
         const auto r = v.verifico(archivo);
         QVERIFY(r.legible);
         QVERIFY(!r.correcto());
@@ -354,7 +361,7 @@ private slots:
         const QString archivo = armo(t.path(), desarmo(m_declaracion), QStringLiteral("DJTOLV2.txt"),
                                      {"Control.xml", "DJTOLV2.zip"}, {}, true, {"-n", ".ninguno", "-fd", "-fz"});
         QVERIFY(!archivo.isEmpty());
-        VerificadorArchivo v;
+        VerificadorArchivo v = conReferencia();
         const auto r = v.verifico(archivo);
         QVERIFY2(r.correcto(), qPrintable(todo(r)));
         QCOMPARE(r.cantidad[5], 4);
@@ -378,7 +385,7 @@ private slots:
         const int i = p.datos.indexOf("<DATOS>06") + 7;
         p.datos[i + 2] = 'X'; // the fine type
         const QString archivo = armo(t.path(), p, QStringLiteral("DJTOLV2.xml"));
-        VerificadorArchivo v;
+        VerificadorArchivo v = conReferencia();
         const auto r = v.verifico(archivo);
         const QString texto = todo(r);
         QVERIFY2(texto.contains(QStringLiteral("DJTOLV2.xml elemento DATOS 3, registro 06, posición 3: El campo "
@@ -411,8 +418,8 @@ private slots:
         c = cli({roto, "--formato", "csv"});
         QCOMPARE(c.estado, 1);
         QVERIFY(c.bytes.startsWith("\xEF\xBB\xBF"
-                                   "archivo;lugar;linea;registro;posiciones;mensaje\r\n"));
-        QVERIFY(c.salida.contains(roto + QStringLiteral(";archivo zip;;;;No es un archivo zip.\r\n")));
+                                   "archivo;lugar;linea;registro;posiciones;mensaje;clase\r\n"));
+        QVERIFY(c.salida.contains(roto + QStringLiteral(";archivo zip;;;;No es un archivo zip.;problema\r\n")));
 
         c = cli({m_declaracion, roto, "--formato=json"});
         QCOMPARE(c.estado, 1);
@@ -428,7 +435,7 @@ private slots:
 
     // The checker stops when asked, and says so.
     void cancelling() {
-        VerificadorArchivo v;
+        VerificadorArchivo v = conReferencia();
         v.cancelar = [] { return true; };
         const auto r = v.verifico(m_declaracion);
         QVERIFY(r.cancelado);
