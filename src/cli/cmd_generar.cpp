@@ -65,6 +65,7 @@ int generar(const Cli::Options& o) {
                 msg().ShowInfo(v.mensaje);
             return Cli::kRechazo;
         }
+        if (LiqDDJJ::sinFirmante(o.contribuyente)) msg().ShowInfo(LiqDDJJ::avisoSinFirmante());
         QString descrip = QStringLiteral(" ");
         LiqDDJJ::obtenerDescripPresentacion(k.tipoPresentacion, descrip);
         const QString nombre = LiqDDJJ::nombreSalida(k, descrip);

@@ -157,6 +157,16 @@ QString avisoSinDatos() {
            QStringLiteral("En caso de no corresponder, puede ser multado. Verifique.");
 }
 
+bool sinFirmante(const Contribuyente& contribuyente) {
+    return !UiHelper::RecordExists(general::OwnSession(), QStringLiteral("DatosFirmante"),
+                                   QStringLiteral("cuit = ") + general::plainNumber(contribuyente.cuit));
+}
+
+QString avisoSinFirmante() {
+    return QStringLiteral("Falta el registro 01 del firmante: el archivo no dice quién firma la declaración (se cargan "
+                          "sus datos en Datos del firmante).");
+}
+
 QString carpetaPorDefecto(double cuit) {
     const QString carpeta = ProgramPaths::inDataDir(general::soloDigitos(general::plainNumber(cuit)));
     QDir().mkpath(carpeta);

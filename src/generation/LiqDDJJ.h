@@ -47,6 +47,10 @@ QString tituloPantalla(const DeclarationKey& clave);
 bool existeDeclaracion(const DeclarationKey& clave);
 bool declaracionSinClientes(const DeclarationKey& clave);
 QString avisoSinDatos();
+// Whether the taxpayer has no signer yet: the declaration is then generated without its 01 record.
+bool sinFirmante(const Contribuyente& contribuyente);
+// Said before such a generation, and by the archive checker of such an archive.
+QString avisoSinFirmante();
 // The longest status text of a generation, which the screen must show whole.
 QString textoGenerando();
 

@@ -204,6 +204,8 @@ QString frmLiqDDJJ::genero() {
             if (foco) UiHelper::FocusControl(ui->txtFechaVence);
             return QString();
         }
+        // Generated all the same: the signer may be entered and the archive made again before presenting.
+        if (LiqDDJJ::sinFirmante(m_declaracion.contribuyente)) msg().ShowInfo(LiqDDJJ::avisoSinFirmante());
         const QString nombre = LiqDDJJ::nombreSalida(m_declaracion.clave, m_descripPresentacion);
 
         FrmRutaXml destino(LiqDDJJ::carpetaPorDefecto(m_declaracion.contribuyente.cuit), this);

@@ -2,6 +2,7 @@
 
 #include "data/Validacion.h"
 #include "data/cadenaSAD.h"
+#include "generation/LiqDDJJ.h"
 
 #include <QDate>
 
@@ -384,7 +385,7 @@ void VerificadorRegistros::termino() {
     // A declaration may be generated before its signer is entered: the authority's side asks for him, so
     // the archive is not wrong, but the company should know.
     if (cantidad[1] == 0)
-        nota(0, 1, QString(), kFaltaFirmante);
+        nota(0, 1, QString(), LiqDDJJ::avisoSinFirmante());
     for (const int tipo : {2, 6}) {
         if (tipo == 6 && m_clase == Clase::Declaracion) continue;
         if (cantidad[static_cast<size_t>(tipo)] == 0)
@@ -432,10 +433,6 @@ void VerificadorRegistros::termino() {
                 avisa(0, 3, QString(), QStringLiteral("La clave de cliente %1 está repetida.").arg(c[i]));
     }
 }
-
-const QString VerificadorRegistros::kFaltaFirmante =
-    QStringLiteral("Falta el registro 01 del firmante: el archivo no dice quién firma la declaración (se cargan sus "
-                   "datos en Datos del firmante).");
 
 void VerificadorRegistros::codigo(bool valido, qint64 valor, qint64 linea, int tipo, int indice, const QString& que) {
     if (!valido)

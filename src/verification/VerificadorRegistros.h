@@ -18,8 +18,6 @@
 class VerificadorRegistros {
 public:
     enum class Clase { Declaracion, Multa };
-    // The notice for an archive without the signer's record; the generation says the same beforehand.
-    static const QString kFaltaFirmante;
     using Aviso = std::function<void(const Hallazgo&)>;
 
     // `codigos`: the reference codes to check against; none, and the codes are not looked at.

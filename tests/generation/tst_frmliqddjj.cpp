@@ -197,6 +197,16 @@ private slots:
         QCOMPARE(messages->texts(),
                  QStringList{"Ya se generó un archivo de salida para esta DDJJ.\n¿Desea sobreescribirlo?"});
         QCOMPARE(QDir(ruta.path()).entryList(QDir::Files), QStringList{QFileInfo(archivo).fileName()});
+
+        // Without a signer the screen says so first, then generates as always.
+        DatosPrueba::ejecuto(QStringLiteral("DELETE FROM DatosFirmante"));
+        messages->clear();
+        messages->queueAnswer(true);
+        QVERIFY(!w.genero().isEmpty());
+        QCOMPARE(messages->texts(), (QStringList{LiqDDJJ::avisoSinFirmante(),
+                                                 "Ya se generó un archivo de salida para esta DDJJ.\n¿Desea sobreescribirlo?",
+                                                 "La Declaración Jurada ha sido generada con éxito."}));
+        QCOMPARE(messages->entries[0].kind, QStringLiteral("info"));
     }
 
     void destinationDialog() {

@@ -638,6 +638,14 @@ private slots:
                                        general::filtroDeclaracion(DatosPrueba::actual()), {})
                      .toString(),
                  QStringLiteral("2025-08-15"));
+        QVERIFY(!cli.errores.contains(QStringLiteral("Falta el registro 01")));
+
+        // Without a signer: said before, generated all the same (the archive checks with that notice only).
+        DatosPrueba::ejecuto(QStringLiteral("DELETE FROM DatosFirmante"));
+        stopProgram();
+        QCOMPARE(cli.corro(kArgs + QStringList{"--destino", destino.path(), "--sobreescribir"}), 0);
+        QVERIFY2(cli.errores.contains(LiqDDJJ::avisoSinFirmante()), qPrintable(cli.errores));
+        QVERIFY(cli.errores.contains(QStringLiteral("La Declaración Jurada ha sido generada con éxito.")));
     }
 
     void batchCommandLeavesAFailedDeclarationUnmarked() {
