@@ -13,20 +13,27 @@ namespace {
 constexpr Cli::Opcion kFormato{"formato", Cli::Toma::Valor, "F",
                                "texto (por omisión): líneas de texto\n"
                                "csv: UTF-8 con BOM, separado por \";\", columnas\n"
-                               "archivo;lugar;linea;registro;posiciones;mensaje (la línea final de cada\n"
-                               "archivo va sin lugar)\n"
-                               "json: un objeto por archivo con sus hallazgos"};
+                               "archivo;lugar;linea;registro;posiciones;mensaje;clase (clase: problema,\n"
+                               "aviso o resultado; la línea final de cada archivo va sin lugar)\n"
+                               "json: un objeto por archivo con sus hallazgos (cada uno con su clase)"};
 const Cli::Tabla kOpciones = {kFormato};
 
 const QString kAyuda =
     QStringLiteral(
         "Uso: tolv2-cli verificar ARCHIVO.zip [ARCHIVO.zip …] [--formato texto|csv|json]\n\n"
         "Verifica archivos de presentación (declaraciones juradas y presentaciones de multa), hechos por\n"
-        "este programa o por otro, antes de presentarlos: el nombre y su digesto, las entradas del archivo,\n"
-        "los registros (tipos, largos, campos numéricos, fechas y textos, orden, claves, registros 90) y el\n"
-        "documento de control. Solo lee los archivos: no pide CUIT ni abre la base de datos.\n\n"
-        "Por cada archivo escribe una línea por problema (el archivo, el lugar y el mensaje) y una línea\n"
-        "final: correcto, con la cantidad de registros de cada tipo, o la cantidad de problemas.\n\n") +
+        "este programa o por otro, antes de presentarlos: el nombre y su digesto, las entradas y el\n"
+        "directorio del archivo zip, los registros (tipos, largos, campos numéricos, fechas y textos,\n"
+        "claves, tipo y rectificativa, CUIT de los clientes, tipos de domicilio, registros 90), los\n"
+        "códigos contra la base de referencia del programa, el documento de control y el de la multa.\n"
+        "Solo lee los archivos: no pide CUIT ni abre la base de datos de la empresa.\n\n"
+        "Un problema es algo que el organismo rechazaría. Un aviso solo pide mirar algo y no cambia el\n"
+        "estado de salida: registros fuera del orden de la clave (se aceptan en cualquier orden), falta\n"
+        "el registro 01 del firmante, un texto que parece UTF-8 leído como Windows-1252, o códigos sin\n"
+        "verificar porque no se encontró la base de referencia.\n\n"
+        "Por cada archivo escribe una línea por problema, luego una por aviso (marcada \"aviso:\"), con el\n"
+        "archivo, el lugar y el mensaje, y una línea final: correcto, con la cantidad de registros de cada\n"
+        "tipo, o la cantidad de problemas, y la cantidad de avisos.\n\n") +
     Cli::ayudaDe(kOpciones, 15) +
     QStringLiteral("\nEstado de salida: 0 todos los archivos están bien, 1 se encontró algún problema (también si un\n"
                    "archivo no es un archivo zip), 2 opciones incorrectas o un archivo que no se puede leer.");
