@@ -96,6 +96,15 @@ void frmRestaurar::fila(const QString& archivo, const Restauracion::Examen& e, b
         ui->lstCopias->addTopLevelItem(item);
 }
 
+void frmRestaurar::showEvent(QShowEvent* event) {
+    DialogoTrabajo::showEvent(event);
+    // The list is where the choice is made; with nothing in it, "Otro archivo…".
+    if (ui->lstCopias->topLevelItemCount() > 0)
+        ui->lstCopias->setFocus(Qt::TabFocusReason);
+    else
+        ui->cmdMant_1->setFocus(Qt::TabFocusReason);
+}
+
 QStringList frmRestaurar::copias() const {
     QStringList l;
     for (int i = 0; i < ui->lstCopias->topLevelItemCount(); ++i)

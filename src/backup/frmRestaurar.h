@@ -39,6 +39,9 @@ public:
     bool restauro();
     bool restaurada() const { return m_restaurada; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void lleno(const QStringList& carpetas);
     void fila(const QString& archivo, const Restauracion::Examen& e, bool arriba);

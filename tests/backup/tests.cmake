@@ -11,3 +11,4 @@ tolv_test(tst_respaldo_cli SOURCES backup/tst_respaldo_cli.cpp backup/Fixtures.h
 add_executable(bench_respaldo backup/bench_respaldo.cpp)
 target_link_libraries(bench_respaldo PRIVATE tolv_core)
 tolv_test_support(bench_respaldo)
+tolv_test(tst_respaldo_pantallas UI SOURCES backup/tst_respaldo_pantallas.cpp backup/Fixtures.h backup/Fixtures.cpp)

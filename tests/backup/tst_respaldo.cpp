@@ -279,6 +279,66 @@ private slots:
         QCOMPARE(marca(ProgramPaths::ownDatabase()), QStringLiteral("traida"));
     }
 
+    // One copy at the first start of a day, the newest few kept; switched off by its setting.
+    void dailyCopyAndRotation() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        const QString carpeta = Respaldo::carpetaAutomatica();
+        QCOMPARE(carpeta, dir.path(QStringLiteral("respaldos")));
+        QVERIFY(QDir().mkpath(carpeta));
+        // Nine older copies (one of them a second of the same moment), and a file that is no copy.
+        for (int d = 1; d <= 8; ++d)
+            QVERIFY(escribo(QStringLiteral("%1/TOLV2-respaldo-202503%2-080000.db").arg(carpeta).arg(d, 2, 10, QLatin1Char('0')), "x"));
+        QVERIFY(escribo(carpeta + QStringLiteral("/TOLV2-respaldo-20250308-080000-2.db"), "x"));
+        QVERIFY(escribo(carpeta + QStringLiteral("/notas.txt"), "mías"));
+        ScopedScriptedMessages messages;
+        QVERIFY(CopiaDiaria::hago(general::OwnSession(), carpeta, kMomento));
+        QStringList quedan = QDir(carpeta).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(quedan, (QStringList{"TOLV2-respaldo-20250304-080000.db", "TOLV2-respaldo-20250305-080000.db",
+                                      "TOLV2-respaldo-20250306-080000.db", "TOLV2-respaldo-20250307-080000.db",
+                                      "TOLV2-respaldo-20250308-080000-2.db", "TOLV2-respaldo-20250308-080000.db",
+                                      "TOLV2-respaldo-20250314-092653.db", "notas.txt"}));
+        QCOMPARE(CopiaDiaria::copias(carpeta).value(1), carpeta + QStringLiteral("/TOLV2-respaldo-20250308-080000-2.db"));
+        // Later the same day: nothing more.
+        QVERIFY(CopiaDiaria::hago(general::OwnSession(), carpeta, kMomento.addSecs(3600)));
+        QCOMPARE(QDir(carpeta).entryList(QDir::Files, QDir::Name), quedan);
+        // The next day, with three kept, and then switched off.
+        qputenv("TOLV2_RESPALDOS_GUARDADOS", "3");
+        QVERIFY(CopiaDiaria::hago(general::OwnSession(), carpeta, kMomento.addDays(1)));
+        qunsetenv("TOLV2_RESPALDOS_GUARDADOS");
+        QCOMPARE(CopiaDiaria::copias(carpeta).size(), 3);
+        QCOMPARE(QFileInfo(CopiaDiaria::copias(carpeta).first()).fileName(),
+                 QStringLiteral("TOLV2-respaldo-20250315-092653.db"));
+        qputenv("TOLV2_RESPALDO_AUTOMATICO", "no");
+        QVERIFY(CopiaDiaria::hago(general::OwnSession(), carpeta, kMomento.addDays(2)));
+        qunsetenv("TOLV2_RESPALDO_AUTOMATICO");
+        QCOMPARE(CopiaDiaria::copias(carpeta).size(), 3);
+        QCOMPARE(messages->texts(), QStringList());
+    }
+
+    // The daily copy cannot be written (a file where its folder goes): said once, and the start goes on
+    // with every older copy kept.
+    void failedDailyCopyIsSaidOnceAndTheStartGoesOn() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        stopProgram();
+        QVERIFY(escribo(dir.path(QStringLiteral("respaldos")), "no soy una carpeta"));
+        ScopedScriptedMessages messages;
+        QVERIFY(startProgramIn(dir));
+        QCOMPARE(messages->entries.size(), 1);
+        QCOMPARE(messages->entries.first().kind, QStringLiteral("warning"));
+        QVERIFY2(messages->last().startsWith(QStringLiteral("No se pudo hacer la copia de seguridad diaria")),
+                 qPrintable(messages->last()));
+        QVERIFY(general::OwnSession().isOpen());
+        stopProgram();
+        // A working folder again: the next start makes the copy.
+        QVERIFY(QFile::remove(dir.path(QStringLiteral("respaldos"))));
+        messages->clear();
+        QVERIFY(startProgramIn(dir));
+        QCOMPARE(messages->texts(), QStringList());
+        QCOMPARE(CopiaDiaria::copias(dir.path(QStringLiteral("respaldos"))).size(), 1);
+    }
+
     void schemaVersionIsWrittenAtCreationAndUpgrade() {
         TestProgramDir dir;
         QVERIFY(startProgramIn(dir));
