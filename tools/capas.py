@@ -14,7 +14,9 @@ import sys
 # The floors from the ground up: a folder may include its own and the folders of lower floors.
 PISOS = [
     {"data"},
-    {"widgets", "startup"},
+    {"widgets"},
+    {"backup"},
+    {"startup"},
     {"declarations", "import", "printing"},
     {"entry"},
     {"review"},

@@ -21,6 +21,7 @@ SEAMS = {
     "entry/frmConsumo.h": {"abrirImportacion", "abrirDomicilios"},
     "fines/FrmOpPresIntMul.h": {"mostrarDestino", "imprimoFormulario"},
     "fines/frmLiqMulta.h": {"mostrarPresentacion"},
+    "backup/frmRespaldo.h": {"elegirCarpeta"},
     "verification/frmVerificarArchivo.h": {"elegirArchivos", "elegirDestino"},
     "generation/frmLiqDDJJ.h": {"mostrarDestino"},
     "import/frmImportacion.h": {

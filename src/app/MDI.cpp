@@ -3,8 +3,12 @@
 
 #include "app/CMsgIni.h"
 #include "app/frmAcercaDe.h"
+#include "backup/Respaldo.h"
+#include "backup/frmRespaldo.h"
+#include "backup/frmRestaurar.h"
 #include "data/DbSession.h"
 #include "data/MessageService.h"
+#include "data/ProgramPaths.h"
 #include "data/Settings.h"
 #include "data/UiHelper.h"
 #include "data/general.h"
@@ -73,6 +77,8 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::MDI>())
     connect(ui->mnuBienvenida, &QAction::triggered, this, &MDI::cambiarBienvenida);
     connect(ui->mnuCalculadora, &QAction::triggered, this, &MDI::abrirCalculadora);
     connect(ui->mnuVerificar, &QAction::triggered, this, &MDI::verificarArchivo);
+    connect(ui->mnuRespaldo, &QAction::triggered, this, &MDI::copiaSeguridad);
+    connect(ui->mnuRestaurar, &QAction::triggered, this, &MDI::restaurarCopia);
     connect(ui->mnuContenido, &QAction::triggered, this, [this] { Ayuda::mostrar(this, 0); });
     connect(ui->mnuAcercaDe, &QAction::triggered, this, [this] {
         frmAcercaDe about(this);
@@ -141,6 +147,30 @@ void MDI::verificarArchivo() {
     const QString carpeta =
         ultima.isEmpty() || !QFileInfo(ultima).isDir() ? LiqDDJJ::carpetaPorDefecto(m_contribuyente.cuit) : ultima;
     frmVerificarArchivo::Ejecutar(this, carpeta);
+}
+
+void MDI::copiaSeguridad() {
+    frmRespaldo::Ejecutar(this, general::OwnSession());
+}
+
+void MDI::restaurarCopia() {
+    frmRestaurar::Sesiones sesiones;
+    sesiones.cierro = [this] {
+        // The working windows read the own database: they go first, then the sessions.
+        ui->areaTrabajo->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Arranque::cierroBases();
+    };
+    sesiones.reabro = [] { return Arranque::reabroBases(); };
+    const QStringList carpetas = {Respaldo::carpetaAutomatica(), QFileInfo(ProgramPaths::ownDatabase()).absolutePath()};
+    frmRestaurar f(carpetas, sesiones, this);
+    f.exec();
+    if (!general::OwnSession().isOpen()) {
+        // Without its database the program cannot go on; the failure has been shown.
+        close();
+        return;
+    }
+    if (f.restaurada() && abrirPantallaInicial) abrirPantallaInicial(this);
 }
 
 void MDI::actualizarReloj() {

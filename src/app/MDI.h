@@ -55,6 +55,8 @@ private:
     void cambiarBienvenida();
     void abrirCalculadora();
     void verificarArchivo();
+    void copiaSeguridad();
+    void restaurarCopia();
 
     std::unique_ptr<Ui::MDI> ui;
     Contribuyente m_contribuyente;

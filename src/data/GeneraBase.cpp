@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 namespace GeneraBase {
 
@@ -257,6 +258,25 @@ QString createStatement(const QString& table) {
         .arg(quoted(QString::fromUtf8(t->name)), defs.join(QStringLiteral(",\n    ")));
 }
 
+QStringList columnNames(const QString& table) {
+    QStringList names;
+    if (const Table* t = findTable(table))
+        for (const Column& c : t->columns)
+            names.append(QString::fromUtf8(c.name));
+    return names;
+}
+
+int versionEsquema(const DbSession& s) {
+    QSqlQuery q = s.query(QStringLiteral("PRAGMA main.user_version"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+void marcoVersion(DbSession& s) {
+    // Written only when it differs, so a start that changes nothing leaves the file's bytes alone.
+    if (versionEsquema(s) != kVersionEsquema)
+        s.Execute(QStringLiteral("PRAGMA main.user_version = %1").arg(kVersionEsquema));
+}
+
 bool GeneraBase(const QString& path) {
     // The file is created private to its owner before the engine writes anything into it.
     {
@@ -277,6 +297,7 @@ bool GeneraBase(const QString& path) {
         TransactionGuard tx(s);
         for (const QString& name : tableNames())
             s.Execute(createStatement(name));
+        marcoVersion(s);
         tx.commit();
     } catch (const DbError& e) {
         msg().ShowError(e.description);
@@ -356,7 +377,14 @@ void vacioCampo(DbSession& s, const QString& table, const QString& column) {
 }
 
 void actualizoBase(DbSession& s, const std::function<void(bool)>& showUpdating) {
-    if (s.tableColumns(QStringLiteral("Consumo")).size() >= 19) return;
+    if (s.tableColumns(QStringLiteral("Consumo")).size() >= 19) {
+        try {
+            marcoVersion(s);
+        } catch (const DbError& e) {
+            msg().ShowError(e.description);
+        }
+        return;
+    }
     s.BeginTrans();
     if (showUpdating) showUpdating(true);
     try {
@@ -366,6 +394,7 @@ void actualizoBase(DbSession& s, const std::function<void(bool)>& showUpdating) 
         vacioCampo(s, QStringLiteral("Consumo"), QStringLiteral("Djs_NroCelular"));
         s.Execute(QStringLiteral("DROP TABLE importacionT"));
         creoImportacionT(s);
+        marcoVersion(s);
         if (showUpdating) showUpdating(false);
         s.CommitTrans();
     } catch (const DbError& e) {

@@ -15,6 +15,15 @@ namespace GeneraBase {
 QStringList tableNames();
 // CREATE TABLE statement of one own table (with its PrimaryKey), or empty for an unknown name.
 QString createStatement(const QString& table);
+// The columns of one own table as this version creates them, in order (empty for an unknown name).
+QStringList columnNames(const QString& table);
+
+// The schema version of the own database this program writes (PRAGMA user_version). Files made before
+// the version was kept answer 0 and are judged by their tables, as the upgrade does.
+constexpr int kVersionEsquema = 1;
+int versionEsquema(const DbSession& s);
+// Records kVersionEsquema in the file when it holds another number.
+void marcoVersion(DbSession& s);
 
 // Creates the own database file with all its tables; false (and the error shown) on failure.
 bool GeneraBase(const QString& path);

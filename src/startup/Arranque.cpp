@@ -1,5 +1,8 @@
 #include "startup/Arranque.h"
 
+#include "backup/CopiaBase.h"
+#include "backup/CopiaDiaria.h"
+#include "backup/Respaldo.h"
 #include "data/DbSession.h"
 #include "data/GeneraBase.h"
 #include "data/MessageService.h"
@@ -159,6 +162,11 @@ bool pasosInicio(const QStringList& arguments, Contribuyente& c, const Callbacks
     if (!vinculoTablas()) return false;
     if (existia) GeneraBase::actualizoBase(general::OwnSession(), cb.showUpdating);
     GeneraBase::creoConsuVista(general::OwnSession());
+    // A new database holds nothing to keep yet.
+    if (existia) {
+        progress("Realizando copia de seguridad...");
+        CopiaDiaria::hago(general::OwnSession(), Respaldo::carpetaAutomatica());
+    }
     progress("Cargando aplicación...");
     return true;
 }
@@ -226,8 +234,12 @@ QStringList limpioRestos() {
     qint64 pid = 0;
     QString host, app;
     if (QLockFile(archivoBloqueo()).getLockInfo(&pid, &host, &app) && pid == QCoreApplication::applicationPid() &&
-        deEstaMaquina(host))
+        deEstaMaquina(host)) {
         borrados += Compactacion::limpioCopias();
+        // Copies and restores a killed run left half written beside their targets.
+        borrados += CopiaBase::limpioRestos(ProgramPaths::dataDir(), QStringLiteral("TOLV2"));
+        borrados += CopiaBase::limpioRestos(Respaldo::carpetaAutomatica(), Respaldo::kPrefijo);
+    }
     return borrados;
 }
 
@@ -235,6 +247,19 @@ void cierroBases() {
     general::OwnSession().Close();
     general::ReferenceSession().Close();
     general::HostSession().Close();
+}
+
+bool reabroBases() {
+    try {
+        if (!abroBases() || !vinculoTablas()) return false;
+        GeneraBase::actualizoBase(general::OwnSession());
+        GeneraBase::creoConsuVista(general::OwnSession());
+        return true;
+    } catch (const DbError& e) {
+        msg().ShowError(e.description);
+    }
+    cierroBases();
+    return false;
 }
 
 } // namespace Arranque

@@ -46,5 +46,8 @@ QStringList limpioRestos();
 
 // Closes the three sessions.
 void cierroBases();
+// Opens the own and the reference databases again after the program let them go (a restore), attached and
+// upgraded as at the start; every failure has been shown when it returns false.
+bool reabroBases();
 
 } // namespace Arranque

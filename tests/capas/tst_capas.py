@@ -15,6 +15,11 @@ casos = [
     ("import/Lector.cpp", '#include "declarations/Declaraciones.h"\n', True),
     ("fines/Multas.cpp", '#include "generation/Empaquetado.h"\n#include "data/cadenaSAD.h"\n', False),
     ("app/main.cpp", '#include "fines/frmLiqMulta.h"\n#include "ui_MDI.h"\n', False),
+    # Backups sit between the widget helpers and the start-up, which makes the daily copy.
+    ("backup/frmRespaldo.cpp", '#include "widgets/DialogoTrabajo.h"\n#include "data/DbSession.h"\n', False),
+    ("startup/Arranque.cpp", '#include "backup/CopiaDiaria.h"\n', False),
+    ("backup/Respaldo.cpp", '#include "startup/Arranque.h"\n', True),
+    ("widgets/Ayuda.cpp", '#include "backup/Respaldo.h"\n', True),
 ]
 fallas = 0
 for archivo, contenido, atrapado in casos:

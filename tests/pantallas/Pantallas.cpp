@@ -4,6 +4,9 @@
 
 #include "app/frmAcercaDe.h"
 #include "app/frmInicioMensaje.h"
+#include "backup/Respaldo.h"
+#include "backup/frmRespaldo.h"
+#include "backup/frmRestaurar.h"
 #include "data/DbSession.h"
 #include "data/ProgramPaths.h"
 #include "data/general.h"
@@ -113,6 +116,12 @@ const QList<Pantalla>& todas() {
          QString()},
         {QStringLiteral("frmVerificarArchivo"), [] { return new frmVerificarArchivo(); }, QString(),
          QStringLiteral("cmdMant_6"), QStringLiteral("cmdMant_6")},
+        // Enter would make the copy or start the restore: left out.
+        {QStringLiteral("frmRespaldo"), [] { return new frmRespaldo(general::OwnSession()); },
+         QStringLiteral("txtCarpeta"), QString(), QStringLiteral("cmdMant_6")},
+        {QStringLiteral("frmRestaurar"),
+         [] { return new frmRestaurar({Respaldo::carpetaAutomatica()}, frmRestaurar::Sesiones{}); }, QString(),
+         QString(), QStringLiteral("cmdMant_6")},
         {QStringLiteral("frmRevision"),
          [] {
              auto* w = new frmRevision(consumo());
