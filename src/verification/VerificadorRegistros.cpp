@@ -17,6 +17,7 @@ namespace {
 // What a position takes: a digit, or a text character (a capital of the code page, no control).
 constexpr unsigned char kDigito = 1;
 constexpr unsigned char kTexto = 2;
+constexpr unsigned char kUtf8 = 4; // "Â" or "Ã": may begin a UTF-8 sequence read as the code page
 
 struct Acepta {
     unsigned char bits[256];
@@ -28,6 +29,7 @@ struct Acepta {
             if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) &&
                 static_cast<unsigned char>(SAD::byteMayuscula(c)) == b)
                 v |= kTexto;
+            if (b == 0xC2 || b == 0xC3) v |= kUtf8;
             bits[b] = v;
         }
     }
@@ -82,15 +84,18 @@ const Campo& campo(int tipo, int i) {
 VerificadorRegistros::VerificadorRegistros(Clase clase, QString lugar, Aviso aviso, const CodigosReferencia* codigos)
     : m_clase(clase), m_codigos(codigos), m_lugar(std::move(lugar)), m_aviso(std::move(aviso)) {
     for (const int tipo : {1, 2, 3, 4, 5, 6, 90}) {
-        std::vector<unsigned char>& m = m_mascaras[static_cast<size_t>(tipo)];
-        m.assign(static_cast<size_t>(DisenioRegistros::largo(tipo)), 0);
+        std::vector<Tramo>& tramos = m_tramos[static_cast<size_t>(tipo)];
         for (const Campo& c : DisenioRegistros::disenio(tipo)) {
             unsigned char v = 0;
             if (c.clase == DisenioRegistros::Clase::Texto)
                 v = kTexto;
             else if (c.clase != DisenioRegistros::Clase::Fijo)
                 v = kDigito;
-            std::fill(m.begin() + c.posicion - 1, m.begin() + c.fin(), v);
+            if (v == 0) continue;
+            if (!tramos.empty() && tramos.back().clase == v && tramos.back().inicio + tramos.back().largo == c.posicion - 1)
+                tramos.back().largo += c.largo();
+            else
+                tramos.push_back({c.posicion - 1, c.largo(), v});
         }
     }
 }
@@ -223,13 +228,37 @@ void VerificadorRegistros::registro(const char* r, qint64 n, qint64 linea) {
 }
 
 void VerificadorRegistros::campos(const char* r, int tipo, qint64 linea) {
-    const unsigned char* m = m_mascaras[static_cast<size_t>(tipo)].data();
     const unsigned char* a = acepta().bits;
-    const int n = DisenioRegistros::largo(tipo);
-    // One pass over the bytes; the fields are looked at one by one only when something is wrong.
+    // One pass over the bytes; the fields are looked at one by one only when something is wrong. Digits
+    // and plain ASCII text are told by comparisons the compiler runs many bytes at a time; a stretch of
+    // text with a byte beyond ASCII goes through the code page's table.
     unsigned char malo = 0;
-    for (int i = 0; i < n; ++i)
-        malo |= static_cast<unsigned char>(m[i] & ~a[static_cast<unsigned char>(r[i])]);
+    unsigned char visto = 0; // with kUtf8: an "Ã" or "Â" somewhere, and the text fields get a closer look
+    const auto* b = reinterpret_cast<const unsigned char*>(r);
+    for (const Tramo& t : m_tramos[static_cast<size_t>(tipo)]) {
+        const unsigned char* p = b + t.inicio;
+        unsigned char fuera = 0;
+        if (t.clase == kDigito) {
+            for (int i = 0; i < t.largo; ++i)
+                fuera |= static_cast<unsigned char>(static_cast<unsigned char>(p[i] - '0') > 9);
+            if (fuera) malo |= kDigito;
+            continue;
+        }
+        unsigned char alto = 0;
+        for (int i = 0; i < t.largo; ++i) {
+            const unsigned char c = p[i];
+            alto |= static_cast<unsigned char>(c >= 0x80);
+            fuera |= static_cast<unsigned char>((c < 0x20) | (c == 0x7F) | (static_cast<unsigned char>(c - 'a') < 26));
+        }
+        if (fuera) malo |= kTexto;
+        if (alto)
+            for (int i = 0; i < t.largo; ++i) {
+                const unsigned char ab = a[p[i]];
+                malo |= static_cast<unsigned char>(kTexto & ~ab);
+                visto |= ab;
+            }
+    }
+    m_quizasUtf8 = (visto & kUtf8) != 0;
     const auto disenio = DisenioRegistros::disenio(tipo);
     for (const Campo& c : disenio) {
         // With every character right, only flags, dates and fillers have more to check.
@@ -434,15 +463,17 @@ void VerificadorRegistros::termino() {
     }
 }
 
-void VerificadorRegistros::codigo(bool valido, qint64 valor, qint64 linea, int tipo, int indice, const QString& que) {
-    if (!valido)
-        avisa(linea, tipo, campo(tipo, indice),
-              QStringLiteral("El código %1 de %2 no figura en las tablas de referencia del programa.").arg(valor).arg(que));
+void VerificadorRegistros::codigo(qint64 valor, qint64 linea, int tipo, int indice, const char* que) {
+    avisa(linea, tipo, campo(tipo, indice),
+          QStringLiteral("El código %1 de %2 no figura en las tablas de referencia del programa.")
+              .arg(valor)
+              .arg(QString::fromUtf8(que)));
 }
 
 // Text written as UTF-8 and read back as Windows-1252 shows as "Ã" or "Â" followed by a byte of 0x80-0xBF:
 // the authority would file the name garbled.
 void VerificadorRegistros::texturaUtf8(const char* r, int tipo, int indice, qint64 linea) {
+    if (!m_quizasUtf8) return;
     const Campo& c = campo(tipo, indice);
     const auto* v = reinterpret_cast<const unsigned char*>(r + c.posicion - 1);
     for (int i = 0; i + 1 < c.largo(); ++i)
@@ -464,11 +495,11 @@ void VerificadorRegistros::reglas(const char* r, int tipo, qint64 linea) {
     auto cero = [](const std::optional<qint64>& v) { return v && *v == 0; };
     const CodigosReferencia* k = m_codigos;
     // A code that is 0 was not given; one that was given must be in its table.
-    auto tabla = [&](int indice, const auto& t, const QString& que, bool ceroVale = true) {
+    auto tabla = [&](int indice, const auto& t, const char* que, bool ceroVale = true) {
         const auto v = valor(indice);
         if (!k || !v || (ceroVale && *v == 0)) return;
-        codigo(*v >= 0 && *v < static_cast<qint64>(t.size()) && t[static_cast<size_t>(*v)], *v, linea, tipo, indice,
-               que);
+        if (*v < 0 || *v >= static_cast<qint64>(t.size()) || !t[static_cast<size_t>(*v)])
+            codigo(*v, linea, tipo, indice, que);
     };
     switch (tipo) {
     case 1:
@@ -504,8 +535,8 @@ void VerificadorRegistros::reglas(const char* r, int tipo, qint64 linea) {
         const auto servicio = valor(5);
         if (servicio) m_servicio = static_cast<int>(*servicio);
         if (k) {
-            tabla(5, k->servicio, QStringLiteral("tipo de servicio"), false);
-            tabla(7, k->presentacion, QStringLiteral("tipo de presentación"), false);
+            tabla(5, k->servicio, "tipo de servicio", false);
+            tabla(7, k->presentacion, "tipo de presentación", false);
         }
         const auto periodo = valor(4);
         const auto presentacion = valor(7);
@@ -529,26 +560,27 @@ void VerificadorRegistros::reglas(const char* r, int tipo, qint64 linea) {
                                  "son cero."));
         if (fiscal && *fiscal != 0) {
             const Campo& c = campo(3, 5);
-            const QString cuit = QString::fromLatin1(r + c.posicion - 1, c.largo());
-            if (!Validacion::Verificar_Cuit(cuit))
+            const std::string_view cuit(r + c.posicion - 1, static_cast<size_t>(c.largo()));
+            if (!Validacion::prefijoYDigitoCuit(cuit))
                 avisa(linea, 3, c,
-                      QStringLiteral("La clave fiscal %1 no es un CUIT válido (prefijo o dígito verificador).").arg(cuit));
+                      QStringLiteral("La clave fiscal %1 no es un CUIT válido (prefijo o dígito verificador).")
+                          .arg(QString::fromLatin1(cuit.data(), c.largo())));
         }
         if (k) {
-            tabla(2, k->tipoDocumento, QStringLiteral("tipo de documento"));
-            tabla(4, k->tipoClave, QStringLiteral("tipo de clave fiscal"));
-            tabla(6, k->categoriaIva, QStringLiteral("categoría de IVA"));
+            tabla(2, k->tipoDocumento, "tipo de documento");
+            tabla(4, k->tipoClave, "tipo de clave fiscal");
+            tabla(6, k->categoriaIva, "categoría de IVA");
         }
         texturaUtf8(r, 3, 1, linea);
         break;
     }
     case 4:
         if (k) {
-            tabla(3, k->prestacion, QStringLiteral("tipo de prestación"));
-            tabla(5, k->facturacion, QStringLiteral("facturación"));
+            tabla(3, k->prestacion, "tipo de prestación");
+            tabla(5, k->facturacion, "facturación");
             if (m_servicio >= 0 && m_servicio < 10)
-                tabla(7, k->medida[static_cast<size_t>(m_servicio)], QStringLiteral("unidad de medida"));
-            tabla(9, k->conexion, QStringLiteral("tipo de conexión"));
+                tabla(7, k->medida[static_cast<size_t>(m_servicio)], "unidad de medida");
+            tabla(9, k->conexion, "tipo de conexión");
         }
         break;
     case 5: {
@@ -561,13 +593,13 @@ void VerificadorRegistros::reglas(const char* r, int tipo, qint64 linea) {
             avisa(linea, 5, campo(5, 3),
                   QStringLiteral("Una declaración de telefonía móvil no lleva domicilios de suministro: solo de "
                                  "facturación."));
-        if (k) tabla(15, k->provincia, QStringLiteral("provincia"));
+        if (k) tabla(15, k->provincia, "provincia");
         texturaUtf8(r, 5, 4, linea);
         texturaUtf8(r, 5, 13, linea);
         break;
     }
     case 6:
-        if (k) tabla(1, k->tipoMulta, QStringLiteral("tipo de multa"), false);
+        if (k) tabla(1, k->tipoMulta, "tipo de multa", false);
         break;
     default:
         break;

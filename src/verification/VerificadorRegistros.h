@@ -47,7 +47,7 @@ private:
     void avisa(qint64 linea, int tipo, const DisenioRegistros::Campo& c, const QString& mensaje);
     void nota(qint64 linea, int tipo, const QString& posiciones, const QString& mensaje);
     void reglas(const char* r, int tipo, qint64 linea);
-    void codigo(bool valido, qint64 valor, qint64 linea, int tipo, int indice, const QString& que);
+    void codigo(qint64 valor, qint64 linea, int tipo, int indice, const char* que);
     void texturaUtf8(const char* r, int tipo, int indice, qint64 linea);
     int fase(int tipo) const;
     bool tieneCliente(quint64 clave);
@@ -55,6 +55,7 @@ private:
     Clase m_clase;
     const CodigosReferencia* m_codigos;
     int m_servicio = 0; // the 02 record's service, once read
+    bool m_quizasUtf8 = false; // the record in hand holds a byte that may begin UTF-8 read as the code page
     QString m_lugar;
     Aviso m_aviso;
     qint64 m_linea = 0;
@@ -62,8 +63,14 @@ private:
     QByteArray m_resto;                       // a record split between two pieces
     qint64 m_sobrante = 0;                    // bytes of that line beyond kMaxLinea, not kept
     int m_fase = -1;
-    // Per type: for every position, which characters it takes (see the .cpp).
-    std::array<std::vector<unsigned char>, 91> m_mascaras;
+    // Per type: the stretches of positions that take digits or text (see the .cpp), fields of one kind
+    // side by side joined.
+    struct Tramo {
+        int inicio;
+        int largo;
+        unsigned char clase;
+    };
+    std::array<std::vector<Tramo>, 91> m_tramos;
 
     // Customer keys in the order of their 03 records; while they come sorted, the consumption and address
     // records (sorted too) find theirs by walking along.

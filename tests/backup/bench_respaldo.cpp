@@ -26,7 +26,7 @@ void cargo(const DeclarationKey& k, qint64 clientes) {
     DbSession& s = general::OwnSession();
     const QVariantList clave = general::valoresClave(k);
     const QString serie =
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(clientes);
+        DatosPrueba::serieClientes(1, clientes);
     const QString columnasClave =
         QStringLiteral("cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, Dj_TipoPresentacion");
     s.BeginTrans();

@@ -204,4 +204,18 @@ void cargoDeclaracionCompleta(const DeclarationKey& k) {
                                     4}));
 }
 
+QString serieClientes(qint64 desde, qint64 hasta) {
+    // The body's weighted sum; prefix 20 adds 10, prefix 23 adds 22 (a multiple of 11).
+    const QString suma = QStringLiteral("3 * (j / 10000000 % 10) + 2 * (j / 1000000 % 10) + 7 * (j / 100000 % 10) + "
+                                        "6 * (j / 10000 % 10) + 5 * (j / 1000 % 10) + 4 * (j / 100 % 10) + "
+                                        "3 * (j / 10 % 10) + 2 * (j % 10)");
+    return QStringLiteral("WITH RECURSIVE m(j) AS (SELECT %1 UNION ALL SELECT j + 1 FROM m WHERE j < %2), "
+                          "n(i) AS (SELECT CASE WHEN (11 - (10 + s) % 11) % 11 = 10 "
+                          "THEN 3000000000 + j * 10 + (11 - s % 11) % 11 "
+                          "ELSE j * 10 + (11 - (10 + s) % 11) % 11 END FROM (SELECT j, %3 AS s FROM m)) ")
+        .arg(desde)
+        .arg(hasta)
+        .arg(suma);
+}
+
 } // namespace DatosPrueba

@@ -23,5 +23,9 @@ void agregoFirmante();
 // Signer, three customers (key forms 1, 2 and 3), their consumption and addresses.
 void cargoDeclaracionCompleta(const DeclarationKey& k);
 QString ejecuto(const QString& sql, const QVariantList& params = {});
+// For the benchmarks' bulk loads: "WITH RECURSIVE … n(i) AS (…) " giving, for every body from `desde` to
+// `hasta` (8 digits), one i such that 20000000000 + i is a CUIT with its right check digit (prefix 20, or
+// 23 where 20 has none), so the archives they make check clean.
+QString serieClientes(qint64 desde, qint64 hasta);
 
 } // namespace DatosPrueba

@@ -72,8 +72,7 @@ void cargo(qint64 clientes) {
     DbSession& s = general::OwnSession();
     const QVariantList clave = general::valoresClave(DatosPrueba::actual());
     const QString serie =
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
-            .arg(clientes - 1);
+        DatosPrueba::serieClientes(0, clientes - 1);
     const QString columnasClave =
         QStringLiteral("cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, Dj_TipoPresentacion");
     s.BeginTrans();

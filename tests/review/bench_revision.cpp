@@ -27,9 +27,7 @@ void cargo(const DeclarationKey& k, qint64 desde, qint64 clientes, qint64 cadaDi
     DbSession& s = general::OwnSession();
     const QVariantList clave = general::valoresClave(k);
     const QString serie =
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
-            .arg(desde)
-            .arg(desde + clientes - 1);
+        DatosPrueba::serieClientes(desde, desde + clientes - 1);
     const QString columnasClave =
         QStringLiteral("cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, Dj_TipoPresentacion");
     s.BeginTrans();
