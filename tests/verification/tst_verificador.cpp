@@ -236,6 +236,15 @@ private slots:
         m_multa = gm.genero(buenas, gm.nombreSalida());
         QVERIFY2(!m_multa.isEmpty(), qPrintable(mensajes->texts().join('|')));
         stopProgram();
+        // The fuzz targets' seeds are these archives: TOLV2_MUESTRAS=folder leaves a copy of each there.
+        const QString muestras = qEnvironmentVariable("TOLV2_MUESTRAS");
+        if (!muestras.isEmpty()) {
+            QMap<QString, QString> todas = m_sanas;
+            todas.insert(QStringLiteral("servicio 1"), m_declaracion);
+            todas.insert(QStringLiteral("multa"), m_multa);
+            for (auto it = todas.cbegin(); it != todas.cend(); ++it)
+                QFile::copy(it.value(), QDir(muestras).filePath(QString(it.key()).replace(' ', '-') + ".zip"));
+        }
     }
 
     void goodArchivesAreCorrect() {
