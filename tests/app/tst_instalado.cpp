@@ -122,6 +122,35 @@ private slots:
         QCOMPARE(lugar, esperado);
     }
 
+    // Each user's data folder: XDG_DATA_HOME when it names an absolute folder; unset, empty or relative,
+    // the folder in the home.
+    void userDataFollowsXdg_data() {
+        QTest::addColumn<QByteArray>("xdg");
+        QTest::addColumn<QString>("esperado");
+        const QString casa = QDir::homePath() + QStringLiteral("/.local/share/tolv2");
+        QTest::newRow("sin la variable") << QByteArray() << casa;
+        QTest::newRow("vacía") << QByteArray("") << casa;
+        QTest::newRow("absoluta") << QByteArray("/srv/datos/") << QStringLiteral("/srv/datos/tolv2");
+        QTest::newRow("relativa") << QByteArray("datos/compartidos") << casa;
+        QTest::newRow("relativa con punto") << QByteArray("./datos") << casa;
+    }
+    void userDataFollowsXdg() {
+        QFETCH(QByteArray, xdg);
+        QFETCH(QString, esperado);
+        const QByteArray antes = qgetenv("XDG_DATA_HOME");
+        const bool habia = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        if (xdg.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", xdg);
+        const QString lugar = ProgramPaths::userDataDir();
+        if (habia)
+            qputenv("XDG_DATA_HOME", antes);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(lugar, esperado);
+    }
+
     // Usage and version on the terminal, without a display, and nothing started or written.
     void helpAndVersionWithoutADisplay_data() {
         QTest::addColumn<QString>("opcion");

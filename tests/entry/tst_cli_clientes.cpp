@@ -80,6 +80,15 @@ private slots:
         s = cli("cliente", "alta", {"--nombre", "ANA 50%", "--tipo-doc", "1", "--nro-doc", "1", "--categ-iva", "5"});
         QCOMPARE(s.estado, 1);
         QVERIFY(s.err.contains(QStringLiteral("\"%\"")));
+        // The name's limit, both sides: fifty-one characters refused, fifty taken.
+        s = cli("cliente", "alta",
+                {"--nombre", QString(51, 'B'), "--tipo-doc", "1", "--nro-doc", "7654321", "--categ-iva", "5"});
+        QCOMPARE(s.estado, 1);
+        QCOMPARE(s.err.trimmed(), QStringLiteral("El Apellido y Nombre o Razón Social no puede superar los 50 caracteres."));
+        s = cli("cliente", "alta",
+                {"--nombre", QString(50, 'B'), "--tipo-doc", "1", "--nro-doc", "7654321", "--categ-iva", "5"});
+        QCOMPARE(s.estado, 0);
+        QCOMPARE(cli("cliente", "baja", {"--clave", "7654321"}).estado, 0);
         s = cli("cliente", "alta", cliente + QStringList{"--categ-iva", "5"});
         QCOMPARE(s.estado, 0);
         s = cli("cliente", "alta", cliente + QStringList{"--categ-iva", "5"});

@@ -222,6 +222,10 @@ private slots:
             QVERIFY2(v.limpiar == c.limpiar, c.nombre);
         }
         QVERIFY(Clientes::validoCliente(clienteDoc(), [](const auto&) { return false; }).ok);
+        // The name's limit from the side that passes: exactly fifty characters, accented ones included.
+        Clientes::Datos cincuenta = clienteDoc();
+        cincuenta.nombre = QStringLiteral("Ñ") + QString(49, QLatin1Char('A'));
+        QVERIFY(Clientes::validoCliente(cincuenta, [](const auto&) { return false; }).ok);
     }
 
     // Which rows the duplicate test looks for, adding and modifying.

@@ -143,6 +143,10 @@ private slots:
         caso("conexion en gas", 3, {}, "El tipo de Conexión debe ser Cero.");
         caso("partida corta", 1, {{PartidoPartida, "055123"}},
              "La longitud del Número de Partido-Partida es incorrecto.");
+        // Both sides of the length: nine characters are one short, ten are whole.
+        caso("partida de nueve", 1, {{PartidoPartida, "055123456"}},
+             "La longitud del Número de Partido-Partida es incorrecto.");
+        caso("partida de diez", 1, {{PartidoPartida, "0551234567"}}, "");
         caso("metros con decimales al final", 1, {{Metros, "1234567,5"}},
              "Los Metros construidos no puede tener decimales.");
         caso("metros negativos", 1, {{Metros, "-3"}}, "Los Metros construidos no puede se menor a cero.");
@@ -175,6 +179,15 @@ private slots:
              {{Calles, ""}, {Nros, "0"}, {Rutas, "2"}, {Kms, "55"}, {Observacioness, "FRENTE A LA ESTACION"}}, "");
         caso("sin localidad", 1, {{Localidads, " "}}, "La Localidad del domicilio del suministro no puede ser vacio.");
         caso("postal grande", 1, {{CodPostals, "9999"}}, "El codigo Postal del domicilio del sumistro es incorrecto.");
+        // The largest code of the reference table passes, the next one does not, for either address.
+        const std::string mayor = std::to_string(maximos().cpostal);
+        const std::string siguiente = std::to_string(maximos().cpostal + 1);
+        caso("postal mayor de la tabla", 1, {{CodPostals, mayor.c_str()}}, "");
+        caso("postal siguiente al mayor", 1, {{CodPostals, siguiente.c_str()}},
+             "El codigo Postal del domicilio del sumistro es incorrecto.");
+        caso("facturacion postal mayor de la tabla", 1, {{CodPostalf, mayor.c_str()}}, "");
+        caso("facturacion postal siguiente al mayor", 1, {{CodPostalf, siguiente.c_str()}},
+             "El codigo Postal del domicilio de facturación es incorrecto.");
         caso("postal cero", 1, {{CodPostals, "0"}}, "El Código Postal del domicilio del suministro no puede ser cero.");
         caso("partido grande", 1, {{Partidos, "4"}},
              "El codigo del Partido del domicilio del suministro es incorrecto.");
