@@ -16,7 +16,7 @@ namespace {
 QString generalHelp() {
     QString h =
         QStringLiteral("Uso: tolv2-cli <CUIT> <subcomando> [opciones]\n"
-                       "     tolv2-cli --help | <subcomando> --help\n\n"
+                       "     tolv2-cli --help | --version | <subcomando> --help\n\n"
                        "Hace sin pantallas lo que hace el programa, para la presentación desde guiones.\n"
                        "Arranca como el programa: busca el CUIT en el archivo de contribuyentes (../kovo.db, o el\n"
                        "que indique el ajuste anfitrion o la variable TOLV2_ANFITRION), crea la base propia si\n"
@@ -83,6 +83,10 @@ int main(int argc, char* argv[]) {
         return Cli::ejecuto(*c, rest);
     }
 
+    if (args.size() == 2 && (args.at(1) == QLatin1String("--version") || args.at(1) == QLatin1String("-V"))) {
+        Cli::out(QStringLiteral("tolv2-cli " TOLV2_RELEASE));
+        return Cli::kExito;
+    }
     if (args.size() < 2 || args.at(1) == QLatin1String("--help") || args.at(1) == QLatin1String("-h")) {
         Cli::out(generalHelp());
         return args.size() < 2 ? Cli::kOpcionesIncorrectas : Cli::kExito;

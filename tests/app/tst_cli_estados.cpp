@@ -69,7 +69,9 @@ private slots:
         const QStringList alta = QStringList{kCuit, "declaracion", "alta"} + kClave;
         // Options wrong or missing: 2.
         QTest::newRow("no arguments") << QStringList{} << 2 << "Uso: tolv2-cli";
-        QTest::newRow("option instead of cuit") << QStringList{"--version"} << 2 << "Opción desconocida: --version";
+        QTest::newRow("option instead of cuit") << QStringList{"--verbose"} << 2 << "Opción desconocida: --verbose";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "tolv2-cli " TOLV2_RELEASE;
+        QTest::newRow("version, short") << QStringList{"-V"} << 0 << "tolv2-cli " TOLV2_RELEASE;
         QTest::newRow("unknown subcommand") << QStringList{kCuit, "nada"} << 2 << "Subcomando desconocido: nada";
         QTest::newRow("generar without due date")
             << sin(kGenerar, "vencimiento") << 2 << "Falta la opción --vencimiento.";
