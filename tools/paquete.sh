@@ -10,6 +10,7 @@ tools/build.sh
 VERSION=$(sed -n 's/^project(tolv2 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 ARCH=$(dpkg --print-architecture)
 TRABAJO="$BUILD_DIR/paquete"
+MAINTAINER=${TOLV2_MAINTAINER:-"Equipo Tolvanor <soporte@tolvanor.com.ar>"}
 RAIZ="$TRABAJO/raiz"
 rm -rf "$TRABAJO"
 mkdir -p "$RAIZ/DEBIAN"
@@ -17,6 +18,16 @@ umask 022
 DESTDIR="$PWD/$RAIZ" cmake --install "$BUILD_DIR" --prefix /usr --strip >/dev/null
 gzip -9n "$RAIZ"/usr/share/man/man1/*.1
 gzip -9n "$RAIZ"/usr/share/doc/tolv2/README.md
+# A native package's history, in the form the packaging tools read.
+cat > "$RAIZ/usr/share/doc/tolv2/changelog" <<TXT
+tolv2 ($VERSION) unstable; urgency=medium
+
+  * Versión $VERSION: declaraciones juradas, importación, multas, verificación
+    y revisión de archivos, copias de seguridad.
+
+ -- $MAINTAINER  $(date -R -d "@$(git log -1 --format=%ct 2>/dev/null || date +%s)")
+TXT
+gzip -9n "$RAIZ"/usr/share/doc/tolv2/changelog
 cat > "$RAIZ/usr/share/doc/tolv2/copyright" <<'TXT'
 Agentes de Información Tolvanor (tolv2)
 
@@ -41,7 +52,7 @@ cat > "$RAIZ/DEBIAN/control" <<TXT
 Package: tolv2
 Version: $VERSION
 Architecture: $ARCH
-Maintainer: Equipo Tolvanor <tolv2@localhost>
+Maintainer: $MAINTAINER
 Installed-Size: $(du -sk --exclude=DEBIAN "$RAIZ" | cut -f1)
 Depends: $DEPENDS
 Recommends: qt6-translations-l10n
