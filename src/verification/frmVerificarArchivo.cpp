@@ -73,8 +73,12 @@ void frmVerificarArchivo::verifico(const QStringList& archivos) {
         const QStringList l = VerificadorArchivo::lineas(r);
         m_lineas += l;
         m_resultados.append(r);
-        for (const QString& linea : l)
-            ui->txtHallazgos->appendPlainText(linea);
+        // The verdict leads each archive's findings and, when there are any, closes them too: a long list
+        // never hides it.
+        ui->txtHallazgos->appendPlainText(l.last());
+        if (l.size() > 1)
+            for (const QString& linea : l)
+                ui->txtHallazgos->appendPlainText(linea);
     }
     ui->barraProg->setVisible(false);
     int bien = 0;

@@ -85,15 +85,19 @@ private slots:
         frmVerificarArchivo::elegirArchivos = nullptr;
         frmVerificarArchivo::elegirDestino = nullptr;
         QCOMPARE(carpeta, m_carpeta.path());
-        QCOMPARE(vistas.size(), 4);
+        // A sound archive shows its verdict alone; a damaged one its verdict, its findings, its verdict again.
+        QCOMPARE(vistas.size(), 5);
         QVERIFY2(vistas.at(0).endsWith(QStringLiteral(": correcto (declaración jurada). Registros 01: 1, 02: 1, 03: 3, "
                                                       "04: 3, 05: 4, 90: 5.")),
                  qPrintable(vistas.join('\n')));
-        QCOMPARE(vistas.at(2), QStringLiteral("roto.zip: archivo zip: No es un archivo zip."));
-        QCOMPARE(vistas.at(3), QStringLiteral("roto.zip: 2 problemas."));
+        QCOMPARE(vistas.at(1), QStringLiteral("roto.zip: 2 problemas."));
+        QCOMPARE(vistas.at(3), QStringLiteral("roto.zip: archivo zip: No es un archivo zip."));
+        QCOMPARE(vistas.at(4), QStringLiteral("roto.zip: 2 problemas."));
+        // The saved text keeps the command's order: findings, then the verdict.
         QFile texto(m_carpeta.filePath(QStringLiteral("resultado.txt")));
         QVERIFY(texto.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(texto.readAll()), vistas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        QCOMPARE(QString::fromUtf8(texto.readAll()),
+                 (QStringList{vistas.at(0)} + vistas.mid(2)).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
         QFile csv(m_carpeta.filePath(QStringLiteral("resultado.csv")));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         QVERIFY(csv.readAll().startsWith("\xEF\xBB\xBF"
