@@ -223,8 +223,10 @@ void VerificadorRegistros::registro(const char* r, qint64 n, qint64 linea) {
         campos(r, tipo, linea);
         reglas(r, tipo, linea);
     }
-    if (tipo >= 3 && tipo <= 5) clave(r, tipo, linea);
-    if (tipo == 90) cierre(r, linea);
+    // A record of the wrong length still names its customer or count when it is long enough to hold it.
+    if (tipo >= 3 && tipo <= 5 && n >= (tipo == 3 ? campo(3, 5).fin() : campo(tipo, tipo == 4 ? 2 : 3).fin()))
+        clave(r, tipo, linea);
+    if (tipo == 90 && n >= campo(90, 2).fin()) cierre(r, linea);
 }
 
 void VerificadorRegistros::campos(const char* r, int tipo, qint64 linea) {

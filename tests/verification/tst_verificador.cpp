@@ -352,6 +352,9 @@ private slots:
                                                        << "está repetida";
         QTest::newRow("04 sin su 03, fuera de orden") << d << 25 << "registro 04, posiciones 3-13"
                                                       << "no tiene registro 03.";
+        // Found by fuzzing: a short customer record as the last line, with no line end, was read past its end.
+        QTest::newRow("03 corto al final sin fin de línea") << d << 26 << "DJTOLV2.txt línea 18, registro 03"
+                                                            << "El registro 03 tiene 10 caracteres y debe tener 78.";
     }
 
     void refusedArchives() {
@@ -492,6 +495,9 @@ private slots:
             l[primera(l, "9003")] = "90030000004";
             break;
         }
+        case 26:
+            l.append("0330712345");
+            break;
         case 25: {
             // The customers written last to first, and the one of the first consumption left out.
             const int i = primera(l, "03");
@@ -507,6 +513,7 @@ private slots:
         }
         }
         if (!multa) p.datos = junto(l);
+        if (caso == 26) p.datos.chop(2);
         if (archivo.isEmpty())
             archivo = armo(t.path(), p, multa ? QStringLiteral("DJTOLV2.xml") : QStringLiteral("DJTOLV2.txt"));
         QVERIFY(!archivo.isEmpty());
