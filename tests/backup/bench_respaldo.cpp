@@ -23,33 +23,7 @@
 
 namespace {
 void cargo(const DeclarationKey& k, qint64 clientes) {
-    DbSession& s = general::OwnSession();
-    const QVariantList clave = general::valoresClave(k);
-    const QString serie =
-        DatosPrueba::serieClientes(1, clientes);
-    const QString columnasClave =
-        QStringLiteral("cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, Dj_TipoPresentacion");
-    s.BeginTrans();
-    s.Execute(serie + QStringLiteral("INSERT INTO Cliente (%1, Djc_claveDoc, Djc_TipoCargaDoc, Djc_tipoClaveDoc, "
-                                     "Djc_NombreyApellido, Djc_CategIva) SELECT ?, ?, ?, ?, ?, ?, ?, "
-                                     "20000000000.0 + i, 2, 1, 'Cliente número ' || i, 5 FROM n")
-                          .arg(columnasClave),
-              clave);
-    s.Execute(serie + QStringLiteral("INSERT INTO Consumo (%1, Djc_claveDoc, Djd_TipoDomicilio, Djd_NroDomicilio, "
-                                     "Djs_TipoPrestacion, Djs_Monto, Djs_Facturacion, Djs_Medida, Djs_Consumo) "
-                                     "SELECT ?, ?, ?, ?, ?, ?, ?, 20000000000.0 + i, 1, 1, 1, "
-                                     "1000.0 + (i % 997) * 0.37, 1, 1, 300.5 + (i % 13) FROM n")
-                          .arg(columnasClave),
-              clave);
-    for (int tipo = 1; tipo <= 2; ++tipo)
-        s.Execute(serie + QStringLiteral("INSERT INTO Domicilio (%1, Djc_claveDoc, Djd_TipoDomicilio, "
-                                         "Djd_NroDomicilio, t_Calle, n_Numero, n_Localidad, n_Partido, n_CPostal, "
-                                         "n_Provincia) SELECT ?, ?, ?, ?, ?, ?, ?, 20000000000.0 + i, %2, 1, "
-                                         "'Calle ' || i, 1 + i % 9999, 'La Plata', 555, 1900, 2 FROM n")
-                              .arg(columnasClave)
-                              .arg(tipo),
-                  clave);
-    s.CommitTrans();
+    DatosPrueba::cargoEnSerie(k, 1, clientes);
 }
 
 double segundos(const QElapsedTimer& t) {

@@ -218,4 +218,32 @@ QString serieClientes(qint64 desde, qint64 hasta) {
         .arg(suma);
 }
 
+void cargoEnSerie(const DeclarationKey& k, qint64 desde, qint64 hasta, qint64 cadaDiez) {
+    DbSession& s = general::OwnSession();
+    const QVariantList clave = general::valoresClave(k);
+    const QString serie = serieClientes(desde, hasta);
+    const QString diez = cadaDiez > 0 ? QStringLiteral(" * iif(i % %1 = 0, 10, 1)").arg(cadaDiez) : QString();
+    s.BeginTrans();
+    s.Execute(serie + QStringLiteral("INSERT INTO Cliente (%1, Djc_claveDoc, Djc_TipoCargaDoc, Djc_tipoClaveDoc, "
+                                     "Djc_NombreyApellido, Djc_CategIva) SELECT %2, "
+                                     "20000000000.0 + i, 2, 1, 'Cliente número ' || i, 5 FROM n")
+                          .arg(kClave, marcas(0)),
+              clave);
+    s.Execute(serie + QStringLiteral("INSERT INTO Consumo (%1, Djc_claveDoc, Djd_TipoDomicilio, Djd_NroDomicilio, "
+                                     "Djs_TipoPrestacion, Djs_Monto, Djs_Facturacion, Djs_Medida, Djs_Consumo) "
+                                     "SELECT %2, 20000000000.0 + i, 1, 1, 1, (1000.0 + (i % 997) * 0.37)%3, 1, 1, "
+                                     "300.5 + (i % 13) FROM n")
+                          .arg(kClave, marcas(0), diez),
+              clave);
+    for (int tipo = 1; tipo <= 2; ++tipo)
+        s.Execute(serie + QStringLiteral("INSERT INTO Domicilio (%1, Djc_claveDoc, Djd_TipoDomicilio, "
+                                         "Djd_NroDomicilio, t_Calle, n_Numero, n_Localidad, n_Partido, n_CPostal, "
+                                         "n_Provincia) SELECT %2, 20000000000.0 + i, %3, 1, "
+                                         "'Calle ' || (i % 500), 1 + i % 9999, 'La Plata', 555, 1900, 2 FROM n")
+                              .arg(kClave, marcas(0))
+                              .arg(tipo),
+                  clave);
+    s.CommitTrans();
+}
+
 } // namespace DatosPrueba

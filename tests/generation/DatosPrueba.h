@@ -27,5 +27,8 @@ QString ejecuto(const QString& sql, const QVariantList& params = {});
 // `hasta` (8 digits), one i such that 20000000000 + i is a CUIT with its right check digit (prefix 20, or
 // 23 where 20 has none), so the archives they make check clean.
 QString serieClientes(qint64 desde, qint64 hasta);
+// One customer per body from `desde` to `hasta` (see serieClientes) in the declaration `k`, with one supply
+// and both its addresses, in one transaction; with `cadaDiez`, every cadaDiez-th amount ten times larger.
+void cargoEnSerie(const DeclarationKey& k, qint64 desde, qint64 hasta, qint64 cadaDiez = 0);
 
 } // namespace DatosPrueba

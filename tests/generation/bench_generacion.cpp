@@ -69,33 +69,7 @@ Corrida corro(const QStringList& args, const QString& log, const QByteArray& hom
 }
 
 void cargo(qint64 clientes) {
-    DbSession& s = general::OwnSession();
-    const QVariantList clave = general::valoresClave(DatosPrueba::actual());
-    const QString serie =
-        DatosPrueba::serieClientes(0, clientes - 1);
-    const QString columnasClave =
-        QStringLiteral("cuit, Dj_TipoDJ, Dj_NroRectif, Dj_Anio, Dj_Periodo, Dj_TipoServ, Dj_TipoPresentacion");
-    s.BeginTrans();
-    s.Execute(serie + QStringLiteral("INSERT INTO Cliente (%1, Djc_claveDoc, Djc_TipoCargaDoc, Djc_tipoClaveDoc, "
-                                     "Djc_NombreyApellido, Djc_CategIva) SELECT ?, ?, ?, ?, ?, ?, ?, "
-                                     "20000000000.0 + i, 2, 1, 'Cliente número ' || i, 5 FROM n")
-                          .arg(columnasClave),
-              clave);
-    s.Execute(serie + QStringLiteral("INSERT INTO Consumo (%1, Djc_claveDoc, Djd_TipoDomicilio, Djd_NroDomicilio, "
-                                     "Djs_TipoPrestacion, Djs_Monto, Djs_Facturacion, Djs_Medida, Djs_Consumo) "
-                                     "SELECT ?, ?, ?, ?, ?, ?, ?, 20000000000.0 + i, 1, 1, 1, 1000.0 + i * 0.01, 1, 1, "
-                                     "300.5 FROM n")
-                          .arg(columnasClave),
-              clave);
-    for (int tipo = 1; tipo <= 2; ++tipo)
-        s.Execute(serie + QStringLiteral("INSERT INTO Domicilio (%1, Djc_claveDoc, Djd_TipoDomicilio, "
-                                         "Djd_NroDomicilio, t_Calle, n_Numero, n_Localidad, n_Partido, n_CPostal, "
-                                         "n_Provincia) SELECT ?, ?, ?, ?, ?, ?, ?, 20000000000.0 + i, %2, 1, "
-                                         "'Calle ' || (i % 500), i % 9999, 'La Plata', 555, 1900, 2 FROM n")
-                              .arg(columnasClave)
-                              .arg(tipo),
-                  clave);
-    s.CommitTrans();
+    DatosPrueba::cargoEnSerie(DatosPrueba::actual(), 0, clientes - 1);
 }
 
 // The baseline's script: the same layouts through the engine's printf().
