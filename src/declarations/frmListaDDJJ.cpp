@@ -11,6 +11,8 @@
 #include "widgets/UiHelperForms.h"
 
 #include <QAbstractItemView>
+#include <QHash>
+#include <QSqlRecord>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -28,8 +30,17 @@ constexpr int kColumnasVisibles = 4;
 class ModeloLista : public QSqlQueryModel {
 public:
     using QSqlQueryModel::QSqlQueryModel;
+    // The presentation types' names by code: a quarterly and a half-yearly period 2 must not read alike.
+    QHash<qint64, QString> presentaciones;
+
     QVariant data(const QModelIndex& index, int role) const override {
         if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+        if (role == Qt::DisplayRole && index.column() == 1) {
+            const QString tipo =
+                presentaciones.value(record(index.row()).value(QStringLiteral("Dj_TipoPresentacion")).toLongLong());
+            const QString periodo = QSqlQueryModel::data(index, role).toString();
+            return tipo.isEmpty() ? periodo : periodo + QLatin1Char(' ') + tipo;
+        }
         return QSqlQueryModel::data(index, role);
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -147,6 +158,9 @@ bool frmListaDDJJ::inicializar() {
                             QStringLiteral("descrip"), QStringLiteral("IdPeriodo"));
         UiHelper::FillCombo(ref, QStringLiteral("select * from TipoPresentacion order by IdPresentacion"),
                             ui->cboPresentacion, QStringLiteral("descrip"), QStringLiteral("IdPresentacion"));
+        for (int i = 0; i < ui->cboPresentacion->count(); ++i)
+            static_cast<ModeloLista*>(m_modelo)->presentaciones.insert(ui->cboPresentacion->itemData(i).toLongLong(),
+                                                                      ui->cboPresentacion->itemText(i));
         // The open lists show their longest item whole; the period, on a row of its own, shows it closed too.
         for (QComboBox* c : {ui->cboPresentacion, ui->cboperiodo, ui->cboSecuencia, ui->cboTipoServicio})
             c->view()->setMinimumWidth(c->view()->sizeHintForColumn(0) + 24);
@@ -180,7 +194,7 @@ void frmListaDDJJ::definoGrilla() {
     for (int c = 0; c < m_modelo->columnCount(); ++c)
         g->setColumnHidden(c, c >= kColumnasVisibles);
     // Each column as wide as its heading or its longest value, whichever is wider.
-    const QString muestras[kColumnasVisibles] = {QStringLiteral("0000"), QStringLiteral("00"),
+    const QString muestras[kColumnasVisibles] = {QStringLiteral("0000"), QStringLiteral("0 Cuatrimestral"),
                                                  QStringLiteral("Rectificativa"), QStringLiteral("No")};
     const QFontMetrics cabecera(g->horizontalHeader()->font());
     int total = 0;
@@ -495,7 +509,10 @@ void frmListaDDJJ::abroNodo(QTreeWidgetItem* nodo) {
     const QString clave = nodo->data(0, kRolClave).toString().toLower();
     const DeclarationKey& k = m_declaracion.clave;
     const QString cuitTexto = general::plainNumber(k.cuit);
-    const QString periodoAnio = QString::number(k.periodo) + QLatin1Char('-') + QString::number(k.anio);
+    // The presentation type beside the period, as the list shows it.
+    const QString presentacion = static_cast<ModeloLista*>(m_modelo)->presentaciones.value(k.tipoPresentacion);
+    const QString periodoAnio = QString::number(k.periodo) + QLatin1Char('-') + QString::number(k.anio) +
+                                (presentacion.isEmpty() ? QString() : QLatin1Char(' ') + presentacion);
     AbroPantalla abrir;
     QString titulo;
     if (clave == QLatin1String("consu")) {

@@ -170,6 +170,10 @@ private slots:
         frmListaDDJJ::abrirPresentacion = [&](QWidget*, const QString& titulo, const Declaracion& d) {
             ++generadas;
             QVERIFY(titulo.startsWith(QStringLiteral("Declaración Jurada            C.U.I.T. 30712345671")));
+            QVERIFY2(titulo.endsWith(QStringLiteral("-%1 %2").arg(d.clave.anio).arg(d.clave.tipoPresentacion == 2
+                                                                                       ? QStringLiteral("Trimestral")
+                                                                                       : QStringLiteral("Semestral"))),
+                     qPrintable(titulo));
             QCOMPARE(d.contribuyente.razonSocial, QStringLiteral("DISTRIBUIDORA DEL SUR S.A."));
             general::OwnSession().Execute("update ddjj set Dj_Generada='Si' where " +
                                           general::filtroDeclaracion(d.clave));
@@ -366,6 +370,8 @@ private:
         lista->cargoLista(false);
         QCOMPARE(lista->modelo()->rowCount(), 2);
         auto* grilla = hijo<QTableView>(lista, "grdDatos");
+        // The period reads with its presentation type: a quarterly and a half-yearly period never look alike.
+        QCOMPARE(lista->modelo()->index(0, 1).data().toString(), QStringLiteral("1 Trimestral"));
         QCOMPARE(lista->declaracionActual().anio, 2023); // sorted by year
         grilla->setCurrentIndex(lista->modelo()->index(1, 0));
         QCOMPARE(lista->declaracionActual().anio, 2024);
