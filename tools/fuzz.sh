@@ -2,7 +2,7 @@
 # Builds the fuzz targets into build-fuzz/ (clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs one of them for the given time:
 #
-#   tools/fuzz.sh lector|disenio|reglas|verificacion|registros|documento SECONDS [libFuzzer options...]
+#   tools/fuzz.sh lector|disenio|reglas|verificacion|registros|documento|opciones SECONDS [libFuzzer options...]
 #
 # SECONDS 0 runs without a time limit (e.g. with -runs=10000000). The corpus grows in
 # build-fuzz/corpus/<target> from the seeds of fuzz/<target>/semillas; inputs that crash, hang or trip a
@@ -12,9 +12,9 @@ cd "$(dirname "$0")/.."
 objetivo=${1:-}
 segundos=${2:-}
 case "$objetivo" in
-lector | disenio | reglas | verificacion | registros | documento) ;;
+lector | disenio | reglas | verificacion | registros | documento | opciones) ;;
 *)
-    echo "Uso: tools/fuzz.sh lector|disenio|reglas|verificacion|registros|documento SEGUNDOS [opciones de libFuzzer]" >&2
+    echo "Uso: tools/fuzz.sh lector|disenio|reglas|verificacion|registros|documento|opciones SEGUNDOS [opciones de libFuzzer]" >&2
     exit 2
     ;;
 esac

@@ -1,7 +1,7 @@
 # Every fuzz target's seeds, the findings kept among them included, through the target's own entry
 # functions in the normal build: a fixed finding stays fixed.
 set(FUZZ_DIR ${CMAKE_SOURCE_DIR}/fuzz)
-set(OBJETIVOS_FUZZ lector disenio reglas verificacion registros documento)
+set(OBJETIVOS_FUZZ lector disenio reglas verificacion registros documento opciones)
 set(SEMILLAS_COMANDO "")
 foreach(objetivo ${OBJETIVOS_FUZZ})
     add_executable(semillas_${objetivo} ${FUZZ_DIR}/${objetivo}/fuzz_${objetivo}.cpp ${FUZZ_DIR}/ApoyoFuzz.h
@@ -13,5 +13,6 @@ foreach(objetivo ${OBJETIVOS_FUZZ})
     tolv_test_support(semillas_${objetivo})
     string(APPEND SEMILLAS_COMANDO "'${TEST_OUTPUT_DIR}/semillas_${objetivo}' '${FUZZ_DIR}/${objetivo}/semillas' && ")
 endforeach()
+target_link_libraries(semillas_opciones PRIVATE tolv_cli)
 add_test(NAME semillas COMMAND sh -c "${SEMILLAS_COMANDO}true")
 set_tests_properties(semillas PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOLV2_HOME=" TIMEOUT 300)
