@@ -192,6 +192,37 @@ private slots:
         QCOMPARE(generadas, 1);
     }
 
+    // Enter accepts the signer from any field, the e-mail field among them.
+    void enterAceptaDesdeCadaCampo_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("correo");
+        for (const char* c : {"txtNombre", "txtNroDoc", "txtCarac", "txtNro", "txtmail"}) {
+            QTest::newRow(c) << QString::fromLatin1(c) << QStringLiteral("ana@ejemplo.com.ar");
+            QTest::newRow(qPrintable(QStringLiteral("%1, sin correo").arg(c))) << QString::fromLatin1(c) << QString();
+        }
+    }
+    void enterAceptaDesdeCadaCampo() {
+        QFETCH(QString, campo);
+        QFETCH(QString, correo);
+        ScopedScriptedMessages m;
+        general::OwnSession().Execute(QStringLiteral("delete from DatosFirmante"));
+        frmDatosFir f(contribuyentePrueba());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::mouseClick(hijo<QPushButton>(&f, "cmdMant_1"), Qt::LeftButton);
+        QCOMPARE(f.estado(), 1);
+        QTest::keyClicks(hijo<QLineEdit>(&f, "txtNombre"), "Ana Perez");
+        elegir(hijo<QComboBox>(&f, "cboTipoDoc"), 1);
+        QTest::keyClicks(hijo<QLineEdit>(&f, "txtNroDoc"), "12345678");
+        QTest::keyClicks(hijo<QLineEdit>(&f, "txtmail"), correo);
+        auto* w = hijo<QLineEdit>(&f, qPrintable(campo));
+        w->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(w, Qt::Key_Return);
+        QVERIFY2(m->entries.isEmpty(), qPrintable(m->texts().join('|')));
+        QCOMPARE(f.estado(), 0);
+    }
+
     // Escape cancels an edit of the signer and never closes the screen.
     void escapeEnElFirmante() {
         ScopedScriptedMessages m;
