@@ -17,6 +17,7 @@ import sys
 # file (relative to src/): variables allowed there.
 SEAMS = {
     "app/MDI.h": {"abrirPantallaInicial", "mostrarBienvenida", "cerrarSistema"},
+    "app/frmIngresoCuit.h": {"elegirArchivo"},
     "declarations/frmListaDDJJ.h": {"abrirClientes", "abrirPresentacion", "abrirMultas"},
     "entry/frmConsumo.h": {"abrirImportacion", "abrirDomicilios"},
     "fines/FrmOpPresIntMul.h": {"mostrarDestino", "imprimoFormulario"},

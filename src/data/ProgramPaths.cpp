@@ -72,7 +72,9 @@ QString referenceDatabase() {
     return inProgramDir(QStringLiteral("Sistema.db"));
 }
 QString hostDatabase() {
-    const QString place = Settings::value(QStringLiteral("anfitrion"));
+    QString place = Settings::value(QStringLiteral("anfitrion"));
+    // Without a setting, the file the user chose when the start-up could not find one.
+    if (place.isEmpty()) place = Settings::remembered(QStringLiteral("anfitrion"));
     if (place.isEmpty()) return QDir::cleanPath(inProgramDir(QStringLiteral("../kovo.db")));
     return QDir::cleanPath(QDir(programDir()).absoluteFilePath(place));
 }

@@ -23,7 +23,8 @@ QString userDataDir();
 QString ownDatabase();       // TOLV2.db in dataDir()
 QString referenceDatabase(); // Sistema.db
 // The host's taxpayer file: the setting "anfitrion" (a relative path is taken from the program folder),
-// by default ../kovo.db beside the program folder.
+// else the file the user chose at start-up (remembered as "anfitrion"), by default ../kovo.db beside the
+// program folder.
 QString hostDatabase();
 QString helpDir();   // ayuda/
 QString systemDir(); // sistema/ (holds Fonts/)

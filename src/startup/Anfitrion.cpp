@@ -10,11 +10,15 @@
 namespace Anfitrion {
 
 QList<Contribuyente> contribuyentes(QString* error) {
+    return contribuyentesDe(ProgramPaths::hostDatabase(), error);
+}
+
+QList<Contribuyente> contribuyentesDe(const QString& archivo, QString* error) {
     QList<Contribuyente> lista;
     // A session of its own: the start-up opens the host session afterwards and keeps it for the run.
     DbSession host(QStringLiteral("anfitrion-lista"));
     QString why;
-    if (host.OpenDatabase(ProgramPaths::hostDatabase(), false, true, &why) != 0) {
+    if (host.OpenDatabase(archivo, false, true, &why) != 0) {
         if (error) *error = why;
         return lista;
     }

@@ -1,10 +1,16 @@
 #include "app/frmIngresoCuit.h"
+#include "data/ProgramPaths.h"
 #include "data/ScriptedMessageService.h"
+#include "data/Settings.h"
 #include "startup/Anfitrion.h"
 #include "testsupport/TestEnv.h"
 #include "widgets/CampoCuit.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +35,64 @@ private slots:
         QVERIFY(QFile::remove(dir.path(QStringLiteral("../kovo.db"))));
         QVERIFY(Anfitrion::contribuyentes(&error).isEmpty());
         QVERIFY(!error.isEmpty());
+    }
+
+    // Without the host file the screen says so and offers to look for it; a file that holds no taxpayers'
+    // table is refused, the right one is remembered for the start-up; the CUIT chosen comes first next time.
+    void missingHostFileIsLookedFor() {
+        TestProgramDir dir;
+        ScopedScriptedMessages messages;
+        const QString movido = dir.path(QStringLiteral("../otro-lugar.db"));
+        QVERIFY(QFile::rename(dir.path(QStringLiteral("../kovo.db")), movido));
+        const QString ajeno = dir.path(QStringLiteral("../ajeno.txt"));
+        {
+            QFile f(ajeno);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("no soy una base");
+        }
+        QStringList elegidos = {ajeno, movido};
+        frmIngresoCuit::elegirArchivo = [&](QWidget*) { return elegidos.takeFirst(); };
+        QString visto;
+        int filasAntes = -1, filasDespues = -1;
+        auto correr = [&](const std::function<void(frmIngresoCuit*)>& accion) {
+            QTimer::singleShot(0, [&] {
+                auto* f = qobject_cast<frmIngresoCuit*>(QApplication::activeModalWidget());
+                QVERIFY(f);
+                accion(f);
+            });
+            return frmIngresoCuit::Ejecutar();
+        };
+        const QString cuit = correr([&](frmIngresoCuit* f) {
+            auto* boton = f->findChild<QPushButton*>(QStringLiteral("cmdBuscar"));
+            auto* lista = f->findChild<QTreeWidget*>(QStringLiteral("lstContribuyentes"));
+            visto = f->findChild<QLabel*>(QStringLiteral("lblAnfitrion"))->text();
+            filasAntes = lista->topLevelItemCount();
+            QVERIFY(boton->isVisible());
+            boton->click(); // the text file: refused, nothing changes
+            boton->click(); // the moved host file
+            filasDespues = lista->topLevelItemCount();
+            QVERIFY(!boton->isVisible());
+            lista->setCurrentItem(lista->topLevelItem(1));
+            QTest::keyClick(lista, Qt::Key_Return);
+        });
+        frmIngresoCuit::elegirArchivo = nullptr;
+        QVERIFY2(visto.startsWith(QStringLiteral("No se encontró el archivo de contribuyentes (")), qPrintable(visto));
+        QCOMPARE(filasAntes, 0);
+        QCOMPARE(filasDespues, 3);
+        QCOMPARE(messages->texts().size(), 1);
+        QVERIFY(messages->last().startsWith(QStringLiteral("El archivo elegido no es un archivo de contribuyentes: ")));
+        QCOMPARE(cuit, QStringLiteral("20-12345678-6"));
+        QCOMPARE(QFileInfo(ProgramPaths::hostDatabase()).canonicalFilePath(), QFileInfo(movido).canonicalFilePath());
+
+        // The next start offers the last CUIT first, already in the field.
+        QString primero, enCampo;
+        correr([&](frmIngresoCuit* f) {
+            primero = f->findChild<QTreeWidget*>(QStringLiteral("lstContribuyentes"))->topLevelItem(0)->text(0);
+            enCampo = f->findChild<CampoCuit*>(QStringLiteral("txtCuit"))->text();
+            f->reject();
+        });
+        QCOMPARE(primero, QStringLiteral("20-12345678-6"));
+        QCOMPARE(enCampo, QStringLiteral("20-12345678-6"));
     }
 
     void typedCuitBecomesTheStartingOne_data() {
