@@ -24,6 +24,7 @@ SEAMS = {
     "fines/frmLiqMulta.h": {"mostrarPresentacion"},
     "backup/frmRespaldo.h": {"elegirCarpeta"},
     "verification/frmVerificarArchivo.h": {"elegirArchivos", "elegirDestino"},
+    "generation/FrmRutaXml.h": {"pedirNombre"},
     "generation/frmLiqDDJJ.h": {"mostrarDestino"},
     "import/frmImportacion.h": {
         "imprimirEstructura",

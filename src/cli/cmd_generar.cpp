@@ -15,7 +15,7 @@ namespace {
 constexpr Cli::Opcion kVencimiento{"vencimiento", Cli::Toma::Valor, "F", "fecha de vencimiento, dd/mm/aaaa"};
 constexpr Cli::Opcion kDestino{"destino", Cli::Toma::Valor, "CARPETA",
                                "carpeta de destino; si se omite, la subcarpeta del CUIT en la carpeta del\n"
-                               "programa (se crea si falta)"};
+                               "programa o, instalado, en Documentos/tolv2 del usuario (se crea si falta)"};
 constexpr Cli::Opcion kSobreescribir{"sobreescribir", Cli::Toma::Nada, "",
                                      "reemplaza los archivos generados antes para esta declaración en la carpeta;\n"
                                      "sin esta opción, si ya existen, muestra la pregunta y termina sin escribir nada"};

@@ -37,7 +37,8 @@ constexpr Cli::Opcion kPdf{"pdf", Cli::Toma::Valor, "ARCHIVO", "archivo PDF a es
 constexpr Cli::Opcion kDetalle{"detalle", Cli::Toma::Nada, "",
                                "imprime la hoja de detalle de la multa en lugar del formulario de pago"};
 constexpr Cli::Opcion kDestino{"destino", Cli::Toma::Valor, "CARPETA",
-                               "carpeta de destino (por omisión, la subcarpeta del CUIT en la carpeta del programa)"};
+                               "carpeta de destino (por omisión, la subcarpeta del CUIT en la carpeta del programa\n"
+                               "o, instalado, en Documentos/tolv2 del usuario)"};
 constexpr Cli::Opcion kSobreescribir{"sobreescribir", Cli::Toma::Nada, "",
                                      "reemplaza los archivos generados antes para esta multa en la carpeta"};
 constexpr Cli::Opcion kPdfPresentar = kPdf.con("ARCHIVO", "escribe además el formulario de pago en ese PDF");

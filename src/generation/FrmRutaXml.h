@@ -10,8 +10,9 @@ namespace Ui {
 class FrmRutaXml;
 }
 
-// The destination of a generation: a folder tree that opens on the taxpayer's default folder and asks
-// before an earlier archive of the same declaration would be replaced.
+// The destination of a generation: a folder tree that opens on the taxpayer's default folder, a field where
+// the folder can be typed, a button for a new folder, and a question before an earlier archive of the same
+// declaration would be replaced.
 class FrmRutaXml : public QDialog {
     Q_OBJECT
 public:
@@ -32,8 +33,14 @@ public:
 
     // Opens the tree on a folder and makes it the chosen one.
     void elijoCarpeta(const QString& carpeta);
-    // The accept button: closes accepted unless the user refuses to overwrite an earlier archive.
+    // The accept button: takes a typed folder (refused when it does not exist), then closes accepted unless
+    // the user refuses to overwrite an earlier archive.
     void acepto();
+    // "Nueva carpeta": a folder of the name asked for, inside the chosen one, becomes the chosen one.
+    void nuevaCarpeta();
+
+    // Asks the new folder's name (tests answer here).
+    static inline std::function<QString(QWidget*)> pedirNombre;
 
 private:
     void accion();

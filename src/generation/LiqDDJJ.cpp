@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QStandardPaths>
 #include <QSqlQuery>
 
 namespace LiqDDJJ {
@@ -168,7 +169,12 @@ QString avisoSinFirmante() {
 }
 
 QString carpetaPorDefecto(double cuit) {
-    const QString carpeta = ProgramPaths::inDataDir(general::soloDigitos(general::plainNumber(cuit)));
+    const QString cuitTexto = general::soloDigitos(general::plainNumber(cuit));
+    // Installed, the data folder is hidden: the archives go where the user sees them, his documents.
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString carpeta = ProgramPaths::separateData() && !documentos.isEmpty()
+                                ? QDir(documentos).filePath(QStringLiteral("tolv2/") + cuitTexto)
+                                : ProgramPaths::inDataDir(cuitTexto);
     QDir().mkpath(carpeta);
     return carpeta;
 }

@@ -5,11 +5,13 @@
 #include "data/Settings.h"
 #include "data/UiHelper.h"
 #include "data/general.h"
+#include "generation/LiqDDJJ.h"
 #include "startup/Compactacion.h"
 #include "testsupport/TestEnv.h"
 
 #include <QCryptographicHash>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <QDir>
 #include <QFile>
@@ -149,6 +151,22 @@ private slots:
         else
             qunsetenv("XDG_DATA_HOME");
         QCOMPARE(lugar, esperado);
+    }
+
+    // The archives' default folder: the taxpayer's folder beside the data of a program kept in its own
+    // folder; installed, a visible one, the user's documents folder's tolv2/<CUIT>.
+    void archivesGoWhereTheUserSeesThem() {
+        QTemporaryDir casa, datos;
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(casa.path()));
+        ProgramPaths::setDataDir(datos.path());
+        const QString instalado = LiqDDJJ::carpetaPorDefecto(30712345671.0);
+        const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        ProgramPaths::setDataDir(QString());
+        qputenv("HOME", home);
+        QVERIFY2(!documentos.isEmpty() && !documentos.startsWith(datos.path()), qPrintable(documentos));
+        QCOMPARE(instalado, documentos + QStringLiteral("/tolv2/30712345671"));
+        QVERIFY(QFileInfo(instalado).isDir());
     }
 
     // Usage and version on the terminal, without a display, and nothing started or written.

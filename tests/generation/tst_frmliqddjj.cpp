@@ -256,6 +256,34 @@ private slots:
         hijo<QPushButton>(&c, "cmdMant_5")->click();
         QVERIFY(!c.CerroAceptando());
         QCOMPARE(messages->entries.size(), 2);
+
+        // The folder can be typed: one that does not exist is refused, one that does is taken.
+        FrmRutaXml tipeada(porDefecto);
+        tipeada.setDevolverNombreXML(QStringLiteral("CUIT 30712345671 - Y "));
+        auto* campo = hijo<QLineEdit>(&tipeada, "txtRuta");
+        QCOMPARE(QDir::fromNativeSeparators(campo->text()), porDefecto);
+        campo->setText(otra.filePath(QStringLiteral("no-existe")));
+        messages->clear();
+        tipeada.acepto();
+        QVERIFY(!tipeada.CerroAceptando());
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("La carpeta no existe: ") + otra.filePath("no-existe")});
+        campo->setText(otra.path());
+        tipeada.acepto();
+        QVERIFY(tipeada.CerroAceptando());
+        QCOMPARE(tipeada.DevolverRuta(), otra.path());
+
+        // "Nueva carpeta" makes a folder inside the chosen one and chooses it; a name with a slash is refused.
+        FrmRutaXml nueva(otra.path());
+        QStringList nombres = {QStringLiteral("a/b"), QStringLiteral("Presentaciones 2025")};
+        FrmRutaXml::pedirNombre = [&](QWidget*) { return nombres.takeFirst(); };
+        messages->clear();
+        hijo<QPushButton>(&nueva, "cmdNueva")->click();
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("El nombre de la carpeta no es válido: a/b")});
+        hijo<QPushButton>(&nueva, "cmdNueva")->click();
+        FrmRutaXml::pedirNombre = nullptr;
+        QVERIFY(QFileInfo(otra.filePath(QStringLiteral("Presentaciones 2025"))).isDir());
+        QCOMPARE(nueva.DevolverRuta(), otra.filePath(QStringLiteral("Presentaciones 2025")));
+        QCOMPARE(messages->entries.size(), 1);
     }
 };
 
