@@ -46,6 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo) {
             if (c.estado != Cli::kRechazo && c.estado != Cli::kOpcionesIncorrectas) __builtin_trap();
         }
     }
+    // The declaration's key, for the actions whose table names it (reading an undeclared option is a fault
+    // of the program, not of the user, and stops it).
+    QStringList nombres;
+    for (const Cli::Opcion& opcion : accion->opciones)
+        nombres << opcion.nombreCompleto();
+    bool conClave = true;
+    for (const char* n : {"servicio", "presentacion", "anio", "periodo", "tipo", "rectif"})
+        conClave = conClave && nombres.contains(QString::fromLatin1(n));
+    if (!conClave) return 0;
     try {
         (void)o.declaration();
     } catch (const Cli::Corte& c) {
