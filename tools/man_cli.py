@@ -3,9 +3,10 @@
 
 Usage: man_cli.py TOLV2_CLI VERSION OUTPUT
 The general help and each subcommand's help become sections of the page, word for word, so the page says
-what the command says.
+what the command says (a line longer than the page allows is cut between words).
 """
 import re
+import textwrap
 import subprocess
 import sys
 
@@ -29,10 +30,26 @@ def subcomandos(general):
     return lista
 
 
+# The page shows help text unfilled, indented by the body's margin: a line longer than this would run past
+# an 80-column terminal.
+ANCHO = 72
+OPCION = re.compile(r"^(\s+\S.*?\s{2,})(\S.*)$")
+
+
+def partida(linea):
+    """A help line cut to ANCHO, its continuation under its own text (an option's under its description)."""
+    if len(linea) <= ANCHO:
+        return [linea]
+    m = OPCION.match(linea)
+    sangria = len(m.group(1)) if m else len(linea) - len(linea.lstrip())
+    return textwrap.wrap(linea, width=ANCHO, subsequent_indent=" " * sangria, break_long_words=False,
+                         break_on_hyphens=False) or [linea]
+
+
 def literal(texto):
-    """Text shown as it is: escapes for roff, lines that would read as requests protected."""
+    """Text shown as it is, long lines cut: escapes for roff, lines that would read as requests protected."""
     salida = []
-    for linea in texto.splitlines():
+    for linea in (parte for entera in texto.splitlines() for parte in partida(entera)):
         linea = linea.replace("\\", "\\e").replace("-", "\\-")
         if linea.startswith((".", "'")):
             linea = "\\&" + linea
