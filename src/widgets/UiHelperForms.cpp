@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QTabWidget>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPalette>
@@ -231,6 +232,7 @@ public:
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (cambioPestania(watched, key->key(), mods)) return true;
         if (mods != Qt::NoModifier) return false;
         if (watched != m_form) {
             if (watched == m_form->focusWidget() && watched->isWidgetType() &&
@@ -259,6 +261,39 @@ public:
     }
 
 private:
+    // Ctrl+Tab / Ctrl+PageDown and Ctrl+Shift+Tab / Ctrl+PageUp move through a tabbed screen's tabs wherever
+    // the focus is, a button outside the tabs or a field of a tab shown for reading included; tabs hidden
+    // or disabled for the declaration are passed over.
+    bool cambioPestania(QObject* watched, int tecla, Qt::KeyboardModifiers mods) {
+        if (!(mods & Qt::ControlModifier) || (mods & (Qt::AltModifier | Qt::MetaModifier))) return false;
+        int paso = 0;
+        if (tecla == Qt::Key_Tab)
+            paso = (mods & Qt::ShiftModifier) ? -1 : 1;
+        else if (tecla == Qt::Key_Backtab || tecla == Qt::Key_PageUp)
+            paso = -1;
+        else if (tecla == Qt::Key_PageDown)
+            paso = 1;
+        else
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != m_form) return false;
+        QTabWidget* pestanias = nullptr;
+        for (QTabWidget* t : m_form->findChildren<QTabWidget*>())
+            if (t->isVisible()) {
+                pestanias = t;
+                break;
+            }
+        if (!pestanias || pestanias->count() < 2) return false;
+        const int n = pestanias->count();
+        int i = pestanias->currentIndex();
+        for (int k = 0; k < n; ++k) {
+            i = (i + paso + n) % n;
+            if (pestanias->isTabVisible(i) && pestanias->isTabEnabled(i)) break;
+        }
+        pestanias->setCurrentIndex(i);
+        return true;
+    }
+
     quint64 m_usos = 0;
     QWidget* m_form;
     QStringList m_enter;

@@ -541,6 +541,50 @@ private slots:
         QVERIFY(hijo<QPlainTextEdit>(&c, "txtLocalidades")->toPlainText().contains(QStringLiteral("CAPITAL FEDERAL")));
     }
 
+    // Ctrl+Tab and Ctrl+PageDown go to the next tab, Ctrl+Shift+Tab and Ctrl+PageUp to the one before, from a
+    // field inside the tab, as in every tabbed window.
+    void teclasDePestanias() {
+        declaracion(1);
+        ScopedScriptedMessages m;
+        Act_Domicilio a(dj(), 5, 1);
+        a.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&a));
+        QTabWidget* t = hijo<QTabWidget>(&a, "SSTab");
+        t->setCurrentIndex(0);
+        // The screen opens for reading: the focus is on its buttons, outside the tabs.
+        auto enFoco = [&]() -> QWidget* {
+            QApplication::processEvents();
+            return a.focusWidget() ? a.focusWidget() : &a;
+        };
+        const struct {
+            Qt::Key tecla;
+            Qt::KeyboardModifiers mods;
+            int desde, hasta;
+        } casos[] = {{Qt::Key_Tab, Qt::ControlModifier, 0, 1},
+                     {Qt::Key_PageDown, Qt::ControlModifier, 1, 2},
+                     {Qt::Key_PageUp, Qt::ControlModifier, 2, 1},
+                     {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1, 0}};
+        for (const auto& c : casos) {
+            t->setCurrentIndex(c.desde);
+            QWidget* foco = enFoco();
+            QVERIFY(foco);
+            QTest::keyClick(foco, c.tecla, c.mods);
+            QCOMPARE(t->currentIndex(), c.hasta);
+        }
+        // Mobile telephony has no supply tab: the keys pass over it.
+        declaracion(6);
+        Act_Domicilio movil(dj(), 5, 1);
+        movil.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&movil));
+        QTabWidget* tm = hijo<QTabWidget>(&movil, "SSTab");
+        QCOMPARE(tm->currentIndex(), 1);
+        QWidget* foco = movil.focusWidget() ? movil.focusWidget() : &movil;
+        QTest::keyClick(foco, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(tm->currentIndex(), 2);
+        QTest::keyClick(foco, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(tm->currentIndex(), 1);
+    }
+
     // Mobile telephony: the billing and consumption tabs alone, with the mobile number.
     void telefoniaMovil() {
         declaracion(6);
