@@ -75,11 +75,19 @@ QMessageBox* BoxMessageService::cajaArchivo(const QString& text, const QString& 
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QPushButton* carpeta = box->addButton(QStringLiteral("Abrir &carpeta"), QMessageBox::ActionRole);
     carpeta->setToolTip(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
-    QObject::connect(carpeta, &QPushButton::clicked, box,
-                     [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())); });
+    QObject::connect(carpeta, &QPushButton::clicked, box, [path] {
+        abroCarpeta(QFileInfo(path).absolutePath(), [](const QUrl& url) { return QDesktopServices::openUrl(url); });
+    });
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Ok);
     return box;
+}
+
+void BoxMessageService::abroCarpeta(const QString& carpeta, const std::function<bool(const QUrl&)>& abrir) {
+    if (abrir(QUrl::fromLocalFile(carpeta))) return;
+    msg().ShowWarning(QStringLiteral("No se pudo abrir la carpeta: no hay un administrador de archivos instalado que la "
+                                     "abra. La carpeta es:\n") +
+                      QDir::toNativeSeparators(carpeta));
 }
 
 void BoxMessageService::ShowFileDone(const QString& text, const QString& path, const QString& title) {

@@ -148,6 +148,13 @@ private slots:
         abrir->click();
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(abridor.abiertas, QList<QUrl>{QUrl::fromLocalFile(dir.path())});
+
+        // With nothing to open it (no file manager installed) the user is told where the folder is.
+        ScopedScriptedMessages m;
+        BoxMessageService::abroCarpeta(dir.path(), [](const QUrl&) { return false; });
+        QCOMPARE(m->texts(), QStringList{QStringLiteral("No se pudo abrir la carpeta: no hay un administrador de "
+                                                        "archivos instalado que la abra. La carpeta es:\n") +
+                                         QDir::toNativeSeparators(dir.path())});
     }
 };
 
