@@ -1,6 +1,7 @@
 // A control document or a fines data document, packed with sound companions into an archive and checked
 // whole. The first byte chooses which of the two the input is.
 #include "ApoyoFuzz.h"
+#include "verification/CodigosReferencia.h"
 #include "verification/VerificadorArchivo.h"
 
 #include <QFile>
@@ -33,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo) {
         f.write(ApoyoFuzz::zipGuardado({{"Control.xml", control}, {"DJTOLV2.zip", interior}}));
     }
     VerificadorArchivo v;
-    v.referencia = QStringLiteral(TOLV2_REFDB);
+    // Read once: the command reads them once for all the archives it is given.
+    static const std::optional<CodigosReferencia> codigos = CodigosReferencia::leo(QStringLiteral(TOLV2_REFDB));
+    if (!codigos) __builtin_trap();
+    v.codigosLeidos = &*codigos;
     ApoyoFuzz::revisoResultado(v.verifico(archivo));
     return 0;
 }

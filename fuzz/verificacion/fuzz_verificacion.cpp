@@ -1,6 +1,7 @@
 // The archive checker on the bytes of a zip archive: the container reader, the archive inside it, the
 // records, the control and fines documents, the name and digest checks, the codes.
 #include "ApoyoFuzz.h"
+#include "verification/CodigosReferencia.h"
 #include "verification/VerificadorArchivo.h"
 
 #include <QFile>
@@ -26,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo) {
         f.write(reinterpret_cast<const char*>(datos), static_cast<qint64>(largo));
     }
     VerificadorArchivo v;
-    v.referencia = QStringLiteral(TOLV2_REFDB);
+    // Read once: the command reads them once for all the archives it is given.
+    static const std::optional<CodigosReferencia> codigos = CodigosReferencia::leo(QStringLiteral(TOLV2_REFDB));
+    if (!codigos) __builtin_trap();
+    v.codigosLeidos = &*codigos;
     ApoyoFuzz::revisoResultado(v.verifico(archivo));
     return 0;
 }

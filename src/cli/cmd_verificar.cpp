@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "verification/CodigosReferencia.h"
 #include "verification/VerificadorArchivo.h"
 
 #include <QDir>
@@ -54,9 +55,12 @@ int verificar(const Options& o) {
     QList<VerificadorArchivo::Resultado> resultados;
     int estado = kExito;
     const QString referencia = VerificadorArchivo::buscoReferencia();
+    // Read once for all the archives.
+    const std::optional<CodigosReferencia> codigos = CodigosReferencia::leo(referencia);
     for (const QString& archivo : archivos) {
         VerificadorArchivo verificador;
         verificador.referencia = referencia;
+        verificador.codigosLeidos = codigos ? &*codigos : nullptr;
         int ultimo = -1;
         if (terminal)
             verificador.progreso = [&](qint64 leidos, qint64 total) {

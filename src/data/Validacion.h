@@ -4,6 +4,11 @@
 
 #include <QString>
 
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <type_traits>
+
 #include <string_view>
 
 // The small checks shared by data entry and the import: allowed characters, digits, the number-field
@@ -38,6 +43,19 @@ bool Cuit_Valido(const QString& cuit);
 
 // The number at the start of a text: blanks ignored, optional sign, digits, at most one "." as decimal mark.
 double valorNumerico(const QString& texto);
+
+// The whole part of `valor` as a T when T holds it; nothing for NaN, the infinities and what lies beyond
+// T's range (a cast of such a value is undefined, not a wrap-around).
+template <typename T>
+std::optional<T> enteroQueCabe(double valor) {
+    static_assert(std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) <= 8);
+    if (!std::isfinite(valor)) return std::nullopt;
+    const double t = std::trunc(valor);
+    // -2^(bits-1) and 2^(bits-1) are exact doubles for every T: the first fits, the second does not.
+    const double limite = std::ldexp(1.0, std::numeric_limits<T>::digits);
+    if (t < -limite || t >= limite) return std::nullopt;
+    return static_cast<T>(t);
+}
 
 // Kinds of CUIT a field takes: foreign or national, natural (prefixes 2x) or legal person (3x).
 struct TiposCuit {

@@ -21,12 +21,6 @@
 #include <QTimer>
 #include <QTreeView>
 
-namespace {
-int numero(const QString& texto) {
-    return int(Validacion::valorNumerico(texto));
-}
-} // namespace
-
 Act_Domicilio::Act_Domicilio(const DeclarationKey& dj, double clave, double nro, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::Act_Domicilio>()), m_dj(dj), m_clave(clave), m_nro(nro),
       m_servicio(int(dj.tipoServ)) {
@@ -70,7 +64,7 @@ Act_Domicilio::Act_Domicilio(const DeclarationKey& dj, double clave, double nro,
         ui->txtMonto->setPalette(p);
     }
     connect(ui->Vtb_Partido, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (m_cargado && ui->Vtb_Partido->hasFocus() && numero(t) != 0 && t.size() == 3 &&
+        if (m_cargado && ui->Vtb_Partido->hasFocus() && Validacion::valorNumerico(t) != 0 && t.size() == 3 &&
             general::soloDigitos(t) == t && !ui->Vtb_Partida->isHidden())
             UiHelper::FocusControl(ui->Vtb_Partida);
     });
@@ -306,7 +300,7 @@ void Act_Domicilio::eligoLocalidad(int i, const QString& nombre, int cpostal) {
 void Act_Domicilio::alCambiarNumero(int i) {
     const Pestania p = pestania(i);
     // A house number and "S/N" exclude each other.
-    if (numero(p.numero->text()) > 0) {
+    if (Validacion::valorNumerico(p.numero->text()) > 0) {
         p.sinNumero->setChecked(false);
         p.sinNumero->setEnabled(false);
         UiHelper::setTag(p.sinNumero, QStringLiteral("Enabled=;"));

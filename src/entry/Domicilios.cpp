@@ -5,6 +5,7 @@
 #include "data/MessageService.h"
 #include "data/Regional.h"
 #include "data/UiHelper.h"
+#include "data/Validacion.h"
 #include "data/general.h"
 
 #include <QRegularExpression>
@@ -327,9 +328,9 @@ QVariantMap filaDomicilio(const Direccion& a, const Partida& p, bool suministro)
     QVariantMap f;
     f[QStringLiteral("t_Calle")] = txt(a.calle);
     // An emptied house number is stored as 0, so that it never stays beside a ticked "S/N".
-    f[QStringLiteral("n_Numero")] = qint64(valor(a.numero));
+    f[QStringLiteral("n_Numero")] = Validacion::enteroQueCabe<qint64>(valor(a.numero)).value_or(0);
     f[QStringLiteral("b_Sin_Numero")] = a.sinNumero ? -1 : 0;
-    f[QStringLiteral("n_Ruta")] = qint64(valor(a.ruta));
+    f[QStringLiteral("n_Ruta")] = Validacion::enteroQueCabe<qint64>(valor(a.ruta)).value_or(0);
     f[QStringLiteral("t_Km")] = txt(a.km);
     f[QStringLiteral("t_Torre")] = txt(a.torre);
     f[QStringLiteral("t_Piso")] = txt(a.piso);
@@ -349,7 +350,7 @@ QVariantMap filaDomicilio(const Direccion& a, const Partida& p, bool suministro)
     const bool conPartida = suministro && !p.noInforma;
     f[QStringLiteral("n_NroPdo")] = textoONulo(p.partido, !conPartida || valor(p.partido) <= 0);
     f[QStringLiteral("n_NroPda")] = textoONulo(p.partida, !conPartida || valor(p.partida) <= 0);
-    const int digito = conPartida ? int(valor(p.digito)) : 0;
+    const int digito = conPartida ? Validacion::enteroQueCabe<int>(valor(p.digito)).value_or(0) : 0;
     f[QStringLiteral("n_DigitoV")] = digito > 0 ? digito : 0;
     return f;
 }

@@ -236,8 +236,9 @@ VerificadorArchivo::Resultado VerificadorArchivo::verifico(const QString& archiv
         return r;
     }
     Hallazgos v(r);
-    const std::optional<CodigosReferencia> codigos = CodigosReferencia::leo(referencia);
-    const CodigosReferencia* k = codigos ? &*codigos : nullptr;
+    const std::optional<CodigosReferencia> codigos =
+        codigosLeidos ? std::nullopt : CodigosReferencia::leo(referencia);
+    const CodigosReferencia* k = codigosLeidos ? codigosLeidos : codigos ? &*codigos : nullptr;
 
     // The name.
     const Nombre nombre = leoNombre(info.fileName());

@@ -13,6 +13,8 @@
 // Checks an output archive (a sworn declaration or a fines presentation, made here or elsewhere) the way
 // the receiving side reads it: its name and digest, its entries, the records against their layouts, the
 // control document and how they all agree. It only reads the file, front to back, once.
+struct CodigosReferencia;
+
 class VerificadorArchivo {
 public:
     enum class Tipo { Desconocido, Declaracion, Multa };
@@ -43,6 +45,8 @@ public:
     // The program's reference database, to check the records' codes against; empty: the codes are not
     // checked, and a notice says so.
     QString referencia;
+    // The codes already read (many archives checked in a row): used instead of reading `referencia`.
+    const CodigosReferencia* codigosLeidos = nullptr;
     // Where the reference database is at hand: the program folder, beside the running program, installed.
     static QString buscoReferencia();
 

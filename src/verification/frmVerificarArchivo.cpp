@@ -5,6 +5,7 @@
 #include "data/UiHelper.h"
 #include "data/Yield.h"
 #include "data/general.h"
+#include "verification/CodigosReferencia.h"
 #include "widgets/UiHelperForms.h"
 
 #include <QApplication>
@@ -56,6 +57,8 @@ void frmVerificarArchivo::verifico(const QStringList& archivos) {
     comienzo(ui->cmdMant_6, QStringLiteral("Detener la verificación (Esc)"));
     ui->cmdMant_0->setEnabled(false);
     const QString referencia = VerificadorArchivo::buscoReferencia();
+    // Read once for all the archives.
+    const std::optional<CodigosReferencia> codigos = CodigosReferencia::leo(referencia);
     for (const QString& archivo : archivos) {
         if (cancelado()) break;
         ui->lblArchivo->setText(QStringLiteral("Verificando ") + QDir::toNativeSeparators(archivo));
@@ -63,6 +66,7 @@ void frmVerificarArchivo::verifico(const QStringList& archivos) {
         ui->barraProg->setVisible(true);
         VerificadorArchivo v;
         v.referencia = referencia;
+        v.codigosLeidos = codigos ? &*codigos : nullptr;
         v.progreso = [this](qint64 leidos, qint64 total) {
             ui->barraProg->setValue(total > 0 ? static_cast<int>(leidos * 100 / total) : 100);
             Yield::cedoControl();

@@ -335,6 +335,66 @@ private slots:
         QCOMPARE(TextoImportacion::digitosEnteros(valor), digitos);
     }
 
+    // The numbers the reading worked out, at and past each limit and beyond any: what is not a finite number
+    // or does not fit is refused with its field's message, never counted or cast; NaN means "not worked
+    // out", so the rule reads the text (a sound one here) instead.
+    void noFinitos_data() {
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<QString>("mensaje");
+        const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+        const QString montoLargo = QStringLiteral("El Monto no puede tener mas de 10 posiciones para los enteros.");
+        const QString montoCero = QStringLiteral("El Monto no puede ser cero, ni menor a cero.");
+        const QString consumoLargo =
+            QStringLiteral("La Cantidad Consumida no puede tener mas de 10 posiciones para los enteros.");
+        const QString consumoNegativo = QStringLiteral("La Cantidad Consumida debe ser cero ó mayor a cero.");
+        struct Fila {
+            const char* nombre;
+            int pos;
+            double valor;
+            QString mensaje;
+        };
+        const Fila filas[] = {
+            {"monto inf", Monto, inf, montoLargo},
+            {"monto -inf", Monto, -inf, montoCero},
+            {"monto nan", Monto, nan, {}},
+            {"monto 1e300", Monto, 1e300, montoLargo},
+            {"monto -1e300", Monto, -1e300, montoCero},
+            {"monto el mayor que cabe", Monto, 9999999999.99, {}},
+            {"monto el primero que no", Monto, 10000000000.0, montoLargo},
+            {"consumo inf", Consumo, inf, consumoLargo},
+            {"consumo -inf", Consumo, -inf, consumoNegativo},
+            {"consumo nan", Consumo, nan, {}},
+            {"consumo 1e300", Consumo, 1e300, consumoLargo},
+            {"consumo -1e300", Consumo, -1e300, consumoNegativo},
+            {"consumo el mayor que cabe", Consumo, 9999999999.99, {}},
+            {"consumo el primero que no", Consumo, 10000000000.0, consumoLargo},
+            {"tipo de clave inf", tipoClave, inf, QStringLiteral("El Tipo de Clave Fiscal es incorrecto.")},
+            {"tipo de clave 1e300", tipoClave, 1e300, QStringLiteral("El Tipo de Clave Fiscal es incorrecto.")},
+            {"tipo de clave nan", tipoClave, nan, {}},
+            {"tipo de clave el mayor", tipoClave, maximos().tipoClave, {}},
+            {"tipo de clave el siguiente", tipoClave, maximos().tipoClave + 1,
+             QStringLiteral("El Tipo de Clave Fiscal es incorrecto.")},
+            {"facturacion inf", Facturacion, inf, QStringLiteral("El tipo de Facturación es incorrecto.")},
+            {"facturacion 1e300", Facturacion, 1e300, QStringLiteral("El tipo de Facturación es incorrecto.")},
+            {"conexion inf", Conexion, inf, QStringLiteral("El tipo de Conexión es incorrecto.")},
+            {"conexion 1e300", Conexion, 1e300, QStringLiteral("El tipo de Conexión es incorrecto.")},
+            {"metros -inf", Metros, -inf, QStringLiteral("Los Metros construidos no puede se menor a cero.")},
+            {"metros -1e300", Metros, -1e300, QStringLiteral("Los Metros construidos no puede se menor a cero.")},
+        };
+        for (const Fila& f : filas)
+            QTest::newRow(f.nombre) << f.pos << f.valor << f.mensaje;
+    }
+    void noFinitos() {
+        QFETCH(int, pos);
+        QFETCH(double, valor);
+        QFETCH(QString, mensaje);
+        Numeros n;
+        n.fill(std::numeric_limits<double>::quiet_NaN());
+        n[static_cast<size_t>(pos)] = valor;
+        QCOMPARE(Lote_Correcto(valido(), maximos(), kEnergia, &n), mensaje);
+    }
+
     void numeros() {
         using namespace TextoImportacion;
         QCOMPARE(valorNumerico("12.5"), 12.5);

@@ -7,6 +7,9 @@
 
 #include <QTest>
 
+#include <limits>
+#include <optional>
+
 using namespace Validacion;
 
 class TestValidacion : public QObject {
@@ -262,6 +265,55 @@ private slots:
         QFETCH(QString, texto);
         QFETCH(double, valor);
         QCOMPARE(valorNumerico(texto), valor);
+    }
+
+    // A number becomes an integer only when the integer type holds it: never cast past its range.
+    void enteroQueCabe_data() {
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<bool>("int32Cabe");
+        QTest::addColumn<qint64>("int32");
+        QTest::addColumn<bool>("int64Cabe");
+        QTest::addColumn<qint64>("int64");
+        const double inf = std::numeric_limits<double>::infinity();
+        constexpr qint64 kMin64 = std::numeric_limits<qint64>::min();
+        // The largest double below 2^63 is 2^63 - 1024.
+        constexpr qint64 kMayor64 = std::numeric_limits<qint64>::max() - 1023;
+        QTest::newRow("inf") << inf << false << qint64(0) << false << qint64(0);
+        QTest::newRow("-inf") << -inf << false << qint64(0) << false << qint64(0);
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << false << qint64(0) << false << qint64(0);
+        QTest::newRow("1e300") << 1e300 << false << qint64(0) << false << qint64(0);
+        QTest::newRow("-1e300") << -1e300 << false << qint64(0) << false << qint64(0);
+        QTest::newRow("cero") << 0.0 << true << qint64(0) << true << qint64(0);
+        QTest::newRow("fraccion se trunca") << 2.9 << true << qint64(2) << true << qint64(2);
+        QTest::newRow("fraccion negativa se trunca") << -2.9 << true << qint64(-2) << true << qint64(-2);
+        QTest::newRow("el mayor int") << 2147483647.0 << true << qint64(2147483647) << true << qint64(2147483647);
+        QTest::newRow("el mayor int y fraccion")
+            << 2147483647.9 << true << qint64(2147483647) << true << qint64(2147483647);
+        QTest::newRow("el primero que no es int")
+            << 2147483648.0 << false << qint64(0) << true << qint64(2147483648);
+        QTest::newRow("el menor int") << -2147483648.0 << true << qint64(-2147483648) << true << qint64(-2147483648);
+        QTest::newRow("el menor int y fraccion")
+            << -2147483648.9 << true << qint64(-2147483648) << true << qint64(-2147483648);
+        QTest::newRow("debajo del menor int")
+            << -2147483649.0 << false << qint64(0) << true << qint64(-2147483649);
+        QTest::newRow("el mayor de 64 bits") << double(kMayor64) << false << qint64(0) << true << kMayor64;
+        QTest::newRow("2 a la 63") << 9223372036854775808.0 << false << qint64(0) << false << qint64(0);
+        QTest::newRow("el menor de 64 bits") << double(kMin64) << false << qint64(0) << true << kMin64;
+        QTest::newRow("debajo del menor de 64 bits")
+            << -9223372036854777856.0 << false << qint64(0) << false << qint64(0);
+    }
+    void enteroQueCabe() {
+        QFETCH(double, valor);
+        QFETCH(bool, int32Cabe);
+        QFETCH(qint64, int32);
+        QFETCH(bool, int64Cabe);
+        QFETCH(qint64, int64);
+        const std::optional<int> a = Validacion::enteroQueCabe<int>(valor);
+        QCOMPARE(a.has_value(), int32Cabe);
+        if (a) QCOMPARE(qint64(*a), int32);
+        const std::optional<qint64> b = Validacion::enteroQueCabe<qint64>(valor);
+        QCOMPARE(b.has_value(), int64Cabe);
+        if (b) QCOMPARE(*b, int64);
     }
 
     void email_data() {
