@@ -3,6 +3,7 @@
 #include "data/DbSession.h"
 #include "data/MessageService.h"
 #include "data/UiHelper.h"
+#include "widgets/MarcoFoco.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -394,6 +395,7 @@ void SetupKeys(QWidget* form, const QStringList& enter, const QStringList& escap
     form->installEventFilter(new TeclasPantalla(form, enter, escape));
     for (QComboBox* c : form->findChildren<QComboBox*>())
         new AperturaLista(c);
+    MarcoFoco::instalo(form);
 }
 
 void FirstFocus(QWidget* form, const QStringList& fallback) {

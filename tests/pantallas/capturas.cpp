@@ -41,6 +41,9 @@ int main(int argc, char* argv[]) {
     for (const Pantallas::Pantalla& p : Pantallas::todas()) {
         std::unique_ptr<QWidget> w(p.crear());
         w->show();
+        // No window manager gives the window the focus here: given, as a clerk's desktop does.
+        w->activateWindow();
+        QApplication::setActiveWindow(w.get());
         espero(600);
         const QString archivo = QStringLiteral("%1/%2-%3.png").arg(destino, p.nombre, sufijo);
         QGuiApplication::primaryScreen()->grabWindow(0).save(archivo);

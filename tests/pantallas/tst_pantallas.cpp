@@ -4,6 +4,7 @@
 #include "data/UiHelper.h"
 #include "declarations/frmListaDDJJ.h"
 #include "entry/frmDatosFir.h"
+#include "widgets/MarcoFoco.h"
 #include "widgets/UiHelperForms.h"
 
 #include "data/ScriptedMessageService.h"
@@ -14,10 +15,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusFrame>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -145,6 +148,38 @@ private slots:
         QWidget* foco = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
         QTest::keyClick(foco, Qt::Key_Escape);
         QCOMPARE(pulsado.count(), 1);
+    }
+
+    // The control with the focus is framed from the moment the screen opens, and at every Tab after: fields,
+    // buttons, drop-down lists, lists, trees and grids alike.
+    void focoVisible_data() { comportamientoComun_data(); }
+    void focoVisible() {
+        QFETCH(int, indice);
+        const Pantallas::Pantalla& p = Pantallas::todas().at(indice);
+        ScopedScriptedMessages messages;
+        const std::unique_ptr<QWidget> w = muestro(p);
+        QVERIFY(w);
+        QApplication::setActiveWindow(w.get());
+        QTest::qWait(50);
+        QStringList sinMarco;
+        QSet<QWidget*> vistos;
+        for (int paso = 0; paso < 60; ++paso) {
+            QWidget* foco = QApplication::focusWidget();
+            if (!foco || !w->isAncestorOf(foco)) break;
+            QWidget* rodeado = MarcoFoco::rodeado(foco);
+            if (vistos.contains(rodeado)) break;
+            vistos.insert(rodeado);
+            QFocusFrame* marco = nullptr;
+            for (QFocusFrame* f : w->findChildren<QFocusFrame*>())
+                if (f->widget() == rodeado) marco = f;
+            const bool visible = marco && marco->isVisible() &&
+                                 QRect(marco->mapToGlobal(QPoint(0, 0)), marco->size())
+                                     .contains(QRect(rodeado->mapToGlobal(QPoint(0, 0)), rodeado->size()));
+            if (!visible) sinMarco << rodeado->objectName() + QLatin1Char('/') + rodeado->metaObject()->className();
+            QTest::keyClick(foco, Qt::Key_Tab);
+        }
+        QVERIFY2(!vistos.isEmpty() || p.primerFoco.isEmpty(), "the focus never came into the screen");
+        QVERIFY2(sinMarco.isEmpty(), qPrintable(p.nombre + ": " + sinMarco.join(QStringLiteral(", "))));
     }
 
     // Tab leaves every grid instead of walking its cells.
