@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSqlError>
@@ -490,10 +491,12 @@ void frmListaDDJJ::accion(const QString& acc) {
         } else if (acc == QLatin1String("R")) {
             if (m_declaracion.clave.tipoDJ == QLatin1String("3")) {
                 msg().ShowPlain(QStringLiteral("No se puede realizar una copia de la Multa. "), kAviso);
-            } else if (m_declaracion.clave.isValid() &&
-                       frmCopiarDDJJ::Ejecutar(this, m_declaracion.clave, QStringLiteral("Copia de declaración jurada"),
-                                               ui->cboSecuencia->currentText())) {
-                cargoLista(true);
+            } else if (m_declaracion.clave.isValid()) {
+                const QPointer<QWidget> foco = QApplication::focusWidget();
+                if (frmCopiarDDJJ::Ejecutar(this, m_declaracion.clave, QStringLiteral("Copia de declaración jurada"),
+                                            ui->cboSecuencia->currentText()))
+                    cargoLista(true);
+                tomoTeclado(foco);
             }
         }
         // A failed add keeps what the user typed.
@@ -531,6 +534,7 @@ void frmListaDDJJ::abroNodo(QTreeWidgetItem* nodo) {
         return;
     }
     if (!abrir) return;
+    const QPointer<QWidget> foco = QApplication::focusWidget();
     abrir(this, titulo, m_declaracion);
     // The work screen may have filled the branch or generated the declaration: show it.
     try {
@@ -538,4 +542,14 @@ void frmListaDDJJ::abroNodo(QTreeWidgetItem* nodo) {
     } catch (const DbError& e) {
         msg().ShowError(e.description);
     }
+    tomoTeclado(foco);
+}
+
+void frmListaDDJJ::tomoTeclado(QWidget* foco) {
+    // Back from a work screen the list takes the keys at once: some desktops activate the main window,
+    // which this list blocks, when a dialog closes, and the clerk's next key would be lost.
+    window()->raise();
+    window()->activateWindow();
+    QWidget* w = foco && isAncestorOf(foco) && foco->isVisible() && foco->isEnabled() ? foco : ui->tvwDatos;
+    w->setFocus(Qt::OtherFocusReason);
 }

@@ -67,6 +67,7 @@ private:
     bool validoDatos();
     bool agregoDeclaracion();
     void pintoNodo(QTreeWidgetItem* nodo);
+    void tomoTeclado(QWidget* foco);
     DeclarationKey claveFila(int fila) const;
     QString criterioClave(const DeclarationKey& clave) const;
     QString criterioActual() const;

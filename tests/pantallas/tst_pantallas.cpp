@@ -25,7 +25,12 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
+#include <QSqlQueryModel>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTimer>
+#include <QScopeGuard>
+#include <QDialog>
 
 // What every screen shares: it fits a 1024x768 screen and lies inside the visible area, the first focus is
 // where the clerk starts, Enter from a field presses the main button and Escape the cancel or exit button.
@@ -180,6 +185,58 @@ private slots:
         }
         QVERIFY2(!vistos.isEmpty() || p.primerFoco.isEmpty(), "the focus never came into the screen");
         QVERIFY2(sinMarco.isEmpty(), qPrintable(p.nombre + ": " + sinMarco.join(QStringLiteral(", "))));
+    }
+
+    // Back on the declaration list from a work screen, the first key counts, even where the desktop handed
+    // the activation to another window when the work screen closed.
+    void listaTomaTecladoAlVolver() {
+        ScopedScriptedMessages messages;
+        QWidget principal; // the main window a desktop may activate instead
+        principal.setObjectName(QStringLiteral("principal"));
+        principal.show();
+        frmListaDDJJ lista(contribuyentePrueba());
+        QVERIFY(lista.inicializar());
+        lista.show();
+        QApplication::setActiveWindow(&lista);
+        QVERIFY(QTest::qWaitForWindowActive(&lista));
+        auto* arbol = lista.findChild<QTreeWidget*>(QStringLiteral("tvwDatos"));
+        QVERIFY(arbol);
+        // The customers' branch of a declaration that has one (not of a fines one).
+        auto* grilla = lista.findChild<QAbstractItemView*>(QStringLiteral("grdDatos"));
+        QVERIFY(grilla);
+        QTreeWidgetItem* nodo = nullptr;
+        for (int fila = 0; fila < lista.modelo()->rowCount() && !nodo; ++fila) {
+            grilla->setCurrentIndex(lista.modelo()->index(fila, 0));
+            for (int i = 0; arbol->topLevelItemCount() > 0 && i < arbol->topLevelItem(0)->childCount(); ++i)
+                if (arbol->topLevelItem(0)->child(i)->data(0, frmListaDDJJ::kRolClave).toString().toLower() ==
+                    QLatin1String("consu"))
+                    nodo = arbol->topLevelItem(0)->child(i);
+        }
+        QVERIFY(nodo);
+        arbol->setFocus();
+        arbol->setCurrentItem(nodo);
+        bool abierta = false;
+        frmListaDDJJ::abrirClientes = [&](QWidget* parent, const QString&, const Declaracion&) {
+            QDialog trabajo(parent);
+            trabajo.setWindowModality(Qt::ApplicationModal);
+            QTimer::singleShot(0, &trabajo, [&] { trabajo.accept(); });
+            trabajo.exec();
+            abierta = true;
+            principal.activateWindow();
+            QApplication::setActiveWindow(&principal);
+        };
+        auto sinHook = qScopeGuard([] { frmListaDDJJ::abrirClientes = nullptr; });
+        QTest::keyClick(arbol, Qt::Key_Return);
+        QVERIFY(abierta);
+        QTRY_COMPARE(QApplication::activeWindow(), &lista);
+        QWidget* foco = QApplication::focusWidget();
+        QVERIFY(foco && lista.isAncestorOf(foco));
+        QCOMPARE(foco, arbol);
+        auto* salir = lista.findChild<QAbstractButton*>(QStringLiteral("cmdMant_6"));
+        QVERIFY(salir);
+        QSignalSpy pulsado(salir, &QAbstractButton::clicked);
+        QTest::keyClick(foco, Qt::Key_Escape);
+        QCOMPARE(pulsado.count(), 1);
     }
 
     // Tab leaves every grid instead of walking its cells.
