@@ -145,7 +145,7 @@ void MDI::verificarArchivo() {
     // Where the last generation left its archive; before any, where generations go by default.
     const QString ultima = Settings::remembered(Empaquetado::kUltimaCarpeta);
     const QString carpeta =
-        ultima.isEmpty() || !QFileInfo(ultima).isDir() ? LiqDDJJ::carpetaPorDefecto(m_contribuyente.cuit) : ultima;
+        ultima.isEmpty() || !QFileInfo(ultima).isDir() ? LiqDDJJ::carpetaDestino(m_contribuyente.cuit) : ultima;
     frmVerificarArchivo::Ejecutar(this, carpeta);
 }
 

@@ -75,7 +75,7 @@ QString FrmOpPresIntMul::genero() {
         g.leoDescripPresentacion();
         const QString nombre = g.nombreSalida();
 
-        FrmRutaXml destino(LiqDDJJ::carpetaPorDefecto(m_declaracion.contribuyente.cuit), this);
+        FrmRutaXml destino(LiqDDJJ::carpetaDestino(m_declaracion.contribuyente.cuit), this);
         if (!destino.pido(nombre, mostrarDestino)) return QString();
 
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -103,6 +103,7 @@ QString FrmOpPresIntMul::genero() {
         // The bar and the hourglass show before the work starts, not after it.
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         m_archivo = g.genero(destino.DevolverRuta(), nombre, destino.sobreescribir());
+        if (!m_archivo.isEmpty()) LiqDDJJ::recuerdoDestino(m_declaracion.contribuyente.cuit, destino.DevolverRuta());
         ui->barraProg->setVisible(false);
         ui->picMant->setEnabled(true);
         ui->cmdMant_1->setEnabled(true);

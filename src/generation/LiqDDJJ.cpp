@@ -4,12 +4,14 @@
 #include "data/MessageService.h"
 #include "data/ProgramPaths.h"
 #include "data/Regional.h"
+#include "data/Settings.h"
 #include "data/UiHelper.h"
 #include "data/general.h"
 #include "generation/RegistrosDDJJ.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QSqlQuery>
 
@@ -177,6 +179,21 @@ QString carpetaPorDefecto(double cuit) {
                                 : ProgramPaths::inDataDir(cuitTexto);
     QDir().mkpath(carpeta);
     return carpeta;
+}
+
+namespace {
+QString claveDestino(double cuit) {
+    return QStringLiteral("destino_") + general::soloDigitos(general::plainNumber(cuit));
+}
+} // namespace
+
+QString carpetaDestino(double cuit) {
+    const QString recordada = Settings::remembered(claveDestino(cuit));
+    return !recordada.isEmpty() && QFileInfo(recordada).isDir() ? recordada : carpetaPorDefecto(cuit);
+}
+
+void recuerdoDestino(double cuit, const QString& carpeta) {
+    Settings::remember(claveDestino(cuit), QDir(carpeta).absolutePath());
 }
 
 bool marcarDDJJGenerada(const DeclarationKey& clave, const QString& fechaVence) {

@@ -57,6 +57,10 @@ QString textoGenerando();
 // The default destination: the program folder's subfolder named by the CUIT's 11 digits, created when
 // missing.
 QString carpetaPorDefecto(double cuit);
+// Where the screens offer to put the taxpayer's archives: the folder his last archive went to while it
+// still exists, else the default.
+QString carpetaDestino(double cuit);
+void recuerdoDestino(double cuit, const QString& carpeta);
 
 // Marks the declaration as generated today, now, with the due date used (dd/mm/yyyy; empty
 // stores none; a fines declaration keeps its stored due date). Shows the error and answers false on

@@ -208,7 +208,7 @@ QString frmLiqDDJJ::genero() {
         if (LiqDDJJ::sinFirmante(m_declaracion.contribuyente)) msg().ShowInfo(LiqDDJJ::avisoSinFirmante());
         const QString nombre = LiqDDJJ::nombreSalida(m_declaracion.clave, m_descripPresentacion);
 
-        FrmRutaXml destino(LiqDDJJ::carpetaPorDefecto(m_declaracion.contribuyente.cuit), this);
+        FrmRutaXml destino(LiqDDJJ::carpetaDestino(m_declaracion.contribuyente.cuit), this);
         if (!destino.pido(nombre, mostrarDestino)) return QString();
         const QString ruta = destino.DevolverRuta();
 
@@ -229,6 +229,7 @@ QString frmLiqDDJJ::genero() {
         ui->barraProg->setVisible(true);
         bool marcada = false;
         m_archivo = generador.generoYMarco(ruta, nombre, destino.sobreescribir(), marcada);
+        if (!m_archivo.isEmpty()) LiqDDJJ::recuerdoDestino(m_declaracion.contribuyente.cuit, ruta);
         ui->barraProg->setVisible(false);
         QApplication::restoreOverrideCursor();
         if (!m_archivo.isEmpty() && !marcada) {

@@ -130,8 +130,10 @@ private slots:
         DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
         QTemporaryDir ruta;
         int destinos = 0;
+        QStringList abiertoEn;
         frmLiqDDJJ::mostrarDestino = [&](FrmRutaXml& d) {
             ++destinos;
+            abiertoEn << hijo<QLineEdit>(&d, "txtRuta")->text();
             d.elijoCarpeta(ruta.path());
             d.acepto();
             return 0;
@@ -194,6 +196,17 @@ private slots:
         messages->clear();
         messages->queueAnswer(false);
         QVERIFY(w.genero().isEmpty());
+        // The destination opened on the taxpayer's default folder until an archive went elsewhere, then there.
+        const double cuit = DatosPrueba::declaracion().contribuyente.cuit;
+        QCOMPARE(abiertoEn.size(), 3);
+        QCOMPARE(abiertoEn[0], LiqDDJJ::carpetaPorDefecto(cuit));
+        QCOMPARE(abiertoEn[1], LiqDDJJ::carpetaPorDefecto(cuit));
+        QCOMPARE(abiertoEn[2], ruta.path());
+        QCOMPARE(LiqDDJJ::carpetaDestino(cuit + 1), LiqDDJJ::carpetaPorDefecto(cuit + 1));
+        // A remembered folder that is gone gives way to the default.
+        LiqDDJJ::recuerdoDestino(cuit, ruta.path() + QStringLiteral("/borrada"));
+        QCOMPARE(LiqDDJJ::carpetaDestino(cuit), LiqDDJJ::carpetaPorDefecto(cuit));
+        LiqDDJJ::recuerdoDestino(cuit, ruta.path());
         QCOMPARE(messages->texts(),
                  QStringList{"Ya se generó un archivo de salida para esta DDJJ.\n¿Desea sobreescribirlo?"});
         QCOMPARE(QDir(ruta.path()).entryList(QDir::Files), QStringList{QFileInfo(archivo).fileName()});
