@@ -22,10 +22,10 @@ constexpr Cli::Opcion kVerificar{"verificar", Cli::Toma::Nada, "", "solo lee y v
 constexpr Cli::Opcion kLog{"log", Cli::Toma::Valor, "ARCHIVO",
                            "guarda también el resultado en ARCHIVO (UTF-8, fin de línea CR LF)"};
 constexpr Cli::Opcion kProblemas{"problemas", Cli::Toma::Valor, "ARCHIVO",
-                                 "guarda los problemas como tabla en ARCHIVO (CSV: UTF-8 con BOM, \";\",\n"
-                                 "CR LF; registro;clave;campo;desde;hasta;valor;mensaje;etapa),\n"
-                                 "una fila por problema del resultado, en su orden; sin problemas,\n"
-                                 "solo el encabezado"};
+                                 "guarda los problemas como tabla en ARCHIVO (CSV: UTF-8 con BOM,\n"
+                                 "\";\", CR LF; registro;clave;campo;desde;hasta;valor;\n"
+                                 "mensaje;etapa), una fila por problema del resultado, en su\n"
+                                 "orden; sin problemas, solo el encabezado"};
 const Cli::Tabla kPropias = {kArchivo, kDelimitador, kVerificar, kLog, kProblemas};
 const Cli::Tabla kOpciones = Cli::opcionesDeclaracion() + kPropias;
 

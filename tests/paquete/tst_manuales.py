@@ -4,7 +4,8 @@
 Usage: tst_manuales.py TOLV2_CLI MAN_DIR SOURCE_DIR
 - tolv2-cli.1 as built is what the command's --help texts give now;
 - tolv2.1 carries the help's description and every topic of its contents, and every setting the program reads;
-- both pages format without a warning, and the desktop entry passes desktop-file-validate.
+- both pages format without a warning, the batch command's within 80 columns, and the desktop entry passes
+  desktop-file-validate.
 """
 import html
 import os
@@ -72,6 +73,13 @@ def main():
                            capture_output=True, text=True)
         if r.returncode != 0 or r.stderr.strip():
             falla(f"{nombre}: groff avisa: {r.stderr.strip()}")
+
+    # Read on an 80-column terminal, no line of the batch command's page runs past the edge.
+    r = subprocess.run(["groff", "-k", "-man", "-Tutf8", "-rLL=80n", "-P-cbou", os.path.join(man_dir, "tolv2-cli.1")],
+                       capture_output=True)
+    for linea in r.stdout.decode("utf-8", "replace").splitlines():
+        if len(linea) > 80:
+            falla(f"tolv2-cli.1: línea de {len(linea)} columnas: {linea.strip()}")
 
     r = subprocess.run(["desktop-file-validate", os.path.join(fuente, "resources", "escritorio", "tolv2.desktop")],
                        capture_output=True, text=True)
