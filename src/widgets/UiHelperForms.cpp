@@ -236,8 +236,10 @@ public:
         if (cambioPestania(watched, key->key(), mods)) return true;
         if (mods != Qt::NoModifier) return false;
         if (watched != m_form) {
+            // The field the key is for (a screen may sit in the main window's work area: its fields' window
+            // is then the main window, not the screen).
             if (watched == m_form->focusWidget() && watched->isWidgetType() &&
-                static_cast<QWidget*>(watched)->window() == m_form)
+                m_form->isAncestorOf(static_cast<QWidget*>(watched)))
                 m_usos = MessageService::instance().usos;
             return false;
         }

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -196,17 +197,35 @@ private slots:
     void enterAceptaDesdeCadaCampo_data() {
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("correo");
+        QTest::addColumn<bool>("enArea");
         for (const char* c : {"txtNombre", "txtNroDoc", "txtCarac", "txtNro", "txtmail"}) {
-            QTest::newRow(c) << QString::fromLatin1(c) << QStringLiteral("ana@ejemplo.com.ar");
-            QTest::newRow(qPrintable(QStringLiteral("%1, sin correo").arg(c))) << QString::fromLatin1(c) << QString();
+            QTest::newRow(c) << QString::fromLatin1(c) << QStringLiteral("ana@ejemplo.com.ar") << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, sin correo").arg(c))) << QString::fromLatin1(c) << QString()
+                                                                               << false;
+            // As the program shows it: inside the main window's work area, after a message box was shown.
+            QTest::newRow(qPrintable(QStringLiteral("%1, en el area tras un mensaje").arg(c)))
+                << QString::fromLatin1(c) << QStringLiteral("ana@ejemplo.com.ar") << true;
         }
     }
     void enterAceptaDesdeCadaCampo() {
         QFETCH(QString, campo);
         QFETCH(QString, correo);
+        QFETCH(bool, enArea);
         ScopedScriptedMessages m;
         general::OwnSession().Execute(QStringLiteral("delete from DatosFirmante"));
-        frmDatosFir f(contribuyentePrueba());
+        QMdiArea area;
+        auto* propia = enArea ? nullptr : new frmDatosFir(contribuyentePrueba());
+        std::unique_ptr<frmDatosFir> suelta(propia);
+        frmDatosFir& f = enArea ? *new frmDatosFir(contribuyentePrueba()) : *propia;
+        if (enArea) {
+            area.addSubWindow(&f);
+            area.resize(1024, 700);
+            area.show();
+            QApplication::setActiveWindow(&area);
+            QVERIFY(QTest::qWaitForWindowActive(&area));
+            msg().ShowInfo(QStringLiteral("Un aviso anterior"));
+            m->clear();
+        }
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QTest::mouseClick(hijo<QPushButton>(&f, "cmdMant_1"), Qt::LeftButton);
