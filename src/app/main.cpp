@@ -98,8 +98,8 @@ int main(int argc, char* argv[]) {
     MDI::cerrarSistema = &frmCerrando::Ejecutar;
     MDI::abrirPantallaInicial = [](MDI* w) { frmDatosFir::Ejecutar(w->areaTrabajo(), w->contribuyente()); };
     frmListaDDJJ::abrirClientes = &frmConsumo::inicializo;
-    frmListaDDJJ::abrirPresentacion = [](QWidget* parent, const QString&, const Declaracion& d) {
-        frmLiqDDJJ::Ejecutar(parent, d);
+    frmListaDDJJ::abrirPresentacion = [](QWidget* parent, const QString& titulo, const Declaracion& d) {
+        frmLiqDDJJ::Ejecutar(parent, d, titulo);
     };
     frmListaDDJJ::abrirMultas = [](QWidget* parent, const QString& titulo, const Declaracion& d) {
         frmLiqMulta::inicializo(parent, titulo, d, true);

@@ -60,12 +60,12 @@ frmLiqDDJJ::frmLiqDDJJ(const Declaracion& declaracion, QWidget* parent)
 
 frmLiqDDJJ::~frmLiqDDJJ() = default;
 
-void frmLiqDDJJ::Ejecutar(QWidget* parent, const Declaracion& declaracion) {
+void frmLiqDDJJ::Ejecutar(QWidget* parent, const Declaracion& declaracion, const QString& titulo) {
     try {
         frmLiqDDJJ pantalla(declaracion, parent);
         // A declaration that could not be loaded is never offered for generation.
         if (!pantalla.m_cargado) return;
-        pantalla.setWindowTitle(LiqDDJJ::tituloPantalla(declaracion.clave));
+        pantalla.setWindowTitle(titulo.isEmpty() ? LiqDDJJ::tituloPantalla(declaracion.clave) : titulo);
         pantalla.exec();
         QApplication::processEvents();
     } catch (const DbError& e) {

@@ -21,8 +21,9 @@ public:
     explicit frmLiqDDJJ(const Declaracion& declaracion, QWidget* parent = nullptr);
     ~frmLiqDDJJ() override;
 
-    // Entry from the declaration list: shows the screen modally for the declaration and discards it.
-    static void Ejecutar(QWidget* parent, const Declaracion& declaracion);
+    // Entry from the declaration list: shows the screen modally for the declaration and discards it; the
+    // title is the list's (empty: the screen's own, without the presentation type).
+    static void Ejecutar(QWidget* parent, const Declaracion& declaracion, const QString& titulo = QString());
 
     // How the destination dialog is shown (tests answer it without a modal loop).
     static inline std::function<int(FrmRutaXml&)> mostrarDestino;

@@ -121,6 +121,26 @@ private slots:
         DatosPrueba::ejecuto(QStringLiteral("ALTER TABLE ddjj_fuera RENAME TO ddjj"));
     }
 
+    // Opened from the list, the screen carries the list's title, the presentation type with it.
+    void tituloDeLaLista() {
+        TestProgramDir dir;
+        QVERIFY(startProgramIn(dir));
+        ScopedScriptedMessages messages;
+        DatosPrueba::cargoDeclaracionCompleta(DatosPrueba::clave());
+        QString titulo;
+        QTimer guardia;
+        connect(&guardia, &QTimer::timeout, [&] {
+            if (auto* w = qobject_cast<frmLiqDDJJ*>(QApplication::activeModalWidget())) {
+                titulo = w->windowTitle();
+                w->reject();
+            }
+        });
+        guardia.start(10);
+        const QString delaLista = QStringLiteral("Declaración Jurada  C.U.I.T. 30712345671  2-2025 Semestral");
+        frmLiqDDJJ::Ejecutar(nullptr, DatosPrueba::declaracion(), delaLista);
+        QCOMPARE(titulo, delaLista);
+    }
+
     // Generate from the screen: a check failure stops before the destination; then the archive is made
     // and the declaration marked; a failing archive program marks nothing.
     void generatesAndMarksOnlyWhenTheArchiveExists() {
