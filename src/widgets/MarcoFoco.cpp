@@ -6,9 +6,34 @@
 #include <QFocusFrame>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QVariant>
 
 namespace {
+
+// The program's style, save that the focus frame lies over the control, in the window itself, and is drawn
+// along the control's own edge: a frame around it, in the control's container, would be cut off where a
+// button bar, a tool bar or the window is no larger than its controls.
+class EstiloMarco : public QProxyStyle {
+public:
+    static constexpr int kGrosor = 2;
+    EstiloMarco() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) { setParent(qApp); }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_FocusFrame_AboveWidget) return 1;
+        if (hint == SH_FocusFrame_Mask && option) {
+            if (auto* mascara = qstyleoption_cast<QStyleHintReturnMask*>(returnData))
+                mascara->region = QRegion(option->rect) - option->rect.adjusted(kGrosor, kGrosor, -kGrosor, -kGrosor);
+            return 1;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_FocusFrameHMargin || metric == PM_FocusFrameVMargin) return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 // Qt's focus frame, drawn in the palette's selection colour; the frame keeps itself around the control as
 // it moves, resizes or hides.
@@ -17,6 +42,9 @@ public:
     explicit Marco(QWidget* parent) : QFocusFrame(parent) {
         setObjectName(QStringLiteral("marcoFoco"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        static QPointer<EstiloMarco> estilo;
+        if (!estilo) estilo = new EstiloMarco;
+        setStyle(estilo);
     }
 
 protected:

@@ -177,9 +177,11 @@ private slots:
             QFocusFrame* marco = nullptr;
             for (QFocusFrame* f : w->findChildren<QFocusFrame*>())
                 if (f->widget() == rodeado) marco = f;
+            // Round the control and whole: not cut off by the container it is drawn in.
             const bool visible = marco && marco->isVisible() &&
                                  QRect(marco->mapToGlobal(QPoint(0, 0)), marco->size())
-                                     .contains(QRect(rodeado->mapToGlobal(QPoint(0, 0)), rodeado->size()));
+                                     .contains(QRect(rodeado->mapToGlobal(QPoint(0, 0)), rodeado->size())) &&
+                                 marco->parentWidget()->rect().contains(marco->geometry());
             if (!visible) sinMarco << rodeado->objectName() + QLatin1Char('/') + rodeado->metaObject()->className();
             QTest::keyClick(foco, Qt::Key_Tab);
         }

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QFocusFrame>
 #include <QTest>
 #include <QTimer>
 
@@ -104,6 +105,30 @@ private slots:
                                          "archivo;lugar;linea;registro;posiciones;mensaje;clase\r\n"));
         QVERIFY(mensajes->entries.isEmpty());
         stopProgram();
+    }
+
+    // When the check ends the focus goes to the exit button, whose caption and place changed meanwhile: the
+    // focus frame goes round it where it now is.
+    void marcoRodeaSalirAlTerminar() {
+        frmVerificarArchivo f;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.verifico({m_bueno});
+        QApplication::processEvents();
+        QWidget* foco = QApplication::focusWidget();
+        QVERIFY(foco && f.isAncestorOf(foco));
+        QFocusFrame* marco = nullptr;
+        for (QFocusFrame* m : f.findChildren<QFocusFrame*>())
+            if (m->widget() == foco) marco = m;
+        QVERIFY(marco && marco->isVisible());
+        const QRect rodeado(foco->mapTo(&f, QPoint(0, 0)), foco->size());
+        const QRect enMarco(marco->mapTo(&f, QPoint(0, 0)), marco->size());
+        QVERIFY2(enMarco.contains(rodeado) && enMarco.adjusted(4, 4, -4, -4).width() <= rodeado.width() &&
+                     marco->parentWidget()->rect().contains(marco->geometry()),
+                 qPrintable(QStringLiteral("marco %1,%2 %3x%4; boton %5,%6 %7x%8")
+                                .arg(enMarco.x()).arg(enMarco.y()).arg(enMarco.width()).arg(enMarco.height())
+                                .arg(rodeado.x()).arg(rodeado.y()).arg(rodeado.width()).arg(rodeado.height())));
     }
 
     // Escape while an archive is read stops it; the window stays, and a second Escape closes it.
