@@ -43,6 +43,14 @@ class TestPantallas : public QObject {
         if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
         return w;
     }
+    // The same, made the active window as the desktop makes a newly opened one.
+    static std::unique_ptr<QWidget> muestroActiva(const Pantallas::Pantalla& p) {
+        std::unique_ptr<QWidget> w = muestro(p);
+        if (!w) return nullptr;
+        QApplication::setActiveWindow(w.get());
+        QTest::qWait(50);
+        return w;
+    }
 
 private slots:
     void initTestCase() {
@@ -61,10 +69,8 @@ private slots:
         QFETCH(int, indice);
         const Pantallas::Pantalla& p = Pantallas::todas().at(indice);
         ScopedScriptedMessages messages;
-        const std::unique_ptr<QWidget> w = muestro(p);
+        const std::unique_ptr<QWidget> w = muestroActiva(p);
         QVERIFY(w);
-        QApplication::setActiveWindow(w.get());
-        QTest::qWait(50);
 
         const QRect area = w->screen()->availableGeometry();
         QVERIFY2(w->frameGeometry().width() <= 1024 && w->frameGeometry().height() <= 768,
@@ -162,10 +168,8 @@ private slots:
         QFETCH(int, indice);
         const Pantallas::Pantalla& p = Pantallas::todas().at(indice);
         ScopedScriptedMessages messages;
-        const std::unique_ptr<QWidget> w = muestro(p);
+        const std::unique_ptr<QWidget> w = muestroActiva(p);
         QVERIFY(w);
-        QApplication::setActiveWindow(w.get());
-        QTest::qWait(50);
         QStringList sinMarco;
         QSet<QWidget*> vistos;
         for (int paso = 0; paso < 60; ++paso) {
