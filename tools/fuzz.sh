@@ -41,5 +41,9 @@ mkdir -p "$corpus" "$hallazgos"
 largo=4096
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The option reader writes the command's error message for most inputs: kept out of the log (libFuzzer keeps
+# its own output).
+propias=()
+[ "$objetivo" = opciones ] && propias=(-close_fd_mask=2)
 exec "$BUILD/fuzz/fuzz_$objetivo" -max_total_time="$segundos" -timeout=10 -max_len="$largo" -print_final_stats=1 \
-    -artifact_prefix="$hallazgos/" "$@" "$corpus" "fuzz/$objetivo/semillas"
+    -artifact_prefix="$hallazgos/" "${propias[@]}" "$@" "$corpus" "fuzz/$objetivo/semillas"
